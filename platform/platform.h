@@ -1,0 +1,243 @@
+// The stand-in for the PC: the one interface game code uses to reach the clock, keyboard,
+// mouse, video, DOS file services, printer, I/O ports and the trace. Nothing here exposes SDL
+// or host paths; two backends (a real window, and a headless runner for scripts and tests)
+// sit behind it.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace plat {
+
+// ---------------------------------------------------------------------------------------------
+// Program lifetime
+
+// Thrown to end the program with an exit status (fatalError, the end of a headless script, the
+// watchdog). The program's entry catches it; unit tests catch it to see how a run ended.
+struct ProgramExit {
+    int code;
+};
+
+[[noreturn]] void exitProgram(int code);
+
+// ---------------------------------------------------------------------------------------------
+// Clock: the BIOS time-of-day tick count, 1,193,182 / 65,536 ticks a second.
+
+constexpr double kTicksPerSecond = 1193182.0 / 65536.0;
+
+uint32_t biosTicks();
+
+// The one primitive every waiting loop calls. Real window: pump events, present a changed
+// plane, sleep briefly. Headless: advance virtual time by one millisecond and deliver the
+// script's next happening when it is due.
+void idle();
+
+// ---------------------------------------------------------------------------------------------
+// Keyboard: a BIOS-style type-ahead buffer. A key word holds the scan code in the high byte and
+// the character in the low byte (0 for keys without a character).
+
+bool keyAvailable();       // a key waits; it stays in the buffer
+uint16_t peekKey();        // the waiting key word, or 0 when none
+uint16_t readKey();        // removes and returns the waiting key word; 0 when none (never blocks)
+
+// Scan codes the program relies on.
+namespace scan {
+constexpr uint8_t kEsc = 0x01, kBackspace = 0x0E, kTab = 0x0F, kEnter = 0x1C, kSpace = 0x39;
+constexpr uint8_t kF1 = 0x3B, kF2 = 0x3C, kF3 = 0x3D, kF4 = 0x3E, kF5 = 0x3F, kF6 = 0x40,
+                  kF7 = 0x41, kF8 = 0x42, kF9 = 0x43, kF10 = 0x44;
+constexpr uint8_t kHome = 0x47, kUp = 0x48, kPgUp = 0x49, kLeft = 0x4B, kRight = 0x4D,
+                  kEnd = 0x4F, kDown = 0x50, kPgDn = 0x51, kInsert = 0x52, kDelete = 0x53;
+}  // namespace scan
+
+// ---------------------------------------------------------------------------------------------
+// Mouse driver (interrupt 33h stand-in). Positions are driver coordinates: x 0..639, y 0..199.
+
+struct MouseStatus {
+    int buttons;  // bit 0 left, bit 1 right
+    int x;
+    int y;
+};
+
+MouseStatus mouseStatus();
+void mouseReset();                  // hides the cursor (show count -1), centres the position
+void mouseShowCursor();             // show count += 1, at most 0; visible when it is 0
+void mouseHideCursor();             // show count -= 1
+bool mouseCursorVisible();
+void mouseSetRange(int xMin, int xMax, int yMin, int yMax);
+
+// ---------------------------------------------------------------------------------------------
+// Video: one plane of 320 x 200 colour indices. EGA-class displays use 0..15; CGA-class
+// displays use 0..3 (the 2-bit pixel value). The Toolkit writes the plane and marks it changed;
+// the backend presents it in the colours of the display in effect.
+
+constexpr int kPlaneWidth = 320;
+constexpr int kPlaneHeight = 200;
+
+uint8_t* videoPlane();             // kPlaneWidth * kPlaneHeight bytes, row-major
+void markPlaneChanged();
+
+enum class VideoMode {
+    text,        // BIOS mode 3: nothing drawn
+    cgaMono,     // BIOS mode 6 (display code 0): each 2-bit pixel shown as two mono dots
+    hercules,    // display code 1: as cgaMono, on a monochrome screen
+    cga4,        // BIOS mode 4 (display code 2)
+    vga,         // BIOS mode 0x13 (display code 3)
+    ega,         // BIOS mode 0x0D (display code 4 and above)
+};
+
+void setVideoMode(VideoMode mode);  // clears the plane; resets the colours to the mode's default
+VideoMode videoMode();
+// EGA: 16 palette register values (6-bit rgbRGB each).
+void setEgaPalette(std::span<const uint8_t, 16> registers);
+// VGA: 16 x (red, green, blue), 6-bit intensities in the low bits of each byte.
+void setVgaColours(std::span<const uint8_t, 48> rgb);
+// CGA/Hercules video signal (palette on/off).
+void setVideoEnabled(bool on);
+// The colour each plane value is shown in now, as 0xRRGGBB.
+uint32_t shownColour(uint8_t planeValue);
+
+// ---------------------------------------------------------------------------------------------
+// I/O ports: the timer, the speaker gate and the FM card are emulated behind these.
+
+void outPort(uint16_t port, uint8_t value);
+uint8_t inPort(uint16_t port);
+
+// Timer interrupt (interrupt 8) stand-in: the handler runs at the rate timer channel 0 is
+// programmed to, on the sound thread. Null removes it. The BIOS tick count is unaffected.
+using InterruptHandler = void (*)();
+void setTimerInterrupt(InterruptHandler handler);
+
+// ---------------------------------------------------------------------------------------------
+// Printer (DOS printer device / BIOS printer service, port 0).
+
+namespace printer_status {
+constexpr uint8_t kTimeout = 0x01, kIoError = 0x08, kSelected = 0x10, kOutOfPaper = 0x20,
+                  kAcknowledge = 0x40, kNotBusy = 0x80;
+constexpr uint8_t kErrorMask = 0x29;
+}  // namespace printer_status
+
+// Sends one byte; answers the printer status after it (see printer_status).
+uint8_t printerWrite(uint8_t byte);
+uint8_t printerStatus();
+// Marks the end of one printout (a job boundary for the printer stand-in).
+void printerEndJob();
+
+// ---------------------------------------------------------------------------------------------
+// DOS services. Paths are DOS paths ("C:\DATA\ADD1.DAT", "data\add1.dat", "grafinfo"): drive
+// letters, backslashes, case-insensitive components. Errors are DOS error codes.
+
+namespace dos_error {
+constexpr int kFileNotFound = 2, kPathNotFound = 3, kTooManyFiles = 4, kAccessDenied = 5,
+              kInvalidHandle = 6, kNoMoreFiles = 18, kNotReady = 21, kWriteFault = 29,
+              kReadFault = 30, kGeneralFailure = 31, kDiskFull = 39;
+}
+
+enum class OpenMode { read, write, readWrite };
+
+struct DosResult {
+    int value;  // handle, byte count or position on success
+    int error;  // 0 on success, else a DOS error code
+    bool ok() const { return error == 0; }
+};
+
+DosResult dosOpen(std::string_view path, OpenMode mode);
+DosResult dosCreate(std::string_view path);  // create or truncate, open for writing
+DosResult dosRead(int handle, std::span<uint8_t> into);
+DosResult dosWrite(int handle, std::span<const uint8_t> bytes);
+enum class SeekFrom { start, current, end };
+DosResult dosSeek(int handle, int32_t offset, SeekFrom from);
+DosResult dosClose(int handle);
+DosResult dosDelete(std::string_view path);
+DosResult dosRename(std::string_view from, std::string_view to);
+
+int dosCurrentDrive();                       // 0 = A:, 1 = B:, 2 = C:, ...
+void dosSetCurrentDrive(int drive);
+bool dosDriveExists(int drive);
+std::string dosCurrentDirectory(int drive);  // without drive and leading backslash: "DATA\SUB"
+DosResult dosChangeDirectory(std::string_view path);
+
+namespace attr {
+constexpr uint8_t kReadOnly = 0x01, kHidden = 0x02, kSystem = 0x04, kVolume = 0x08,
+                  kDirectory = 0x10, kArchive = 0x20;
+}
+
+struct DosFindData {
+    std::string name;   // 8.3 name as DOS shows it (upper case)
+    uint8_t attributes;
+    uint32_t size;
+};
+
+// Find first / find next with wildcards ('*', '?') in the last component. A search returns
+// plain files, plus directories when kDirectory is in the attribute mask. The state lives in
+// the caller's record.
+struct DosFindState {
+    std::vector<DosFindData> matches;
+    size_t next = 0;
+};
+DosResult dosFindFirst(std::string_view pattern, uint8_t attributeMask, DosFindState& state,
+                       DosFindData& out);
+DosResult dosFindNext(DosFindState& state, DosFindData& out);
+
+struct DosDate {
+    int year, month, day, dayOfWeek;  // dayOfWeek 0 = Sunday
+};
+struct DosTime {
+    int hour, minute, second, hundredths;
+};
+DosDate dosGetDate();
+bool dosSetDate(int year, int month, int day);  // the program's own date; never the host clock
+DosTime dosGetTime();
+
+// BIOS equipment word: bit 0 floppies present, bits 6-7 floppy count - 1.
+uint16_t biosEquipmentWord();
+
+// Critical-error call-back (interrupt 24h stand-in). Called during a failing file or printer
+// operation with the DOS error code and whether the device is a character device; answers
+// whether to retry. With no handler installed, the operation fails.
+using CriticalErrorHandler = std::function<bool(int errorCode, bool characterDevice)>;
+void setCriticalErrorHandler(CriticalErrorHandler handler);
+
+// ---------------------------------------------------------------------------------------------
+// Trace: one JSON object a line ("tick" and "ev" first). Cheap when no trace is open.
+
+class TraceEvent {
+public:
+    explicit TraceEvent(std::string_view ev);
+    TraceEvent& num(std::string_view key, long long value);
+    TraceEvent& str(std::string_view key, std::string_view value);
+    TraceEvent& null(std::string_view key);
+    TraceEvent& boolean(std::string_view key, bool value);
+    TraceEvent& strings(std::string_view key, const std::vector<std::string>& values);
+    TraceEvent& numbers(std::string_view key, const std::vector<long long>& values);
+    void emit();
+
+private:
+    std::string line_;
+    bool active_;
+};
+
+bool traceActive();
+
+// The game supplies the fields of a `state` trace line (the headless `state` command).
+void setStateReporter(std::function<void(TraceEvent&)> reporter);
+
+// ---------------------------------------------------------------------------------------------
+// Memory: named allocations are owned blocks; tests can make a name fail.
+
+// True when an allocation under this name should fail (set by tests or a platform option).
+bool allocationShouldFail(std::string_view name);
+
+// ---------------------------------------------------------------------------------------------
+// Host helpers for the game's text output (fatal messages go to standard output).
+
+void writeStdout(std::string_view text);
+void writeStderr(std::string_view text);
+
+// Whether this run is headless (no window, virtual clock).
+bool isHeadless();
+
+}  // namespace plat

@@ -1,0 +1,73 @@
+// Starting the program on a backend: the command line of the real program, and in-process
+// headless sessions for tests. Game code never includes this file; only shell/main.cpp and
+// the tests do.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace plat {
+
+struct Options {
+    bool headless = false;
+    bool fullscreen = false;
+    int scale = 0;                // 0: choose from the desktop size
+    std::string scriptFile;       // headless input script
+    std::string traceFile;        // JSON-lines trace
+    std::string shotsDir;         // where `shot` writes PNGs
+    std::string wavFile;          // headless: sound rendered at 48 kHz
+    std::string printerFile;      // raw printer bytes appended here
+    std::string driveC;           // host folder of drive C: (default: working directory)
+    std::string driveA, driveB;   // host folders of the floppy drives (empty: no disk in it)
+    int floppyCount = 0;          // floppy drives the equipment word reports
+    bool noFm = false;            // no FM card: the speaker path
+    bool noSound = false;         // no audio at all
+    std::vector<std::string> failAllocations;  // named allocations that fail (tests)
+};
+
+// Parses the command line into options. On a bad option: prints the usage line to standard
+// error and answers false.
+bool parseOptions(int argc, char** argv, Options& options);
+
+// The program's entry: parse, start the backend, run `program`, shut down. Answers the exit
+// status (the game's own, 2 for a bad script line, 3 when a headless script ended while the
+// program still ran, 4 when the watchdog found it spinning; 64 for a bad command line).
+int runMain(int argc, char** argv, const std::function<void()>& program);
+
+// An in-process headless run for tests: virtual clock, scripted input, in-memory trace.
+// Only one session exists at a time.
+class HeadlessSession {
+public:
+    explicit HeadlessSession(Options options = {});
+    ~HeadlessSession();
+    HeadlessSession(const HeadlessSession&) = delete;
+    HeadlessSession& operator=(const HeadlessSession&) = delete;
+
+    // Appends script lines (the headless script language); false with a message on a bad line.
+    bool script(std::string_view lines, std::string* error = nullptr);
+    // Runs `body` (the game, or a part of it); answers its exit status: 0 when it returned,
+    // else the code of the ProgramExit that ended it.
+    int run(const std::function<void()>& body);
+    // Lets n BIOS ticks of virtual time pass (with no program running).
+    void advanceTicks(uint32_t n);
+
+    // Queue input directly: a key word (scan << 8 | character), or mouse state in plane pixels.
+    void pressKey(uint16_t keyWord);
+    void setMouse(int planeX, int planeY, bool leftDown);
+
+    const uint8_t* plane() const;         // 320 x 200 colour indices
+    uint32_t shownColour(int x, int y) const;  // 0xRRGGBB as presented
+    const std::vector<std::string>& trace() const;  // every trace line so far
+    std::vector<std::string> traceEvents(std::string_view ev) const;  // lines with that "ev"
+    std::vector<uint8_t> printed() const;  // bytes sent to the printer so far
+    bool writePng(const std::string& path) const;
+};
+
+// Key words for key names of the script language ("Enter", "F1", "Ctrl+X", "a", ...);
+// 0 for an unknown name.
+uint16_t keyWordForName(std::string_view name);
+
+}  // namespace plat

@@ -1,0 +1,146 @@
+// Start-up, the main loop and shutdown.
+#include <cstring>
+
+#include "platform/platform.h"
+#include "shell/shell_state.h"
+#include "toolkit/input/events.h"
+#include "toolkit/toolkit.h"
+#include "wiz/wiz.h"
+
+ShellState shellState{};
+
+namespace {
+
+int16_t markerExists(const char* name) {
+    const plat::DosResult file = plat::dosOpen(name, plat::OpenMode::read);
+    if (!file.ok()) return 0;
+    plat::dosClose(file.value);
+    return 1;
+}
+
+int16_t readDisplayCode() {
+    const plat::DosResult file = plat::dosOpen("grafinfo", plat::OpenMode::read);
+    if (!file.ok()) fatalError("Can't find grafinfo\n");
+    uint8_t code = 0;
+    const plat::DosResult got = plat::dosRead(file.value, std::span<uint8_t>(&code, 1));
+    plat::dosClose(file.value);
+    if (!got.ok() || got.value < 1) fatalError("Grafinfo must contain 1 character\n");
+    // Every value above 4 selects the EGA display; keeping it as 4 lets the palette handling,
+    // which looks for 3 and 4 exactly, show the art in its own colours.
+    return code > 4 ? 4 : code;
+}
+
+void reportState(plat::TraceEvent& line) {
+    const ShellState& s = shellState;
+    line.num("quitRequested", s.quitRequested)
+        .num("activity", s.activity)
+        .num("selectedPanel", s.selectedPanel)
+        .num("subject", s.subject)
+        .num("level", s.level)
+        .num("format", s.format)
+        .num("recordKeeping", s.recordKeeping)
+        .num("soundOn", s.soundOn)
+        .str("studentName", s.studentName)
+        .str("dateText", s.dateText)
+        .str("customDataDir", s.customDataDir)
+        .str("customDataFile", s.customDataFile)
+        .str("recordDir", s.recordDir)
+        .str("recordFile", s.recordFile)
+        .str("defaultsSpare", s.defaultsSpare)
+        .num("displayCode", s.displayCode)
+        .num("threeInchInstall", s.threeInchInstall)
+        .num("networkInstall", s.networkInstall)
+        .num("hardDiskInstall", s.hardDiskInstall)
+        .num("fixedRandomSeed", s.fixedRandomSeed)
+        .num("fmPresent", s.fmPresent)
+        .num("mainScreenActive", s.mainScreenActive)
+        .num("stopRequested", s.stopRequested)
+        .numbers("helpRequested", {s.helpRequested[0], s.helpRequested[1], s.helpRequested[2]})
+        .num("optionsRequested", s.optionsRequested)
+        .num("checkRequested", s.checkRequested)
+        .num("undoRequested", s.undoRequested);
+}
+
+void runActivity(int16_t activity) {
+    switch (activity) {
+        // The activities join here as they are built.
+        default:
+            break;
+    }
+}
+
+}  // namespace
+
+void initProgram() {
+    shellState.toolkitBuffer = allocNamed("Toolkit", kToolkitBufferSize);
+    if (!shellState.toolkitBuffer) fatalError("Not enough memory for toolkit\n");
+    tkSetWorkBuffer(shellState.toolkitBuffer->span());
+
+    shellState.displayCode = readDisplayCode();
+    tkSetDisplay(static_cast<uint8_t>(shellState.displayCode));
+    plat::TraceEvent("start").num("display", shellState.displayCode).emit();
+
+    shellState.threeInchInstall = markerExists("three5");
+    shellState.networkInstall = markerExists("network");
+    shellState.hardDiskInstall = markerExists("hddisk");
+    shellState.fixedRandomSeed = markerExists("demo");
+    seedRandom(shellState.fixedRandomSeed ? 1 : (getTicks() & 0xFFFF));
+
+    tkOpen();
+    initPort(&shellState.mainPort);
+    tkSetPort(&shellState.mainPort);
+    tkShowCursor();
+    tkPenSize(1, 1);
+
+    shellState.recordKeeping = 0;
+    shellState.soundOn = 1;
+    shellState.subject = 1;
+    shellState.level = 1;
+}
+
+void runProgram() {
+    plat::setStateReporter(reportState);
+    const int startDrive = plat::dosCurrentDrive();
+    shellState.quitRequested = 0;
+    shellState.activity = 1;
+    shellState.selectedPanel = 1;
+    shellState.format = 3;
+    shellState.customDataDir[0] = '\0';
+    shellState.recordDir[0] = '\0';
+    std::strcpy(shellState.defaultsSpare, "*");
+
+    initProgram();
+    runMainLoop();
+
+    plat::dosSetCurrentDrive(startDrive);
+    shutdownProgram();
+}
+
+void runMainLoop() {
+    do {
+        runMainScreen();
+        flushEvents();
+        shellState.stopRequested = 0;
+        const int16_t activity = shellState.activity;
+        if (activity != kActivityNone) plat::TraceEvent("activity").num("n", activity).emit();
+        runActivity(activity);
+    } while (!shellState.quitRequested);
+}
+
+void shutdownProgram() {
+    freeNamed("Toolkit", shellState.toolkitBuffer);
+    shellState.toolkitBuffer = nullptr;
+    tkClose();
+}
+
+// The C library's classic linear congruential generator, so that a seeded run repeats exactly.
+namespace {
+uint32_t randomState = 1;
+}
+
+void seedRandom(uint32_t seed) { randomState = seed; }
+
+int nextRandom() {
+    randomState = randomState * 214013u + 2531011u;
+    return static_cast<int>((randomState >> 16) & 0x7FFF);
+}

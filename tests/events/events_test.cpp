@@ -1,0 +1,135 @@
+// The input event queue: polling order, the mouse rules, LIFO slots and flushing.
+#include <gtest/gtest.h>
+
+#include "platform/platform.h"
+#include "platform/runner.h"
+#include "toolkit/input/events.h"
+
+namespace {
+
+struct EventsTest : ::testing::Test {
+    plat::HeadlessSession session;
+};
+
+WizEvent next() {
+    WizEvent e;
+    getEvent(&e);
+    return e;
+}
+
+TEST_F(EventsTest, KeysGiveCharacterOrScanCode) {
+    session.pressKey(0x1C0D);  // Enter
+    session.pressKey(0x3B00);  // F1
+    session.run([] {
+        WizEvent enter = next();
+        EXPECT_EQ(enter.kind, kEventKey);
+        EXPECT_EQ(enter.ascii, 13);
+        WizEvent f1 = next();
+        EXPECT_EQ(f1.kind, kEventExtKey);
+        EXPECT_EQ(f1.scan, 0x3B);
+    });
+}
+
+TEST_F(EventsTest, HeldButtonGivesOnePressThenMovesAndARelease) {
+    session.setMouse(100, 50, true);
+    session.run([&] {
+        WizEvent press = next();
+        EXPECT_EQ(press.kind, kEventButtonDown);
+        EXPECT_EQ(press.x, 100);
+        EXPECT_EQ(press.y, 50);
+        // Held still: nothing more.
+        EXPECT_EQ(next().kind, kEventNone);
+        EXPECT_EQ(next().kind, kEventNone);
+        // The first move reports, a repeat of the same position does not.
+        session.setMouse(101, 50, true);
+        EXPECT_EQ(next().kind, kEventDrag);
+        EXPECT_EQ(next().kind, kEventNone);
+        session.setMouse(101, 50, false);
+        WizEvent release = next();
+        EXPECT_EQ(release.kind, kEventButtonUp);
+        EXPECT_EQ(release.x, 101);
+        // After the next press, a move to the old position still reports.
+        session.setMouse(101, 50, true);
+        EXPECT_EQ(next().kind, kEventButtonDown);
+        session.setMouse(100, 50, true);
+        EXPECT_EQ(next().kind, kEventDrag);
+        session.setMouse(101, 50, true);
+        EXPECT_EQ(next().kind, kEventDrag);
+    });
+}
+
+TEST_F(EventsTest, QueueIsLastInFirstOutAndWrapsToSlotOne) {
+    session.run([] {
+        WizEvent e{};
+        for (int i = 1; i <= 64; ++i) {
+            e.kind = kEventKey;
+            e.ascii = static_cast<uint8_t>(i);
+            postEvent(&e);
+        }
+        // 63 slots fill 1..63; the 64th push wraps to slot 1.
+        EXPECT_EQ(eventQueue.top, 1);
+        EXPECT_EQ(eventQueue.slots[1].ascii, 64);
+        EXPECT_EQ(eventQueue.slots[0].kind, kEventNone);
+        EXPECT_EQ(next().ascii, 64);
+        EXPECT_EQ(eventQueue.top, 0);
+    });
+}
+
+TEST_F(EventsTest, EmptyGetLeavesTheOtherFieldsAlone) {
+    session.run([] {
+        WizEvent e{kEventKey, 7, 8, 'a', 0x1E, 1234};
+        getEvent(&e);
+        EXPECT_EQ(e.kind, kEventNone);
+        EXPECT_EQ(e.x, 7);
+        EXPECT_EQ(e.y, 8);
+        EXPECT_EQ(e.ascii, 'a');
+        EXPECT_EQ(e.scan, 0x1E);
+        EXPECT_EQ(e.ticks, 1234u);
+    });
+}
+
+TEST_F(EventsTest, OnlyTheKindsFieldIsWrittenIntoASlot) {
+    session.run([&] {
+        WizEvent e{};
+        e.kind = kEventKey;
+        e.ascii = 'q';
+        postEvent(&e);
+        EXPECT_EQ(next().ascii, 'q');  // slot 1 handed out, queue empty again
+        session.setMouse(30, 40, true);
+        EXPECT_EQ(next().kind, kEventButtonDown);  // the press reuses slot 1
+        EXPECT_EQ(eventQueue.slots[1].x, 30);
+        // The key's character survives in the slot the press reused.
+        EXPECT_EQ(eventQueue.slots[1].ascii, 'q');
+    });
+}
+
+TEST_F(EventsTest, TimestampsOnlyWhileStampingIsOn) {
+    session.advanceTicks(5);
+    session.pressKey(0x1E61);
+    session.pressKey(0x3062);
+    session.run([] {
+        EXPECT_EQ(next().ticks, 0u);
+        setEventTimestamps(true);
+        const uint32_t now = getTicks();
+        WizEvent e = next();
+        EXPECT_GE(e.ticks, now);
+        EXPECT_GT(e.ticks, 0u);
+        setEventTimestamps(false);
+    });
+}
+
+TEST_F(EventsTest, FlushDropsTypedAheadKeysAndClearsEverySlot) {
+    for (int i = 0; i < 5; ++i) session.pressKey(0x1E61);
+    session.run([] {
+        WizEvent e{};
+        e.kind = kEventKey;
+        postEvent(&e);
+        flushEvents();
+        EXPECT_FALSE(plat::keyAvailable());
+        EXPECT_EQ(eventQueue.top, 0);
+        EXPECT_EQ(eventQueue.buttonHeld, 0);
+        for (const WizEvent& slot : eventQueue.slots) EXPECT_EQ(slot.kind, kEventNone);
+    });
+}
+
+}  // namespace

@@ -1,0 +1,137 @@
+// Start-up: the display file, the markers, the seed and the fatal paths.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "platform/runner.h"
+#include "shell/shell_state.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A fresh drive C: for one test.
+struct GameFolder {
+    fs::path root;
+    GameFolder() {
+        root = fs::temp_directory_path() /
+               ("quorbix-startup-" + std::to_string(::getpid()) + "-" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(root);
+        fs::create_directories(root);
+    }
+    ~GameFolder() { fs::remove_all(root); }
+    void write(const std::string& name, const std::string& bytes) const {
+        std::ofstream(root / name, std::ios::binary) << bytes;
+    }
+    plat::Options options() const {
+        plat::Options o;
+        o.driveC = root.string();
+        return o;
+    }
+};
+
+struct FatalCase {
+    const char* name;
+    bool writeGrafinfo;
+    const char* grafinfo;
+    const char* failAllocation;
+    const char* message;
+};
+
+class StartupFatal : public ::testing::TestWithParam<FatalCase> {};
+
+TEST_P(StartupFatal, EndsWithTheMessageAndExitCodeZero) {
+    const FatalCase& c = GetParam();
+    GameFolder folder;
+    if (c.writeGrafinfo) folder.write("grafinfo", c.grafinfo);
+    plat::Options options = folder.options();
+    if (c.failAllocation) options.failAllocations.push_back(c.failAllocation);
+    plat::HeadlessSession session(options);
+    ::testing::internal::CaptureStdout();
+    const int code = session.run(runProgram);
+    const std::string out = ::testing::internal::GetCapturedStdout();
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(out, std::string(c.message) + "\n");
+    const auto fatal = session.traceEvents("fatal");
+    ASSERT_EQ(fatal.size(), 1u);
+    EXPECT_NE(fatal[0].find("\"message\""), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, StartupFatal,
+    ::testing::Values(
+        FatalCase{"NoGrafinfo", false, "", nullptr, "Can't find grafinfo\n"},
+        FatalCase{"EmptyGrafinfo", true, "", nullptr, "Grafinfo must contain 1 character\n"},
+        FatalCase{"NoToolkitMemory", true, "\x04", "Toolkit", "Not enough memory for toolkit\n"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The display code the `start` trace line reports for a grafinfo content.
+int startDisplay(const std::string& grafinfo) {
+    GameFolder folder;
+    folder.write("grafinfo", grafinfo);
+    plat::HeadlessSession session(folder.options());
+    session.run([] {
+        initProgram();
+        shutdownProgram();
+    });
+    const auto start = session.traceEvents("start");
+    if (start.size() != 1) return -1;
+    const auto at = start[0].find("\"display\":");
+    return std::stoi(start[0].substr(at + 10));
+}
+
+TEST(Startup, DisplayCodeIsTheFirstByte) {
+    EXPECT_EQ(startDisplay(std::string(1, '\x02')), 2);
+    EXPECT_EQ(startDisplay(std::string("\x03\x04\x00", 3)), 3);
+    EXPECT_EQ(startDisplay(std::string(1, '\0')), 0);
+}
+
+TEST(Startup, CodesAboveFourAreEga) {
+    EXPECT_EQ(startDisplay(std::string(1, '\x05')), 4);
+    EXPECT_EQ(startDisplay(std::string(1, '4')), 4);  // the digit character is 52
+}
+
+TEST(Startup, MarkerFilesSetTheInstallationFlags) {
+    GameFolder folder;
+    folder.write("grafinfo", "\x04");
+    folder.write("HDDISK", "");  // names are case-insensitive
+    folder.write("demo", "");
+    plat::HeadlessSession session(folder.options());
+    session.run([] {
+        shellState = ShellState{};
+        initProgram();
+        EXPECT_EQ(shellState.hardDiskInstall, 1);
+        EXPECT_EQ(shellState.fixedRandomSeed, 1);
+        EXPECT_EQ(shellState.networkInstall, 0);
+        EXPECT_EQ(shellState.threeInchInstall, 0);
+        EXPECT_EQ(shellState.soundOn, 1);
+        EXPECT_EQ(shellState.subject, 1);
+        EXPECT_EQ(shellState.level, 1);
+        shutdownProgram();
+    });
+}
+
+TEST(Startup, DemoMarkerSeedsWithOne) {
+    GameFolder folder;
+    folder.write("grafinfo", "\x04");
+    folder.write("demo", "");
+    plat::HeadlessSession session(folder.options());
+    session.advanceTicks(1000);  // the clock must not matter
+    session.run([] {
+        initProgram();
+        const int first[] = {nextRandom(), nextRandom(), nextRandom()};
+        seedRandom(1);
+        EXPECT_EQ(nextRandom(), first[0]);
+        EXPECT_EQ(nextRandom(), first[1]);
+        EXPECT_EQ(nextRandom(), first[2]);
+        // The classic generator's first values from seed 1.
+        EXPECT_EQ(first[0], 41);
+        EXPECT_EQ(first[1], 18467);
+        shutdownProgram();
+    });
+}
+
+}  // namespace

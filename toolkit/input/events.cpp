@@ -1,0 +1,102 @@
+#include "toolkit/input/events.h"
+
+#include "platform/platform.h"
+
+EventQueue eventQueue{{}, 0, 0, 0, 0, 0};
+
+namespace {
+
+// Advances top (wrapping 63 -> 1) and answers the slot the new event goes into. Only the
+// fields the caller writes change; the slot keeps whatever an earlier event left there.
+WizEvent& pushSlot() {
+    eventQueue.top = static_cast<uint8_t>(eventQueue.top + 1);
+    if (eventQueue.top >= kEventSlots) eventQueue.top = 1;
+    return eventQueue.slots[eventQueue.top];
+}
+
+WizEvent& pushMouse(uint8_t kind, int16_t x, int16_t y) {
+    WizEvent& slot = pushSlot();
+    slot.x = x;
+    slot.y = y;
+    slot.kind = kind;
+    return slot;
+}
+
+bool pollKeyboard() {
+    if (!plat::keyAvailable()) return false;
+    const uint16_t key = plat::readKey();
+    WizEvent& slot = pushSlot();
+    const uint8_t character = key & 0xFF;
+    if (character == 0) {
+        slot.scan = key >> 8;
+        slot.kind = kEventExtKey;
+    } else {
+        slot.ascii = character;
+        slot.kind = kEventKey;
+    }
+    stampEvent();
+    return true;
+}
+
+bool pollMouse() {
+    const plat::MouseStatus mouse = plat::mouseStatus();
+    const bool down = (mouse.buttons & 1) != 0;
+    // The driver works in a 640-wide range; the plane is half as wide.
+    const auto x = static_cast<int16_t>(mouse.x / 2);
+    const auto y = static_cast<int16_t>(mouse.y);
+    if (down && !eventQueue.buttonHeld) {
+        pushMouse(kEventButtonDown, x, y);
+        eventQueue.buttonHeld = 1;
+    } else if (down) {
+        if (x == eventQueue.lastX && y == eventQueue.lastY) return false;
+        pushMouse(kEventDrag, x, y);
+        eventQueue.lastX = x;
+        eventQueue.lastY = y;
+    } else if (eventQueue.buttonHeld) {
+        pushMouse(kEventButtonUp, x, y);
+        // So that the first move after the next press always reports.
+        eventQueue.lastX = 1000;
+        eventQueue.lastY = 1000;
+        eventQueue.buttonHeld = 0;
+    } else {
+        return false;
+    }
+    stampEvent();
+    return true;
+}
+
+}  // namespace
+
+bool pollInput() { return pollKeyboard() || pollMouse(); }
+
+void stampEvent() {
+    if (eventQueue.stampTicks) eventQueue.slots[eventQueue.top].ticks = getTicks();
+}
+
+uint32_t getTicks() { return plat::biosTicks(); }
+
+void setEventTimestamps(bool on) { eventQueue.stampTicks = on ? 1 : 0; }
+
+void getEvent(WizEvent* out) {
+    peekEvent(out);
+    if (eventQueue.top != 0) eventQueue.top = static_cast<uint8_t>(eventQueue.top - 1);
+}
+
+void peekEvent(WizEvent* out) {
+    if (!pollInput()) plat::idle();
+    if (eventQueue.top == 0) {
+        out->kind = kEventNone;
+        return;
+    }
+    *out = eventQueue.slots[eventQueue.top];
+}
+
+void postEvent(const WizEvent* in) { pushSlot() = *in; }
+
+void flushEvents() {
+    WizEvent scratch;
+    for (int i = 0; i < 20; ++i) getEvent(&scratch);
+    for (WizEvent& slot : eventQueue.slots) slot = WizEvent{};
+    eventQueue.top = 0;
+    eventQueue.buttonHeld = 0;
+}

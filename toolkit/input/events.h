@@ -1,0 +1,44 @@
+// The input event queue: every keyboard and mouse happening outside the Toolkit's keyboard menus
+// reaches the program as a WizEvent taken from here.
+#pragma once
+
+#include <cstdint>
+
+enum WizEventKind : uint8_t {
+    kEventNone = 0,
+    kEventButtonDown = 1,
+    kEventButtonUp = 2,
+    kEventKey = 3,      // a key with a character (ascii)
+    kEventDrag = 4,     // the mouse moved while the button is held
+    kEventExtKey = 5,   // a key without a character (scan)
+};
+
+struct WizEvent {
+    uint8_t kind = kEventNone;
+    int16_t x = 0;
+    int16_t y = 0;
+    uint8_t ascii = 0;
+    uint8_t scan = 0;
+    uint32_t ticks = 0;
+};
+
+constexpr int kEventSlots = 64;
+
+void getEvent(WizEvent* out);
+void peekEvent(WizEvent* out);
+void postEvent(const WizEvent* in);
+bool pollInput();
+void stampEvent();
+uint32_t getTicks();
+void setEventTimestamps(bool on);
+void flushEvents();
+
+// The queue's state, visible for tests and for the few screens that look at it.
+struct EventQueue {
+    WizEvent slots[kEventSlots];
+    uint8_t top;         // newest event; 0 means empty, slot 0 is never filled
+    uint8_t buttonHeld;  // the left button was down at the last poll
+    int16_t lastX, lastY;
+    uint8_t stampTicks;
+};
+extern EventQueue eventQueue;

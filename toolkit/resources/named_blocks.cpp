@@ -1,0 +1,16 @@
+#include <new>
+
+#include "platform/platform.h"
+#include "toolkit/resources/resources.h"
+
+NamedBlock* allocNamed(const char* name, size_t size) {
+    // Blocks were limited to one 64 KB segment; callers rely on nothing larger.
+    if (size >= 65536 || plat::allocationShouldFail(name)) return nullptr;
+    auto* block = new (std::nothrow) NamedBlock;
+    if (!block) return nullptr;
+    block->name = name;
+    block->bytes.assign(size, 0);
+    return block;
+}
+
+void freeNamed(const char*, NamedBlock* block) { delete block; }
