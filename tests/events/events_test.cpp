@@ -8,6 +8,7 @@
 namespace {
 
 struct EventsTest : ::testing::Test {
+    EventsTest() { eventQueue = EventQueue{}; }
     plat::HeadlessSession session;
 };
 

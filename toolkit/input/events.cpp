@@ -46,6 +46,9 @@ bool pollMouse() {
     const auto y = static_cast<int16_t>(mouse.y);
     if (down && !eventQueue.buttonHeld) {
         pushMouse(kEventButtonDown, x, y);
+        // A button held still after its press reports nothing more until the mouse moves.
+        eventQueue.lastX = x;
+        eventQueue.lastY = y;
         eventQueue.buttonHeld = 1;
     } else if (down) {
         if (x == eventQueue.lastX && y == eventQueue.lastY) return false;

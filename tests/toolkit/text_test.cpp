@@ -1,0 +1,201 @@
+// The font's width table, drawing and measuring text, colours, and replacing the font.
+#include <string>
+
+#include "tests/toolkit/toolkit_fixture.h"
+
+namespace toolkit_test {
+namespace {
+
+using Text = ToolkitTest;
+using CgaText = CgaToolkitTest;
+
+int expectedWidth(int code) {
+    static const int symbols[32] = {8, 7, 7, 7, 7, 1, 8, 8, 8, 8, 8, 8, 6, 1, 1, 1,
+                                    1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 7, 7, 1, 1};
+    if (code < 32) return symbols[code];
+    if (code == 127) return 8;
+    const std::string c(1, static_cast<char>(code));
+    if (std::string("il!|").find(c) != std::string::npos) return 2;
+    if (std::string("'(),.:;`").find(c) != std::string::npos) return 3;
+    if (std::string(" \"I[]t").find(c) != std::string::npos) return 4;
+    if (std::string("Jfk<>{}j").find(c) != std::string::npos) return 5;
+    if (c == "m" || c == "w") return 8;
+    if (c == "O") return 7;
+    return 6;
+}
+
+TEST_F(Text, WidthTableMatchesTheFontLayout) {
+    for (int code = 0; code < 256; ++code) {
+        const int slot = (code & 0x7F) == 0 ? 127 : (code & 0x7F);
+        EXPECT_EQ(tkCharWidth(static_cast<uint8_t>(code)), expectedWidth(slot)) << code;
+    }
+}
+
+// Every printable glyph has ink, and its last column stays clear to part it from the next.
+TEST_F(Text, PrintableGlyphsFitTheirWidthsWithASpacingColumn) {
+    tkTextColor(0xF0);
+    for (int code = 33; code < 127; ++code) {
+        fillScreen(0);
+        tkMoveTo(20, 20);
+        const char text[2] = {static_cast<char>(code), 0};
+        tkDrawText(text);
+        const int width = expectedWidth(code);
+        int ink = 0, outside = 0;
+        for (int y = 0; y < 30; ++y) {
+            for (int x = 0; x < 40; ++x) {
+                if (pixel(x, y) != 15) continue;
+                ++ink;
+                if (x < 20 || x >= 20 + width - 1 || y < 12 || y >= 20) ++outside;
+            }
+        }
+        EXPECT_GT(ink, 0) << char(code);
+        EXPECT_EQ(outside, 0) << char(code);
+    }
+}
+
+TEST_F(Text, TextWidthCountsAtMostEightyCharacters) {
+    EXPECT_EQ(tkTextWidth(""), 0);
+    EXPECT_EQ(tkTextWidth("Quorbix"), 6 * 6 + 2);
+    const std::string eighty(80, 'a');
+    EXPECT_EQ(tkTextWidth(eighty.c_str()), 480);
+    EXPECT_EQ(tkTextWidth((eighty + "m").c_str()), 480);
+    EXPECT_EQ(tkTextWidth("\x80\xE9"), 8 + tkCharWidth('i'));  // codes above 127 wrap
+}
+
+TEST_F(Text, DrawTextStandsOnTheBaselineAndAdvancesThePen) {
+    tkTextColor(0xE1);
+    tkMoveTo(10, 30);
+    tkDrawText("Hi");
+    TkPort p;
+    tkGetPort(&p);
+    EXPECT_EQ(p.penX, 10 + 6 + 2);
+    EXPECT_EQ(p.penY, 30);
+    // Ink and paper fill the 8 x 8 cells; nothing above or below.
+    for (int y = 22; y < 30; ++y) {
+        for (int x = 10; x < 18; ++x) EXPECT_NE(pixel(x, y), 0) << x << "," << y;
+    }
+    EXPECT_EQ(row(21, 10, 17), "00000000");
+    EXPECT_EQ(row(30, 10, 17), "00000000");
+    EXPECT_EQ(row(22, 10, 15), "E111E1");  // the top of the H
+    EXPECT_EQ(pixel(16, 22), 0xE);         // the dot of the i
+}
+
+TEST_F(Text, DrawTextStopsAfterEightyCharacters) {
+    tkTextColor(0xF0);
+    tkMoveTo(0, 10);
+    const std::string text(81, 'l');
+    tkDrawText(text.c_str());
+    TkPort p;
+    tkGetPort(&p);
+    EXPECT_EQ(p.penX, 160);
+    EXPECT_EQ(pixel(160, 5), 0);
+    EXPECT_EQ(pixel(158, 5), 15);
+}
+
+struct ColourCase {
+    uint8_t textColor;
+    uint8_t ink;
+    int paperPixels;  // how many cell pixels the paper changed from the background 9
+};
+
+TEST_F(Text, InkPaperAndTransparentText) {
+    const ColourCase cases[] = {{0x4A, 4, 1}, {0x44, 4, 0}, {0x00, 15, 1}, {0xF0, 15, 1}};
+    for (const ColourCase& c : cases) {
+        fillScreen(9);
+        tkTextColor(c.textColor);
+        tkMoveTo(0, 8);
+        tkDrawText("o");
+        EXPECT_EQ(pixel(1, 2), c.ink) << int(c.textColor);  // top of the o
+        EXPECT_EQ(pixel(0, 0) != 9, c.paperPixels == 1) << int(c.textColor);
+    }
+}
+
+TEST_F(Text, TextUsesThePenModeAndTheClip) {
+    fillScreen(0xF);
+    tkTextColor(0x33);
+    tkPenMode(kTkXor);
+    tkMoveTo(0, 8);
+    tkDrawText("l");
+    EXPECT_EQ(pixel(0, 0), 0xC);
+    const TkPortFrame frame{0, 0, 0, kTkScreenRowBytes, 0, 0, 319, 3};
+    tkSetPortFrame(&frame);
+    tkMoveTo(10, 8);
+    tkDrawText("l");
+    EXPECT_EQ(pixel(10, 3), 0xC);
+    EXPECT_EQ(pixel(10, 4), 0xF);
+}
+
+TEST_F(Text, MenuFlagPutsTheGlyphTopAtThePenAndDimsInColourEight) {
+    tkTextColor(0x0E);
+    tkMenuDrawing = true;
+    tkMoveTo(0, 20);
+    tkDrawText("l");
+    EXPECT_EQ(pixel(1, 20), 0xE);  // the cell starts at penY
+    EXPECT_EQ(pixel(0, 27), 0xE);
+    EXPECT_EQ(pixel(1, 19), 0);
+    EXPECT_EQ(pixel(1, 12), 0);
+    tkMenuDimmed = true;
+    tkTextColor(0xEE);  // ink only
+    tkMoveTo(10, 20);
+    tkDrawText("l");
+    EXPECT_EQ(pixel(10, 20), 8);
+    EXPECT_EQ(pixel(11, 20), 0);  // still without paper
+}
+
+TEST_F(CgaText, InkAndPaperUseTheLowTwoBitsOfEachNibble) {
+    tkTextColor(0x7D);  // ink 7 -> 3, paper 13 -> 1
+    tkMoveTo(0, 8);
+    tkDrawText("l");
+    EXPECT_EQ(pixel(0, 0), 3);
+    EXPECT_EQ(pixel(1, 0), 1);
+    fillScreen(2);
+    tkTextColor(0x73);  // 7 and 3 share their low bits, but differ as nibbles: paper drawn
+    tkMoveTo(0, 8);
+    tkDrawText("l");
+    EXPECT_EQ(pixel(1, 0), 3);
+}
+
+uint16_t loadFont(const char* name) {
+    const TkLoadFontArgs args{name};
+    return tkCommand(kTkLoadFont, &args);
+}
+
+TEST(LoadFont, ReplacesTheFontOrReportsTheError) {
+    TempDrive drive;
+    std::vector<uint8_t> font(3 + 164 + 128 * 8, 0);
+    font[0] = 8, font[1] = 164, font[2] = 8;
+    for (int c = 0; c < 128; ++c) font[3 + c] = 3;
+    font[3 + 164 + 'A' * 8] = 0xE0;
+    drive.write("font.fnt", font);
+    drive.write("short.fnt", {8, 250, 8, 20, 20, 20});  // widths of codes 0..2, glyphs far off
+    plat::HeadlessSession session(drive.options());
+    tkSetDisplay(4);
+    TkPort port;
+    initPort(&port);
+    tkSetPort(&port);
+
+    EXPECT_EQ(loadFont("missing.fnt"), 0x55);
+    EXPECT_EQ(tkTextWidth("A"), 6);  // unchanged
+
+    EXPECT_EQ(loadFont("FONT.FNT"), 0);
+    EXPECT_EQ(tkTextWidth("AB"), 6);
+    tkTextColor(0xF0);
+    tkMoveTo(0, 8);
+    tkDrawText("A");
+    EXPECT_EQ(row(0, 0, 3), "FFF0");
+    EXPECT_EQ(row(1, 0, 2), "000");
+
+    // A short file with a glyph offset past the end: widths change, drawing stays in bounds.
+    EXPECT_EQ(loadFont("short.fnt"), 0);
+    EXPECT_EQ(tkCharWidth(1), 20);
+    tkMoveTo(0, 100);
+    tkDrawText(
+        "\x01\x01\x02"
+        "A\x7F");
+    TkPort p;
+    tkGetPort(&p);
+    EXPECT_EQ(p.penX, 20 + 20 + 20 + 3 + 3);
+}
+
+}  // namespace
+}  // namespace toolkit_test
