@@ -3,17 +3,33 @@
 // reaches the hardware only through outPort / inPort / setTimerInterrupt of platform.h.
 #pragma once
 
+#include <cstdint>
+#include <span>
+#include <vector>
+
 #include "platform/runner.h"
 
 namespace plat::audio {
 
-// Opens the audio output: the sound card (real window) or the WAV renderer (headless).
-// Without a device the program runs silently and says so once on standard error.
+constexpr int kSampleRate = 48000;
+
+// Opens the audio output: the sound card (real window) or the WAV renderer (headless), and
+// resets the emulated machine. Without a device the program runs silently and says so once on
+// standard error. noFm (or noSound) leaves the FM card out, so the card's probe fails.
 void start(const Options& options);
+// Closes the output; a WAV file gets its final header.
 void stop();
 
 // Headless: lets `ms` milliseconds of virtual time pass for the emulated machine (runs the timer
 // interrupt and renders the WAV samples for that span). Does nothing with a real device.
 void advanceVirtualTime(double ms);
+
+// Runs the emulated machine for out.size() samples and writes the mix of speaker and FM card
+// there: the body of the audio device's callback.
+void render(std::span<int16_t> out);
+
+// Tests and tools: virtual time also keeps every rendered sample in memory.
+void setCapture(bool on);
+std::vector<int16_t> takeCapture();
 
 }  // namespace plat::audio

@@ -40,17 +40,17 @@ void idle();
 // Keyboard: a BIOS-style type-ahead buffer. A key word holds the scan code in the high byte and
 // the character in the low byte (0 for keys without a character).
 
-bool keyAvailable();       // a key waits; it stays in the buffer
-uint16_t peekKey();        // the waiting key word, or 0 when none
-uint16_t readKey();        // removes and returns the waiting key word; 0 when none (never blocks)
+bool keyAvailable();  // a key waits; it stays in the buffer
+uint16_t peekKey();   // the waiting key word, or 0 when none
+uint16_t readKey();   // removes and returns the waiting key word; 0 when none (never blocks)
 
 // Scan codes the program relies on.
 namespace scan {
 constexpr uint8_t kEsc = 0x01, kBackspace = 0x0E, kTab = 0x0F, kEnter = 0x1C, kSpace = 0x39;
 constexpr uint8_t kF1 = 0x3B, kF2 = 0x3C, kF3 = 0x3D, kF4 = 0x3E, kF5 = 0x3F, kF6 = 0x40,
                   kF7 = 0x41, kF8 = 0x42, kF9 = 0x43, kF10 = 0x44;
-constexpr uint8_t kHome = 0x47, kUp = 0x48, kPgUp = 0x49, kLeft = 0x4B, kRight = 0x4D,
-                  kEnd = 0x4F, kDown = 0x50, kPgDn = 0x51, kInsert = 0x52, kDelete = 0x53;
+constexpr uint8_t kHome = 0x47, kUp = 0x48, kPgUp = 0x49, kLeft = 0x4B, kRight = 0x4D, kEnd = 0x4F,
+                  kDown = 0x50, kPgDn = 0x51, kInsert = 0x52, kDelete = 0x53;
 }  // namespace scan
 
 // ---------------------------------------------------------------------------------------------
@@ -63,9 +63,9 @@ struct MouseStatus {
 };
 
 MouseStatus mouseStatus();
-void mouseReset();                  // hides the cursor (show count -1), centres the position
-void mouseShowCursor();             // show count += 1, at most 0; visible when it is 0
-void mouseHideCursor();             // show count -= 1
+void mouseReset();       // hides the cursor (show count -1), centres the position
+void mouseShowCursor();  // show count += 1, at most 0; visible when it is 0
+void mouseHideCursor();  // show count -= 1
 bool mouseCursorVisible();
 void mouseSetRange(int xMin, int xMax, int yMin, int yMax);
 
@@ -77,16 +77,16 @@ void mouseSetRange(int xMin, int xMax, int yMin, int yMax);
 constexpr int kPlaneWidth = 320;
 constexpr int kPlaneHeight = 200;
 
-uint8_t* videoPlane();             // kPlaneWidth * kPlaneHeight bytes, row-major
+uint8_t* videoPlane();  // kPlaneWidth * kPlaneHeight bytes, row-major
 void markPlaneChanged();
 
 enum class VideoMode {
-    text,        // BIOS mode 3: nothing drawn
-    cgaMono,     // BIOS mode 6 (display code 0): each 2-bit pixel shown as two mono dots
-    hercules,    // display code 1: as cgaMono, on a monochrome screen
-    cga4,        // BIOS mode 4 (display code 2)
-    vga,         // BIOS mode 0x13 (display code 3)
-    ega,         // BIOS mode 0x0D (display code 4 and above)
+    text,      // BIOS mode 3: nothing drawn
+    cgaMono,   // BIOS mode 6 (display code 0): each 2-bit pixel shown as two mono dots
+    hercules,  // display code 1: as cgaMono, on a monochrome screen
+    cga4,      // BIOS mode 4 (display code 2)
+    vga,       // BIOS mode 0x13 (display code 3)
+    ega,       // BIOS mode 0x0D (display code 4 and above)
 };
 
 void setVideoMode(VideoMode mode);  // clears the plane; resets the colours to the mode's default
@@ -120,8 +120,17 @@ constexpr uint8_t kTimeout = 0x01, kIoError = 0x08, kSelected = 0x10, kOutOfPape
 constexpr uint8_t kErrorMask = 0x29;
 }  // namespace printer_status
 
-// Sends one byte; answers the printer status after it (see printer_status).
+struct DosResult;
+
+// BIOS printer service: sends one byte; answers the printer status after it (see
+// printer_status). A printer error does not call the critical-error handler; the caller reads
+// the status.
 uint8_t printerWrite(uint8_t byte);
+// DOS printer device (PRN): sends one byte. While the printer reports an error the
+// critical-error handler is called (character device, kNotReady when off line or timed out,
+// kOutOfPaper without paper) and the byte is tried again while it answers true. Answers
+// whether the byte was taken; on false, error holds the DOS error code.
+DosResult dosPrinterWrite(uint8_t byte);
 uint8_t printerStatus();
 // Marks the end of one printout (a job boundary for the printer stand-in).
 void printerEndJob();
@@ -131,10 +140,15 @@ void printerEndJob();
 // letters, backslashes, case-insensitive components. Errors are DOS error codes.
 
 namespace dos_error {
-constexpr int kFileNotFound = 2, kPathNotFound = 3, kTooManyFiles = 4, kAccessDenied = 5,
-              kInvalidHandle = 6, kNoMoreFiles = 18, kNotReady = 21, kWriteFault = 29,
-              kReadFault = 30, kGeneralFailure = 31, kDiskFull = 39;
-}
+constexpr int kInvalidFunction = 1, kFileNotFound = 2, kPathNotFound = 3, kTooManyFiles = 4,
+              kAccessDenied = 5, kInvalidHandle = 6, kInvalidDrive = 15, kNotSameDevice = 17,
+              kNoMoreFiles = 18, kWriteProtected = 19, kNotReady = 21, kOutOfPaper = 28,
+              kWriteFault = 29, kReadFault = 30, kGeneralFailure = 31, kDiskFull = 39;
+// Codes 19..31 are the critical errors: code - 19 is the critical-error index DOS hands its
+// handler (0 write-protected, 2 not ready, 9 out of paper, 10 write fault, 11 read fault,
+// 12 general failure). kDiskFull is also reported to the handler, as itself.
+constexpr int kFirstCritical = 19;
+}  // namespace dos_error
 
 enum class OpenMode { read, write, readWrite };
 
@@ -154,7 +168,7 @@ DosResult dosClose(int handle);
 DosResult dosDelete(std::string_view path);
 DosResult dosRename(std::string_view from, std::string_view to);
 
-int dosCurrentDrive();                       // 0 = A:, 1 = B:, 2 = C:, ...
+int dosCurrentDrive();  // 0 = A:, 1 = B:, 2 = C:, ...
 void dosSetCurrentDrive(int drive);
 bool dosDriveExists(int drive);
 std::string dosCurrentDirectory(int drive);  // without drive and leading backslash: "DATA\SUB"
@@ -166,7 +180,7 @@ constexpr uint8_t kReadOnly = 0x01, kHidden = 0x02, kSystem = 0x04, kVolume = 0x
 }
 
 struct DosFindData {
-    std::string name;   // 8.3 name as DOS shows it (upper case)
+    std::string name;  // 8.3 name as DOS shows it (upper case)
     uint8_t attributes;
     uint32_t size;
 };

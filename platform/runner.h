@@ -14,17 +14,17 @@ namespace plat {
 struct Options {
     bool headless = false;
     bool fullscreen = false;
-    int scale = 0;                // 0: choose from the desktop size
-    std::string scriptFile;       // headless input script
-    std::string traceFile;        // JSON-lines trace
-    std::string shotsDir;         // where `shot` writes PNGs
-    std::string wavFile;          // headless: sound rendered at 48 kHz
-    std::string printerFile;      // raw printer bytes appended here
-    std::string driveC;           // host folder of drive C: (default: working directory)
-    std::string driveA, driveB;   // host folders of the floppy drives (empty: no disk in it)
-    int floppyCount = 0;          // floppy drives the equipment word reports
-    bool noFm = false;            // no FM card: the speaker path
-    bool noSound = false;         // no audio at all
+    int scale = 0;               // 0: choose from the desktop size
+    std::string scriptFile;      // headless input script
+    std::string traceFile;       // JSON-lines trace
+    std::string shotsDir;        // where `shot` writes PNGs
+    std::string wavFile;         // headless: sound rendered at 48 kHz
+    std::string printerFile;     // raw printer bytes appended here
+    std::string driveC;          // host folder of drive C: (default: working directory)
+    std::string driveA, driveB;  // host folders of the floppy drives (empty: no disk in it)
+    int floppyCount = 0;         // floppy drives the equipment word reports
+    bool noFm = false;           // no FM card: the speaker path
+    bool noSound = false;        // no audio at all
     std::vector<std::string> failAllocations;  // named allocations that fail (tests)
 };
 
@@ -58,12 +58,24 @@ public:
     void pressKey(uint16_t keyWord);
     void setMouse(int planeX, int planeY, bool leftDown);
 
-    const uint8_t* plane() const;         // 320 x 200 colour indices
-    uint32_t shownColour(int x, int y) const;  // 0xRRGGBB as presented
-    const std::vector<std::string>& trace() const;  // every trace line so far
+    const uint8_t* plane() const;                                     // 320 x 200 colour indices
+    uint32_t shownColour(int x, int y) const;                         // 0xRRGGBB as presented
+    const std::vector<std::string>& trace() const;                    // every trace line so far
     std::vector<std::string> traceEvents(std::string_view ev) const;  // lines with that "ev"
     std::vector<uint8_t> printed() const;  // bytes sent to the printer so far
     bool writePng(const std::string& path) const;
+
+    // Test hooks.
+    // The status the printer answers from now on (printer_status bits of platform.h; e.g.
+    // kOutOfPaper | kSelected | kNotBusy). Bytes are not taken while an error bit is set.
+    void setPrinterStatus(uint8_t status);
+    // Makes allocations under this name fail (as --fail-alloc NAME does), or succeed again.
+    void setAllocationFails(std::string_view name, bool fails = true);
+    // Puts a disk into a floppy drive (0 A:, 1 B:): its host folder, or empty to take it out.
+    // The drive then exists (the equipment word counts it).
+    void setDriveFolder(int drive, const std::string& hostFolder);
+    // Virtual time so far, in milliseconds.
+    uint64_t virtualMilliseconds() const;
 };
 
 // Key words for key names of the script language ("Enter", "F1", "Ctrl+X", "a", ...);

@@ -3,6 +3,7 @@
 
 #include "platform/platform.h"
 #include "shell/shell_state.h"
+#include "sound/sound.h"
 #include "toolkit/input/events.h"
 #include "toolkit/toolkit.h"
 #include "wiz/wiz.h"
@@ -96,6 +97,7 @@ void initProgram() {
     shellState.soundOn = 1;
     shellState.subject = 1;
     shellState.level = 1;
+    shellState.fmPresent = initSound();
 }
 
 void runProgram() {
@@ -128,6 +130,7 @@ void runMainLoop() {
 }
 
 void shutdownProgram() {
+    shutdownSound();
     freeNamed("Toolkit", shellState.toolkitBuffer);
     shellState.toolkitBuffer = nullptr;
     tkClose();

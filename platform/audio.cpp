@@ -1,0 +1,171 @@
+// The sound output: an SDL audio device whose callback runs the emulated machine, a silent
+// real-time clock when there is no device, or virtual time (headless) with an optional WAV.
+#include "platform/audio.h"
+
+#include <SDL.h>
+
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <string>
+#include <thread>
+
+#include "platform/audio_machine.h"
+#include "platform/audio_wav.h"
+#include "platform/platform.h"
+
+namespace plat::audio {
+
+namespace {
+
+// 512 samples (about 11 ms) a callback keeps the sound within about 25 ms of the program.
+constexpr int kDeviceSamples = 512;
+
+enum class Output { virtualTime, device, silentClock };
+
+struct AudioState {
+    Output output = Output::virtualTime;
+    SDL_AudioDeviceID device = 0;
+    std::thread clock;
+    std::atomic<bool> clockRunning{false};
+    hw::WavWriter wav;
+    bool capture = false;
+    std::vector<int16_t> captured;
+    std::vector<int16_t> block;
+    double samplesDue = 0.0;
+    bool toldNoDevice = false;
+};
+
+AudioState& state() {
+    static AudioState s;
+    return s;
+}
+
+void runSilently(size_t samples) {
+    hw::withMachine([&](hw::Machine& m) { m.run(nullptr, samples); });
+}
+
+void deviceCallback(void*, Uint8* stream, int len) {
+    render(std::span<int16_t>(reinterpret_cast<int16_t*>(stream), static_cast<size_t>(len) / 2));
+}
+
+bool openDevice() {
+    AudioState& s = state();
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
+    SDL_AudioSpec want{};
+    want.freq = kSampleRate;
+    want.format = AUDIO_S16SYS;
+    want.channels = 1;
+    want.samples = kDeviceSamples;
+    want.callback = deviceCallback;
+    SDL_AudioSpec have{};
+    s.device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+    if (s.device == 0) {
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return false;
+    }
+    s.output = Output::device;
+    SDL_PauseAudioDevice(s.device, 0);
+    return true;
+}
+
+// Without a device the machine still keeps real time, so the drivers behave as with sound.
+void startSilentClock() {
+    AudioState& s = state();
+    s.output = Output::silentClock;
+    s.clockRunning = true;
+    s.clock = std::thread([&s] {
+        const auto begin = std::chrono::steady_clock::now();
+        uint64_t done = 0;
+        while (s.clockRunning) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            const std::chrono::duration<double> gone = std::chrono::steady_clock::now() - begin;
+            const auto due = static_cast<uint64_t>(gone.count() * kSampleRate);
+            runSilently(due - done);
+            done = due;
+        }
+    });
+}
+
+void sayNoDevice(const std::string& why) {
+    AudioState& s = state();
+    if (s.toldNoDevice) return;
+    s.toldNoDevice = true;
+    writeStderr("quorbix: no audio device (" + why + "); running without sound\n");
+}
+
+}  // namespace
+
+void start(const Options& options) {
+    stop();
+    AudioState& s = state();
+    const bool fmCard = !options.noFm && !options.noSound;
+    hw::withMachine([&](hw::Machine& m) { m.reset(fmCard); });
+    s.samplesDue = 0.0;
+    s.output = Output::virtualTime;
+    if (options.headless) {
+        if (options.wavFile.empty()) return;
+        if (options.noSound) {
+            writeStderr("quorbix: no sound, so no WAV is written\n");
+        } else if (!s.wav.open(options.wavFile)) {
+            writeStderr("quorbix: cannot write " + options.wavFile + "\n");
+        }
+        return;
+    }
+    if (options.noSound) {
+        startSilentClock();
+        return;
+    }
+    if (!openDevice()) {
+        sayNoDevice(SDL_GetError());
+        startSilentClock();
+    }
+}
+
+void stop() {
+    AudioState& s = state();
+    if (s.device != 0) {
+        SDL_CloseAudioDevice(s.device);
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        s.device = 0;
+    }
+    if (s.clock.joinable()) {
+        s.clockRunning = false;
+        s.clock.join();
+    }
+    s.wav.finish();
+    s.output = Output::virtualTime;
+}
+
+void advanceVirtualTime(double ms) {
+    AudioState& s = state();
+    if (s.output != Output::virtualTime || ms <= 0) return;
+    s.samplesDue += ms * kSampleRate / 1000.0;
+    const double whole = std::floor(s.samplesDue);
+    s.samplesDue -= whole;
+    const auto n = static_cast<size_t>(whole);
+    if (n == 0) return;
+    if (!s.wav.isOpen() && !s.capture) {
+        runSilently(n);
+        return;
+    }
+    s.block.resize(n);
+    render(s.block);
+    s.wav.append(s.block);
+    if (s.capture) s.captured.insert(s.captured.end(), s.block.begin(), s.block.end());
+}
+
+void render(std::span<int16_t> out) {
+    hw::withMachine([&](hw::Machine& m) { m.run(out.data(), out.size()); });
+}
+
+void setCapture(bool on) {
+    state().capture = on;
+    if (!on) state().captured.clear();
+}
+
+std::vector<int16_t> takeCapture() {
+    return std::move(state().captured);
+}
+
+}  // namespace plat::audio

@@ -1,0 +1,53 @@
+// Platform-internal: DOS paths on the host. A DOS path names a drive, a chain of 8.3 names and
+// a last component; it is resolved against the drive's host folder, matching each name
+// case-insensitively, and can never leave that folder.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/platform.h"
+
+namespace plat::detail {
+
+constexpr int kFirstFileHandle = 5;  // 0..4 are the standard devices
+constexpr int kMaxOpenFiles = 15;
+
+// An 8.3 name split the DOS way, both parts upper case ("ADD1", "DAT").
+struct DosName {
+    std::string base, ext;
+    std::string text() const { return ext.empty() ? base : base + "." + ext; }
+};
+
+// Whether a host file name is a valid 8.3 name (the only names DOS programs can see).
+bool hostNameIs83(std::string_view hostName, DosName* out = nullptr);
+// Parses one component of a DOS path; long parts are cut to 8 and 3 characters as DOS does.
+// Wildcards are allowed only when asked for.
+bool parseDosComponent(std::string_view component, bool wildcards, DosName& out);
+
+struct ResolvedPath {
+    int drive = 2;
+    std::filesystem::path hostDir;     // existing host folder holding the last component
+    std::vector<std::string> dosDirs;  // the folder, as DOS names from the drive root
+    std::string lastComponent;         // as given (may be empty: the path names a folder)
+    std::filesystem::path host;        // host path of the last component (found or to be made)
+    bool exists = false;
+    bool isDirectory = false;
+};
+
+// Resolves a DOS path. The last component need not exist; every folder before it must. On
+// failure answers the DOS error code (kPathNotFound, kInvalidDrive, kNotReady after the
+// critical-error handler gave up, kFileNotFound for a bad name).
+int resolvePath(std::string_view path, ResolvedPath& out);
+
+// Asks the installed critical-error handler; tries counts the calls for one operation (the
+// answer is "fail" after 100, and without a handler).
+bool askRetry(int errorCode, bool characterDevice, int& tries);
+
+// The host folder of a drive when a disk is in it; empty otherwise.
+std::string driveRoot(int drive);
+bool hostWritable(const std::filesystem::path& p);
+
+}  // namespace plat::detail

@@ -1,0 +1,154 @@
+// The command line of the program and its entry: options, backend start, run, shut-down.
+#include <charconv>
+#include <fstream>
+#include <sstream>
+
+#include "platform/audio.h"
+#include "platform/platform_state.h"
+#include "platform/sdl_backend.h"
+
+namespace plat {
+namespace {
+
+constexpr const char* kUsage =
+    "usage: quorbix [--fullscreen] [--scale N] [--headless [--script FILE] [--shots DIR] "
+    "[--wav FILE]] [--trace FILE] [--printer FILE] [--drive-a DIR] [--drive-b DIR] "
+    "[--floppies N] [--no-fm] [--no-sound] [--fail-alloc NAME]\n";
+
+bool usage(const std::string& why) {
+    writeStderr("quorbix: " + why + "\n");
+    writeStderr(kUsage);
+    return false;
+}
+
+bool parseInt(const char* text, int low, int high, int& out) {
+    const std::string_view s(text);
+    auto [ptr, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+    return ec == std::errc() && ptr == s.data() + s.size() && out >= low && out <= high;
+}
+
+// The options that take a value: where each one goes.
+std::string* stringOption(Options& o, std::string_view name) {
+    if (name == "--script") return &o.scriptFile;
+    if (name == "--trace") return &o.traceFile;
+    if (name == "--shots") return &o.shotsDir;
+    if (name == "--wav") return &o.wavFile;
+    if (name == "--printer") return &o.printerFile;
+    if (name == "--drive-a") return &o.driveA;
+    if (name == "--drive-b") return &o.driveB;
+    return nullptr;
+}
+
+bool parseOne(int argc, char** argv, int& i, Options& o) {
+    const std::string_view a = argv[i];
+    const bool hasValue = i + 1 < argc;
+    if (a == "--headless")
+        o.headless = true;
+    else if (a == "--fullscreen")
+        o.fullscreen = true;
+    else if (a == "--no-fm")
+        o.noFm = true;
+    else if (a == "--no-sound")
+        o.noSound = true;
+    else if (std::string* target = stringOption(o, a)) {
+        if (!hasValue || argv[i + 1][0] == '\0') return usage(std::string(a) + " needs a value");
+        *target = argv[++i];
+    } else if (a == "--scale") {
+        if (!hasValue || !parseInt(argv[++i], 1, 16, o.scale)) return usage("--scale needs 1..16");
+    } else if (a == "--floppies") {
+        if (!hasValue || !parseInt(argv[++i], 0, 4, o.floppyCount))
+            return usage("--floppies needs 0..4");
+    } else if (a == "--fail-alloc") {
+        if (!hasValue) return usage("--fail-alloc needs a name");
+        o.failAllocations.emplace_back(argv[++i]);
+    } else {
+        return usage("unknown option " + std::string(a));
+    }
+    return true;
+}
+
+bool readScript(const std::string& path, std::string& text) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    std::ostringstream s;
+    s << in.rdbuf();
+    text = s.str();
+    return !in.bad();
+}
+
+int runProgramBody(const std::function<void()>& program) {
+    int code = 0;
+    try {
+        program();
+    } catch (const ProgramExit& e) {
+        code = e.code;
+    }
+    detail::emitExit(code);
+    printerEndJob();
+    return code;
+}
+
+int runHeadless(const Options& options, const std::function<void()>& program) {
+    std::vector<detail::ScriptCommand> commands;
+    if (!options.scriptFile.empty()) {
+        std::string text, error;
+        if (!readScript(options.scriptFile, text)) {
+            writeStderr("quorbix: cannot read the script " + options.scriptFile + "\n");
+            return 2;
+        }
+        if (!detail::parseScript(text, 1, commands, error)) {
+            writeStderr("quorbix: " + options.scriptFile + ": " + error + "\n");
+            return 2;
+        }
+    }
+    detail::resetState(options, true);
+    // Without a script the run ends as an empty script does, rather than wait for ever.
+    detail::state().script.commands = std::move(commands);
+    detail::state().script.present = true;
+    audio::start(options);
+    const int code = runProgramBody(program);
+    audio::stop();
+    detail::closeState();
+    return code;
+}
+
+int runWindow(const Options& options, const std::function<void()>& program) {
+    detail::resetState(options, false);
+    std::string error;
+    if (!detail::startWindow(options, error)) {
+        writeStderr("quorbix: cannot open a window: " + error + "\n");
+        writeStderr("quorbix: run with --headless where there is no display\n");
+        detail::closeState();
+        return 1;
+    }
+    audio::start(options);
+    const int code = runProgramBody(program);
+    audio::stop();
+    detail::stopWindow();
+    detail::closeState();
+    return code;
+}
+
+}  // namespace
+
+bool parseOptions(int argc, char** argv, Options& options) {
+    Options o;
+    for (int i = 1; i < argc; ++i) {
+        if (!parseOne(argc, argv, i, o)) return false;
+    }
+    if (!o.headless) {
+        if (!o.scriptFile.empty()) return usage("--script needs --headless");
+        if (!o.shotsDir.empty()) return usage("--shots needs --headless");
+        if (!o.wavFile.empty()) return usage("--wav needs --headless");
+    }
+    options = std::move(o);
+    return true;
+}
+
+int runMain(int argc, char** argv, const std::function<void()>& program) {
+    Options options;
+    if (!parseOptions(argc, argv, options)) return 64;
+    return options.headless ? runHeadless(options, program) : runWindow(options, program);
+}
+
+}  // namespace plat

@@ -1,0 +1,162 @@
+// Platform-internal: the one record of the emulated machine's state that every part of the
+// platform layer shares (clock, keyboard, mouse, video, printer, trace, DOS, script), and the
+// hooks between the generic services and the two backends.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/platform.h"
+#include "platform/runner.h"
+#include "platform/script.h"
+
+namespace plat::detail {
+
+constexpr int kKeyBufferSize = 15;
+constexpr long kWatchdogPolls = 1'000'000;
+
+struct KeyBuffer {
+    std::array<uint16_t, kKeyBufferSize> words{};
+    int head = 0;
+    int count = 0;
+};
+
+struct MouseState {
+    int buttons = 0;
+    int x = 320, y = 100;  // driver coordinates
+    int showCount = -1;
+    int xMin = 0, xMax = 639, yMin = 0, yMax = 199;
+};
+
+struct VideoState {
+    std::array<uint8_t, kPlaneWidth * kPlaneHeight> plane{};
+    VideoMode mode = VideoMode::text;
+    std::array<uint8_t, 16> egaRegisters{};
+    std::array<uint8_t, 48> vgaRgb{};
+    bool enabled = true;
+    bool planeChanged = true;    // the plane differs from what was presented last
+    bool coloursChanged = true;  // the palette, mode or signal changed since the last present
+    bool cursorChanged = true;   // cursor shown/hidden/moved since the last present
+};
+
+struct PrinterState {
+    std::FILE* file = nullptr;
+    std::string path;
+    bool opened = false;  // tried to open (once)
+    uint8_t status = printer_status::kSelected | printer_status::kNotBusy;
+    std::vector<uint8_t> memory;  // headless sessions keep what was printed
+    bool keepInMemory = false;
+};
+
+struct TraceState {
+    std::FILE* file = nullptr;
+    bool keepInMemory = false;
+    std::vector<std::string> lines;
+    std::function<void(TraceEvent&)> stateReporter;
+};
+
+// The script as the headless backend runs it.
+struct ScriptRun {
+    std::vector<ScriptCommand> commands;
+    bool present = false;       // a script was given: its end ends the run
+    int lines = 0;              // lines read so far (for the numbers in messages)
+    size_t next = 0;            // the command to run next
+    uint32_t dueTick = 0;       // the next command runs at or after this tick
+    uint32_t waitEnd = 0;       // when the last wait reached is over
+    uint32_t lastStepTick = 0;  // when the last command ran
+};
+
+struct DosHandle {
+    int fd = -1;  // host descriptor; -1: the slot is free
+    OpenMode mode = OpenMode::read;
+};
+
+struct DosState {
+    int currentDrive = 2;
+    std::array<std::string, 26> roots{};        // host folder per drive; empty: none
+    std::array<std::string, 26> currentDirs{};  // DOS form, "DATA\SUB", per drive
+    std::array<bool, 26> driveMapped{};         // letter exists even when no disk is in
+    std::vector<DosHandle> handles;             // index + kFirstFileHandle is the DOS handle
+    long dateOffsetDays = 0;                    // the program's own date - the clock's
+    CriticalErrorHandler criticalHandler;
+    int floppyCount = 0;
+};
+
+struct State {
+    Options options;
+    bool headless = false;
+    bool sessionActive = false;
+    // Clock.
+    uint64_t virtualMs = 0;
+    int64_t realStartNs = 0;
+    long pollsSinceIdle = 0;
+    KeyBuffer keys;
+    MouseState mouse;
+    VideoState video;
+    PrinterState printer;
+    TraceState trace;
+    ScriptRun script;
+    DosState dos;
+    std::vector<std::string> failAllocations;
+    std::function<void()> backendIdle;  // set by the window backend
+    std::function<void()> backendPoll;  // window backend: cheap event pump during polls
+    std::string shotsDir;
+};
+
+State& state();
+
+// Starts the shared state from options (drives, trace file, printer, clock origin).
+void resetState(const Options& options, bool headless);
+// Closes files (trace, printer, DOS handles).
+void closeState();
+
+// Clock.
+uint32_t ticksFromMs(uint64_t ms);
+uint32_t currentTicks();
+void headlessIdle();
+
+// Every keyboard and mouse poll goes through here: the watchdog counts, the script delivers.
+void notePoll();
+
+// Keyboard buffer; false when full (the key is dropped).
+bool pushKey(uint16_t keyWord);
+void clearKeys();
+
+// Mouse: set the driver position (clamped to the range) and buttons.
+void setMousePosition(int driverX, int driverY);
+void setMouseButtons(int buttons);
+
+// Video defaults and conversion.
+void resetColours(VideoMode mode);
+// The presented picture, one 0xRRGGBB a pixel: 320 x 200, or 640 x 200 for the mono modes.
+int presentedWidth();
+void convertPlane(uint32_t* pixels);  // presentedWidth() * 200 pixels
+// Draws the mouse arrow over a converted picture when the cursor is visible.
+void overlayCursor(uint32_t* pixels);
+
+// Script delivery (headless).
+void runScript(bool atPoll);
+void runShot(const std::string& name);
+
+// Trace.
+std::string escapeJson(std::string_view text);  // a JSON string literal, quotes included
+void writeTraceLine(const std::string& line);
+void emitExit(int code);
+
+// Printer.
+void closePrinter();
+
+// PNG of the plane in its shown colours.
+bool writePlanePng(const std::string& path);
+
+// DOS.
+void resetDos(const Options& options);
+void setFloppyFolder(int drive, const std::string& hostFolder);
+void closeDos();
+
+}  // namespace plat::detail

@@ -1,0 +1,55 @@
+// Screenshots: the 320 x 200 plane in the colours it is shown in, as an 8-bit RGB PNG.
+#include <png.h>
+
+#include <cstdio>
+#include <vector>
+
+#include "platform/platform_state.h"
+
+namespace plat::detail {
+namespace {
+
+struct PngWriter {
+    png_structp png = nullptr;
+    png_infop info = nullptr;
+    ~PngWriter() { png_destroy_write_struct(&png, &info); }
+};
+
+bool writeRows(std::FILE* file, const std::vector<uint8_t>& rgb) {
+    PngWriter w;
+    w.png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    if (!w.png) return false;
+    w.info = png_create_info_struct(w.png);
+    if (!w.info) return false;
+    if (setjmp(png_jmpbuf(w.png))) return false;
+    png_init_io(w.png, file);
+    png_set_IHDR(w.png, w.info, kPlaneWidth, kPlaneHeight, 8, PNG_COLOR_TYPE_RGB,
+                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(w.png, w.info);
+    for (int y = 0; y < kPlaneHeight; ++y) {
+        png_write_row(w.png, rgb.data() + static_cast<size_t>(y) * kPlaneWidth * 3);
+    }
+    png_write_end(w.png, nullptr);
+    return true;
+}
+
+}  // namespace
+
+bool writePlanePng(const std::string& path) {
+    std::vector<uint8_t> rgb(static_cast<size_t>(kPlaneWidth) * kPlaneHeight * 3);
+    const auto& plane = state().video.plane;
+    std::array<uint32_t, 256> lut{};
+    for (int i = 0; i < 256; ++i) lut[i] = shownColour(static_cast<uint8_t>(i));
+    for (size_t i = 0; i < plane.size(); ++i) {
+        const uint32_t c = lut[plane[i]];
+        rgb[i * 3] = static_cast<uint8_t>(c >> 16);
+        rgb[i * 3 + 1] = static_cast<uint8_t>(c >> 8);
+        rgb[i * 3 + 2] = static_cast<uint8_t>(c);
+    }
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file) return false;
+    const bool ok = writeRows(file, rgb);
+    return std::fclose(file) == 0 && ok;
+}
+
+}  // namespace plat::detail

@@ -1,0 +1,36 @@
+// Platform-internal: the headless script language, parsed into commands.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace plat {
+
+// The key word of the US-layout key that types c (shifted where needed); 0 when none.
+uint16_t keyWordForCharacter(char c);
+
+}  // namespace plat
+
+namespace plat::detail {
+
+enum class ScriptOp { key, press, move, release, wait, shot, state };
+
+// One step of a script. A `key` or `type` line becomes one `key` step per keystroke and a
+// `click` line a press and a release step, so that every input happening is its own step.
+struct ScriptCommand {
+    ScriptOp op = ScriptOp::wait;
+    uint16_t keyWord = 0;  // key
+    int x = 0, y = 0;      // press, move, release: plane coordinates
+    uint32_t ticks = 0;    // wait
+    std::string name;      // shot
+    int line = 0;          // where it came from
+};
+
+// Parses script text; lines are numbered from firstLine. On a bad line answers false and sets
+// error to "line N: what is wrong".
+bool parseScript(std::string_view text, int firstLine, std::vector<ScriptCommand>& out,
+                 std::string& error);
+
+}  // namespace plat::detail

@@ -1,0 +1,93 @@
+// Sound effects: every sound is an FM number and a speaker number; the session's FM-present flag
+// decides which one sounds, and its sound setting silences both. Speaker sounds are built into
+// 2,000-byte slots by the activities that use them.
+#include "platform/platform.h"
+#include "shell/shell_state.h"
+#include "sound/sound.h"
+#include "sound/sound_drivers.h"
+#include "toolkit/resources/resources.h"
+
+namespace {
+
+constexpr const char* kSlotName = "speaker sound";
+
+struct SpeakerSlot {
+    NamedBlock* block = nullptr;
+    size_t start = 0;  // byte offset of the sequence in the block
+};
+
+SpeakerSlot slots[kSpeakerSoundSlots + 1];  // 1..40
+
+bool validSlot(int n) {
+    return n >= 1 && n <= kSpeakerSoundSlots;
+}
+
+void traceSound(int8_t fmSound, int8_t speakerSound) {
+    plat::TraceEvent("sound")
+        .num("fm", fmSound)
+        .num("speaker", speakerSound)
+        .str("device", shellState.fmPresent ? "fm" : "speaker")
+        .emit();
+}
+
+}  // namespace
+
+void playSound(int8_t fmSound, int8_t speakerSound) {
+    if (!shellState.soundOn) return;
+    const int n = shellState.fmPresent ? fmSound : speakerSound;
+    if (n <= 0) return;
+    if (startSound(n)) traceSound(fmSound, speakerSound);
+}
+
+void stopSound() {
+    if (shellState.soundOn) silenceSound();
+}
+
+bool startSound(int n) {
+    if (shellState.fmPresent) {
+        if (!fmEngineInstalled()) fmEngineInstall();
+        fmQueueEffect(static_cast<int8_t>(n));
+        return true;
+    }
+    if (!speakerSoundReady(n)) return false;
+    const SpeakerSlot& slot = slots[n];
+    speakerPlay(slot.block->span().subspan(slot.start));
+    return true;
+}
+
+void silenceSound() {
+    if (!shellState.fmPresent) {
+        speakerPlay(kSpeakerSilence);
+    } else if (!fmEngineInstalled()) {
+        fmKeyOffAll();
+    } else {
+        startSound(0);
+    }
+}
+
+int prepareSpeakerSound(int n) {
+    if (!validSlot(n) || slots[n].block) return 0;
+    NamedBlock* block = allocNamed(kSlotName, kSpeakerSoundBytes);
+    if (!block) return 0;
+    slots[n].block = block;
+    slots[n].start = buildSpeakerSequence(n, block->span());
+    return 1;
+}
+
+int releaseSpeakerSound(int n) {
+    if (!validSlot(n) || !slots[n].block) return 0;
+    speakerForget(slots[n].block->span());
+    freeNamed(kSlotName, slots[n].block);
+    slots[n] = SpeakerSlot{};
+    return 1;
+}
+
+bool speakerSoundReady(int n) {
+    return validSlot(n) && slots[n].block != nullptr;
+}
+
+void toggleSound() {
+    // Switching off also silences what plays, so that nothing keeps sounding with sound off.
+    if (shellState.soundOn) silenceSound();
+    shellState.soundOn = shellState.soundOn ? 0 : 1;
+}

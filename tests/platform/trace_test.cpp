@@ -1,0 +1,77 @@
+// Trace lines: field order, JSON escaping, the file, and silence when no trace is open.
+#include <gtest/gtest.h>
+
+#include "platform/platform.h"
+#include "platform/runner.h"
+#include "temp_folder.h"
+
+namespace {
+
+TEST(Trace, BuildsOneObjectWithTickAndEvFirst) {
+    plat::HeadlessSession session;
+    session.advanceTicks(3);
+    session.run([] {
+        plat::TraceEvent("msgbox")
+            .num("x", -60)
+            .strings("lines", {"one", "two"})
+            .null("left")
+            .str("right", "OK")
+            .boolean("fm", true)
+            .numbers("glyphs", {1, 2, 300})
+            .strings("empty", {})
+            .emit();
+    });
+    ASSERT_GE(session.trace().size(), 1u);
+    EXPECT_EQ(session.trace()[0],
+              "{\"tick\":3,\"ev\":\"msgbox\",\"x\":-60,\"lines\":[\"one\",\"two\"],"
+              "\"left\":null,\"right\":\"OK\",\"fm\":true,\"glyphs\":[1,2,300],\"empty\":[]}");
+}
+
+TEST(Trace, EscapesStringsAsJson) {
+    plat::HeadlessSession session;
+    const std::string nasty = std::string("q\"b\\s/\n\r\t\b\f") + '\x01' + '\x1f' + '\x7f' +
+                              "\x80\xff" + std::string(1, '\0') + "end";
+    plat::TraceEvent("fatal").str("message", nasty).strings("k\"ey", {nasty}).emit();
+    const std::string escaped =
+        "\"q\\\"b\\\\s/\\n\\r\\t\\b\\f\\u0001\\u001f\\u007f\\u0080\\u00ff\\u0000end\"";
+    ASSERT_EQ(session.trace().size(), 1u);
+    EXPECT_EQ(session.trace()[0], "{\"tick\":0,\"ev\":\"fatal\",\"message\":" + escaped +
+                                      ",\"k\\\"ey\":[" + escaped + "]}");
+}
+
+TEST(Trace, TraceEventsMatchTheWholeEventName) {
+    plat::HeadlessSession session;
+    plat::TraceEvent("msgbox").emit();
+    plat::TraceEvent("msgbox-result").num("result", 0).emit();
+    plat::TraceEvent("msgbox").str("ev", "x").emit();
+    EXPECT_EQ(session.traceEvents("msgbox").size(), 2u);
+    EXPECT_EQ(session.traceEvents("msgbox-result").size(), 1u);
+    EXPECT_EQ(session.traceEvents("msg").size(), 0u);
+}
+
+TEST(Trace, FileGetsEveryLineAndTheExit) {
+    platform_test::TempFolder folder;
+    plat::Options options;
+    options.traceFile = (folder.root / "t.jsonl").string();
+    {
+        plat::HeadlessSession session(options);
+        session.run([] {
+            plat::TraceEvent("start").num("display", 4).emit();
+            plat::exitProgram(0);
+        });
+        // Flushed per line: complete while the session still runs.
+        EXPECT_EQ(folder.read("t.jsonl"),
+                  "{\"tick\":0,\"ev\":\"start\",\"display\":4}\n"
+                  "{\"tick\":0,\"ev\":\"exit\",\"code\":0}\n");
+    }
+}
+
+TEST(Trace, EmitsOnlyOnce) {
+    plat::HeadlessSession session;
+    plat::TraceEvent e("once");
+    e.emit();
+    e.emit();
+    EXPECT_EQ(session.traceEvents("once").size(), 1u);
+}
+
+}  // namespace
