@@ -20,7 +20,7 @@ TEST_F(CommandEntry, CommandsWithoutResultLeaveTheResultCell) {
 }
 
 TEST(CommandEntryFatal, EmptyAndUnknownSlotsEndTheProgramNamingTheNumber) {
-    for (const uint16_t command : {0, 2, 5, 9, 21, 40, 46, 50, 27, 60, 80, 999}) {
+    for (const uint16_t command : {0, 2, 5, 9, 21, 40, 46, 50, 80, 999}) {
         plat::HeadlessSession session;
         ::testing::internal::CaptureStdout();
         const int code = session.run([&] { tkCommand(command, nullptr); });

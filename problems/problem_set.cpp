@@ -1,0 +1,158 @@
+#include "problems/problem_set.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "platform/platform.h"
+#include "shell/shell_state.h"
+#include "wiz/wiz.h"
+
+ProblemSet activeProblems = [] {
+    ProblemSet set{};
+    clearProblemFile(set.image);
+    return set;
+}();
+int16_t currentProblem = 0;
+
+namespace {
+
+const char* const kSubjectMenuNames[] = {
+    "Addition", "Subtraction", "Multiplication", "Division", "Fractions, Decimals, Percents",
+    "Review",
+};
+constexpr int kBuiltInSubjects = 6;
+
+// Copies a text of at most capacity - 1 characters; a longer one (or one without its NUL
+// within `limit` bytes) is refused and `out` is left empty.
+bool copyText(char* out, size_t capacity, const char* text, size_t limit) {
+    out[0] = '\0';
+    if (!text) return false;
+    const size_t length = strnlen(text, limit);
+    if (length == limit || length + 1 > capacity) return false;
+    std::memcpy(out, text, length + 1);
+    return true;
+}
+
+template <size_t N>
+bool copyText(char (&out)[N], const char* text, size_t limit) {
+    return copyText(out, N, text, limit);
+}
+
+// A directory shorter than 3 characters ("A:", "") is followed by the name directly; a longer
+// one gets a backslash unless it ends with one.
+std::string joinPath(const char* directory, const char* name) {
+    std::string joined(directory, strnlen(directory, kMaxPathText));
+    if (joined.size() >= 3 && joined.back() != '\\') joined += '\\';
+    return joined + name;
+}
+
+const char* bareName(const char* name) {
+    const char* bare = name;
+    for (const char* c = name; *c; ++c) {
+        if (*c == '\\' || *c == ':') bare = c + 1;
+    }
+    return bare;
+}
+
+void reportProblemFile(const char* name, const char* secondLine) {
+    const std::string first = std::string("The file \"") + bareName(name) + "\"";
+    const char* lines[] = {first.c_str(), secondLine};
+    const uint16_t aligns[] = {wiz_align::kCentre, wiz_align::kCentre};
+    showMessageBox(45, 50, lines, aligns, 2, nullptr, "OK", 0, nullptr);
+}
+
+// The directory and name of the current subject's file: "data\" and its built-in name, or the
+// custom file of "Your Data".
+bool currentProblemFile(char (&directory)[kMaxPathText], char (&name)[kMaxProblemNameChars + 1]) {
+    if (shellState.subject != kCustomSubject) {
+        return copyText(directory, kProblemDataDir, kMaxPathText) &&
+               builtInProblemFileName(shellState.subject, shellState.level, name);
+    }
+    return copyText(directory, shellState.customDataDir, sizeof shellState.customDataDir) &&
+           copyText(name, shellState.customDataFile, sizeof shellState.customDataFile) &&
+           name[0] != '\0';
+}
+
+}  // namespace
+
+bool builtInProblemFileName(int subject, int level, char (&out)[kMaxProblemNameChars + 1]) {
+    out[0] = '\0';
+    if (subject < 1 || subject > kBuiltInSubjects) return false;
+    char name[32];
+    std::snprintf(name, sizeof name, "%.3s%d.dat", kSubjectMenuNames[subject - 1], level);
+    return copyText(out, name, sizeof name);
+}
+
+int loadProblemSet() {
+    clearProblemFile(activeProblems.image);
+    activeProblems.directory[0] = '\0';
+    activeProblems.fileName[0] = '\0';
+    char directory[kMaxPathText];
+    char name[kMaxProblemNameChars + 1];
+    if (!currentProblemFile(directory, name)) return 0;
+    const int disk = shellState.subject == kCustomSubject ? kCustomDataDisk : kDataDisk;
+    if (!locateFile(directory, name, disk)) return 0;
+    // The lookup may have put a drive in front of the directory.
+    if (!copyText(activeProblems.directory, directory, sizeof directory)) return 0;
+    copyText(activeProblems.fileName, name, sizeof name);
+    return readProblemFile(activeProblems, disk);
+}
+
+int checkProblemFile(const char* directory, const char* name) {
+    const plat::DosResult file = plat::dosOpen(joinPath(directory, name), plat::OpenMode::read);
+    if (!file.ok()) {
+        reportProblemFile(name, "can't be located.");
+        return 0;
+    }
+    const plat::DosResult end = plat::dosSeek(file.value, 0, plat::SeekFrom::end);
+    plat::dosClose(file.value);
+    if (!end.ok() || end.value != static_cast<int>(kProblemFileSize)) {
+        reportProblemFile(name, "could not be opened.");
+        return 0;
+    }
+    return 1;
+}
+
+int readProblemFile(ProblemSet& set, int disk) {
+    if (!checkProblemFile(set.directory, set.fileName)) return 0;
+    char directory[kMaxPathText];
+    copyText(directory, set.directory, sizeof set.directory);
+    if (!locateFile(directory, set.fileName, disk)) {
+        fatalError("File not found after file requestor2");
+    }
+    const plat::DosResult file =
+        plat::dosOpen(joinPath(directory, set.fileName), plat::OpenMode::read);
+    if (!file.ok()) fatalError("File not found after file requestor2");
+    // One byte more than the image, so that a file that grew since the check shows.
+    uint8_t bytes[kProblemFileSize + 1];
+    const plat::DosResult got = plat::dosRead(file.value, bytes);
+    plat::dosClose(file.value);
+    if (!got.ok() || !decodeProblemFile(std::span(bytes, size_t(got.value)), set.image)) {
+        reportProblemFile(set.fileName, "could not be opened.");
+        return 0;
+    }
+    return 1;
+}
+
+int writeProblemFile(const ProblemSet& set) {
+    const std::string path = joinPath(set.directory, set.fileName);
+    const plat::DosResult file = plat::dosCreate(path);
+    if (!file.ok()) return 0;
+    const ProblemFileBytes bytes = encodeProblemFile(set.image);
+    const plat::DosResult wrote = plat::dosWrite(file.value, bytes);
+    const plat::DosResult closed = plat::dosClose(file.value);
+    const int written = wrote.ok() ? wrote.value : 0;
+    plat::TraceEvent("file-write").str("path", path).num("bytes", written).emit();
+    return wrote.ok() && written == static_cast<int>(kProblemFileSize) && closed.ok();
+}
+
+int rocketDirectionOf(const ProblemFile& file, int index) {
+    if (index < 0 || index >= kProblemSlots) return 0;
+    return file.rocketDirection[index];
+}
+
+int trashDirectionOf(const ProblemFile& file, int index) {
+    if (index < 0 || index >= kProblemSlots) return 0;
+    return file.trashDirection[index];
+}

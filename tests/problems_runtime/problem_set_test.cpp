@@ -1,0 +1,180 @@
+// Loading, checking and writing problem sets on a scratch drive.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "tests/problems_runtime/runtime_fixture.h"
+
+using namespace runtime_test;
+
+namespace {
+
+std::vector<uint8_t> imageBytes(uint8_t count, uint8_t padding, uint8_t firstGlyph = 2) {
+    ProblemFile file = newProblemFile();
+    file.count = count;
+    file.texts[0][0] = firstGlyph;
+    file.rocketDirection[0] = 1;
+    file.trashDirection[0] = 2;
+    file.padding = padding;
+    const ProblemFileBytes bytes = encodeProblemFile(file);
+    return {bytes.begin(), bytes.end()};
+}
+
+bool isEmptySet(const ProblemFile& file) {
+    const ProblemFile empty = newProblemFile();
+    return file.count == 0 && file.texts == empty.texts &&
+           file.rocketDirection == empty.rocketDirection &&
+           file.trashDirection == empty.trashDirection;
+}
+
+void selectSubject(int subject, int level) {
+    shellState.subject = static_cast<int16_t>(subject);
+    shellState.level = static_cast<int16_t>(level);
+}
+
+using ProblemSetFileTest = RuntimeTest;
+
+TEST(ProblemFileNames, BuiltInNamesFromTheMenuNameAndLevel) {
+    struct Case {
+        int subject, level;
+        const char* name;  // null: no built-in file
+    };
+    const Case cases[] = {
+        {1, 3, "Add3.dat"}, {6, 6, "Rev6.dat"}, {2, 1, "Sub1.dat"},      {3, 2, "Mul2.dat"},
+        {4, 5, "Div5.dat"}, {5, 4, "Fra4.dat"}, {7, 1, nullptr},         {8, 1, nullptr},
+        {0, 1, nullptr},    {-3, 1, nullptr},   {1, 123456789, nullptr},
+    };
+    for (const Case& c : cases) {
+        char name[kMaxProblemNameChars + 1] = "junk";
+        const bool made = builtInProblemFileName(c.subject, c.level, name);
+        EXPECT_EQ(made, c.name != nullptr) << c.subject << " " << c.level;
+        EXPECT_STREQ(name, c.name ? c.name : "") << c.subject << " " << c.level;
+    }
+}
+
+TEST_F(ProblemSetFileTest, LoadsTheFileOfTheSubjectAndLevelFromTheDataDirectory) {
+    drive.write("data/Add3.dat", imageBytes(3, 0, 7));
+    drive.write("data/Rev6.dat", imageBytes(200, 0, 8));
+    run([] {
+        selectSubject(1, 3);
+        ASSERT_EQ(loadProblemSet(), 1);
+        EXPECT_STREQ(activeProblems.fileName, "Add3.dat");
+        EXPECT_STREQ(activeProblems.directory, "data\\");
+        EXPECT_EQ(activeProblems.image.count, 3);
+        EXPECT_EQ(activeProblems.image.texts[0][0], 7);
+        EXPECT_EQ(activeProblems.image.trashDirection[0], 2);
+
+        selectSubject(6, 6);
+        ASSERT_EQ(loadProblemSet(), 1);
+        EXPECT_STREQ(activeProblems.fileName, "Rev6.dat");
+        EXPECT_EQ(activeProblems.image.texts[0][0], 8);
+        EXPECT_EQ(activeProblems.image.count, kMaxProblems);  // a count no editor writes
+    });
+    EXPECT_TRUE(messageBoxes().empty());
+}
+
+TEST_F(ProblemSetFileTest, AFileOfAnyOtherLengthIsRefusedAndLeavesTheSetEmpty) {
+    for (const size_t size : {kProblemFileSize - 1, kProblemFileSize + 1, size_t{0}}) {
+        std::vector<uint8_t> bytes = imageBytes(5, 0);
+        bytes.resize(size, 0);
+        drive.write("data/Add2.dat", bytes);
+        drive.write("data/Add1.dat", imageBytes(5, 0));
+        later("key Enter\n");
+        run([] {
+            selectSubject(1, 1);
+            ASSERT_EQ(loadProblemSet(), 1);
+            selectSubject(1, 2);
+            EXPECT_EQ(loadProblemSet(), 0);
+            EXPECT_TRUE(isEmptySet(activeProblems.image));
+        });
+        ASSERT_FALSE(messageBoxes().empty()) << size;
+        const std::string box = messageBoxes().back();
+        EXPECT_NE(box.find(R"("lines":["The file \"Add2.dat\"","could not be opened."])"),
+                  std::string::npos)
+            << box;
+        EXPECT_NE(box.find(R"("x":45,"y":50)"), std::string::npos) << box;
+        EXPECT_NE(box.find(R"("left":null,"right":"OK")"), std::string::npos) << box;
+    }
+}
+
+TEST_F(ProblemSetFileTest, AMissingFileLeavesTheSetEmpty) {
+    drive.write("data/Sub1.dat", imageBytes(5, 0));
+    later("key Enter\n");
+    run([] {
+        selectSubject(2, 1);
+        ASSERT_EQ(loadProblemSet(), 1);
+        selectSubject(2, 2);
+        EXPECT_EQ(loadProblemSet(), 0);
+        EXPECT_TRUE(isEmptySet(activeProblems.image));
+    });
+}
+
+TEST_F(ProblemSetFileTest, CheckNamesTheBareFileInBothMessages) {
+    drive.write("mine/short.dat", std::vector<uint8_t>(100, 0));
+    drive.write("mine/good.dat", imageBytes(1, 0));
+    later("key Enter\nwait 3\nkey Enter\n");
+    run([] {
+        EXPECT_EQ(checkProblemFile("C:\\MINE", "Gone.dat"), 0);
+        EXPECT_EQ(checkProblemFile("C:\\MINE\\", "short.dat"), 0);
+        EXPECT_EQ(checkProblemFile("C:\\MINE", "good.dat"), 1);
+    });
+    const auto boxes = messageBoxes();
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_NE(boxes[0].find(R"(["The file \"Gone.dat\"","can't be located."])"), std::string::npos)
+        << boxes[0];
+    EXPECT_NE(boxes[1].find(R"(["The file \"short.dat\"","could not be opened."])"),
+              std::string::npos)
+        << boxes[1];
+}
+
+TEST_F(ProblemSetFileTest, YourDataLoadsTheCustomFile) {
+    drive.write("mine/quiz.dat", imageBytes(4, 0, 9));
+    run([] {
+        selectSubject(kCustomSubject, 1);
+        std::strcpy(shellState.customDataDir, "C:\\MINE");
+        std::strcpy(shellState.customDataFile, "QUIZ.DAT");
+        ASSERT_EQ(loadProblemSet(), 1);
+        EXPECT_EQ(activeProblems.image.count, 4);
+        EXPECT_EQ(activeProblems.image.texts[0][0], 9);
+
+        // No file chosen yet: nothing to look for, nothing asked.
+        shellState.customDataFile[0] = '\0';
+        EXPECT_EQ(loadProblemSet(), 0);
+        EXPECT_TRUE(isEmptySet(activeProblems.image));
+    });
+    EXPECT_TRUE(messageBoxes().empty());
+}
+
+TEST_F(ProblemSetFileTest, ThePaddingByteSurvivesAReadAndAWrite) {
+    drive.write("data/Mul4.dat", imageBytes(2, 0xA7));
+    int written = 0;
+    run([&] {
+        selectSubject(3, 4);
+        ASSERT_EQ(loadProblemSet(), 1);
+        EXPECT_EQ(activeProblems.image.padding, 0xA7);
+        ProblemSet copy = activeProblems;
+        std::strcpy(copy.directory, "C:\\");
+        std::strcpy(copy.fileName, "COPY.DAT");
+        written = writeProblemFile(copy);
+    });
+    EXPECT_EQ(written, 1);
+    EXPECT_EQ(drive.read("COPY.DAT"), drive.read("data/Mul4.dat"));
+    const auto writes = session.traceEvents("file-write");
+    ASSERT_EQ(writes.size(), 1u);
+    EXPECT_NE(writes[0].find(R"("path":"C:\\COPY.DAT","bytes":722)"), std::string::npos)
+        << writes[0];
+}
+
+TEST_F(ProblemSetFileTest, AWriteThatCannotCreateTheFileFails) {
+    int written = 1;
+    run([&] {
+        ProblemSet set{};
+        set.image = newProblemFile();
+        std::strcpy(set.directory, "C:\\NOWHERE");
+        std::strcpy(set.fileName, "A.DAT");
+        written = writeProblemFile(set);
+    });
+    EXPECT_EQ(written, 0);
+}
+
+}  // namespace
