@@ -74,4 +74,13 @@ void idle() {
     }
 }
 
+void idleFor(uint32_t ms) {
+    detail::State& s = detail::state();
+    if (!s.headless && s.backendIdleFor) {
+        s.backendIdleFor(ms);
+        return;
+    }
+    for (uint32_t i = 0; i < ms; ++i) idle();
+}
+
 }  // namespace plat

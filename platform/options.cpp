@@ -12,7 +12,8 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: quorbix [--fullscreen] [--scale N] [--headless [--script FILE] [--shots DIR] "
-    "[--wav FILE]] [--trace FILE] [--printer FILE] [--drive-a DIR] [--drive-b DIR] "
+    "[--wav FILE]] [--trace FILE] [--printer FILE] [--printouts DIR] [--lp] [--lp-dest NAME] "
+    "[--printer-fault offline|paper[:N]] [--drive-a DIR] [--drive-b DIR] "
     "[--floppies N] [--no-fm] [--no-sound] [--fail-alloc NAME]\n";
 
 bool usage(const std::string& why) {
@@ -34,6 +35,9 @@ std::string* stringOption(Options& o, std::string_view name) {
     if (name == "--shots") return &o.shotsDir;
     if (name == "--wav") return &o.wavFile;
     if (name == "--printer") return &o.printerFile;
+    if (name == "--printouts") return &o.printoutsDir;
+    if (name == "--lp-dest") return &o.lpDestination;
+    if (name == "--printer-fault") return &o.printerFault;
     if (name == "--drive-a") return &o.driveA;
     if (name == "--drive-b") return &o.driveB;
     return nullptr;
@@ -50,6 +54,8 @@ bool parseOne(int argc, char** argv, int& i, Options& o) {
         o.noFm = true;
     else if (a == "--no-sound")
         o.noSound = true;
+    else if (a == "--lp")
+        o.hostPrinter = true;
     else if (std::string* target = stringOption(o, a)) {
         if (!hasValue || argv[i + 1][0] == '\0') return usage(std::string(a) + " needs a value");
         *target = argv[++i];
@@ -141,6 +147,9 @@ bool parseOptions(int argc, char** argv, Options& options) {
         if (!o.shotsDir.empty()) return usage("--shots needs --headless");
         if (!o.wavFile.empty()) return usage("--wav needs --headless");
     }
+    if (!o.lpDestination.empty()) o.hostPrinter = true;
+    if (!o.printerFault.empty() && !printerFaultValid(o.printerFault))
+        return usage("--printer-fault needs offline or paper, optionally :N");
     options = std::move(o);
     return true;
 }

@@ -35,6 +35,9 @@ uint32_t biosTicks();
 // plane, sleep briefly. Headless: advance virtual time by one millisecond and deliver the
 // script's next happening when it is due.
 void idle();
+// Waits about `ms` milliseconds the same way: the window keeps pumping events and presenting;
+// headless, `ms` milliseconds of virtual time pass. For the program's short pacing pauses.
+void idleFor(uint32_t ms);
 
 // ---------------------------------------------------------------------------------------------
 // Keyboard: a BIOS-style type-ahead buffer. A key word holds the scan code in the high byte and
@@ -122,9 +125,15 @@ constexpr uint8_t kErrorMask = 0x29;
 
 struct DosResult;
 
+// The printer collects each printout as one job: the bytes up to a form feed, or up to the end
+// of the print operation (printerEndJob). A finished job is delivered (see runner.h: the
+// printouts folder, the host's printing system, the raw byte file); a job that cannot be
+// delivered makes the printer answer "off line" (the byte that would start or, a form feed,
+// end it is not taken).
+
 // BIOS printer service: sends one byte; answers the printer status after it (see
-// printer_status). A printer error does not call the critical-error handler; the caller reads
-// the status.
+// printer_status); with an error bit set the byte was not taken. A printer error does not call
+// the critical-error handler; the caller reads the status.
 uint8_t printerWrite(uint8_t byte);
 // DOS printer device (PRN): sends one byte. While the printer reports an error the
 // critical-error handler is called (character device, kNotReady when off line or timed out,
@@ -132,8 +141,11 @@ uint8_t printerWrite(uint8_t byte);
 // whether the byte was taken; on false, error holds the DOS error code.
 DosResult dosPrinterWrite(uint8_t byte);
 uint8_t printerStatus();
-// Marks the end of one printout (a job boundary for the printer stand-in).
+// Marks the end of one printout: the job is delivered; one that cannot be is dropped.
 void printerEndJob();
+// The same on the DOS printer device: while the job cannot be delivered the critical-error
+// handler is asked (kNotReady); Retry delivers again, Esc drops the job and answers the error.
+DosResult dosPrinterEndJob();
 
 // ---------------------------------------------------------------------------------------------
 // DOS services. Paths are DOS paths ("C:\DATA\ADD1.DAT", "data\add1.dat", "grafinfo"): drive

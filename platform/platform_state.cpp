@@ -43,6 +43,7 @@ void resetState(const Options& options, bool headless) {
     s.script = ScriptRun{};
     s.failAllocations = options.failAllocations;
     s.backendIdle = nullptr;
+    s.backendIdleFor = nullptr;
     s.backendPoll = nullptr;
     s.shotsDir = options.shotsDir;
     resetDos(options);

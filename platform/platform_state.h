@@ -104,6 +104,7 @@ struct State {
     DosState dos;
     std::vector<std::string> failAllocations;
     std::function<void()> backendIdle;  // set by the window backend
+    std::function<void(uint32_t)> backendIdleFor;
     std::function<void()> backendPoll;  // window backend: cheap event pump during polls
     std::string shotsDir;
 };

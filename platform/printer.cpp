@@ -1,70 +1,248 @@
-// The printer stand-in: bytes go to a file (and, in a headless session, to memory).
+// The printer stand-in: the BIOS printer service and the DOS printer device over one printer
+// that collects each printout as a job (up to a form feed or the end of the print operation)
+// and delivers it: to the printouts folder, to the host's printing system, or nowhere but the
+// raw byte file and a headless session's memory.
+#include <charconv>
+
 #include "platform/dos_internal.h"
 #include "platform/platform_state.h"
+#include "platform/printer_internal.h"
 
 namespace plat {
 namespace detail {
 namespace {
 
-bool printerReady() {
-    return (state().printer.status & printer_status::kErrorMask) == 0;
+namespace fs = std::filesystem;
+using namespace printer_status;
+
+constexpr uint8_t kFormFeed = 0x0C;
+// What the printer answers when a job cannot be delivered: off line.
+constexpr uint8_t kOffLine = kTimeout | kIoError;
+
+enum class Destination { none, folder, host };
+
+struct Spool {
+    bool started = false;
+    Destination destination = Destination::none;
+    fs::path folder;
+    bool rawFile = false;  // every byte taken is appended to --printer FILE
+    std::vector<uint8_t> job;
+    bool jobOpen = false;
+    EscPParser parser;  // where the job's bytes stand: text, or inside a command
+    uint8_t faultStatus = 0;  // the test switch: the status answered while it lasts
+    long faultWrites = 0;     // refused writes left before the printer is back; -1 for ever
+};
+
+Spool& spool() {
+    static Spool s;
+    return s;
 }
 
-void appendToFile(uint8_t byte) {
-    PrinterState& p = state().printer;
-    if (!p.opened) {
-        p.opened = true;
-        if (!p.path.empty()) p.file = std::fopen(p.path.c_str(), "ab");
+bool parseFault(std::string_view text, uint8_t& status, long& writes) {
+    const size_t colon = text.find(':');
+    const std::string_view kind = text.substr(0, colon);
+    if (kind == "offline")
+        status = kOffLine;
+    else if (kind == "paper")
+        status = kOutOfPaper | kSelected | kNotBusy;
+    else
+        return false;
+    writes = -1;
+    if (colon == std::string_view::npos) return true;
+    const std::string_view count = text.substr(colon + 1);
+    auto [end, ec] = std::from_chars(count.data(), count.data() + count.size(), writes);
+    return ec == std::errc() && end == count.data() + count.size() && writes > 0;
+}
+
+Spool& started() {
+    Spool& s = spool();
+    if (s.started) return s;
+    s.started = true;
+    const Options& o = state().options;
+    s.rawFile = !o.printerFile.empty();
+    if (o.hostPrinter) {
+        s.destination = Destination::host;
+    } else if (!o.printoutsDir.empty()) {
+        s.destination = Destination::folder;
+        s.folder = o.printoutsDir;
+    } else if (!s.rawFile && !state().printer.keepInMemory) {
+        s.destination = Destination::folder;
+        s.folder = fs::path(state().dos.roots[2]) / "printouts";
     }
-    if (p.file) std::fputc(byte, p.file);
+    if (!o.printerFault.empty() && !parseFault(o.printerFault, s.faultStatus, s.faultWrites)) {
+        s.faultStatus = 0;
+        writeStderr("quorbix: unknown printer fault " + o.printerFault + "\n");
+    }
+    return s;
+}
+
+uint8_t currentStatus(const Spool& s) {
+    return s.faultStatus != 0 && s.faultWrites != 0 ? s.faultStatus : state().printer.status;
+}
+
+bool openRawFile() {
+    PrinterState& p = state().printer;
+    if (!p.file && !p.opened) {
+        p.opened = true;
+        p.file = std::fopen(state().options.printerFile.c_str(), "ab");
+    }
+    return p.file != nullptr;
+}
+
+// A new job starts only where it can be delivered, so that a printer that cannot print fails
+// at the first character of a printout rather than after the whole page.
+bool openJob(Spool& s) {
+    if (s.rawFile && !openRawFile()) return false;
+    if (s.destination == Destination::folder && !printoutsFolderReady(s.folder)) return false;
+    s.jobOpen = true;
+    return true;
+}
+
+void takeByte(Spool& s, uint8_t byte) {
+    PrinterState& p = state().printer;
+    if (p.keepInMemory) p.memory.push_back(byte);
+    if (s.rawFile && p.file) std::fputc(byte, p.file);
+}
+
+void flushRawFile() {
+    if (std::FILE* f = state().printer.file) std::fflush(f);
+}
+
+// The path as the trace shows it: relative to drive C:'s folder when inside it.
+std::string shownPath(const fs::path& p) {
+    std::error_code ec;
+    const fs::path root = fs::absolute(state().dos.roots[2], ec);
+    const fs::path rel = fs::absolute(p, ec).lexically_relative(root);
+    if (rel.empty() || *rel.begin() == "..") return p.generic_string();
+    return rel.generic_string();
+}
+
+void traceJob(const Spool& s, const std::string& file) {
+    TraceEvent("print")
+        .num("bytes", static_cast<long long>(s.job.size()))
+        .str("file", file)
+        .str("kind", jobHasGraphics(s.job) ? "image" : "text")
+        .emit();
+}
+
+void clearJob(Spool& s) {
+    s.job.clear();
+    s.jobOpen = false;
+    s.parser = EscPParser{};
+}
+
+// Delivers the job; a job with nothing to see is dropped quietly. False when it could not be
+// delivered (the job stays).
+bool finishJob(Spool& s) {
+    if (!jobHasContent(s.job)) {
+        clearJob(s);
+        return true;
+    }
+    const Options& o = state().options;
+    switch (s.destination) {
+        case Destination::folder: {
+            fs::path shown;
+            if (!deliverToFolder(s.folder, s.job, shown)) return false;
+            traceJob(s, shownPath(shown));
+            break;
+        }
+        case Destination::host:
+            if (!deliverToHost(o.lpProgram, o.lpDestination, s.job)) return false;
+            traceJob(s, "lp");
+            break;
+        case Destination::none:
+            if (s.rawFile) traceJob(s, o.printerFile);
+            break;
+    }
+    clearJob(s);
+    return true;
+}
+
+void dropJob(Spool& s) {
+    TraceEvent("print-dropped").num("bytes", static_cast<long long>(s.job.size())).emit();
+    writeStderr("quorbix: a printout of " + std::to_string(s.job.size()) +
+                " bytes could not be delivered\n");
+    clearJob(s);
 }
 
 }  // namespace
 
 void closePrinter() {
+    Spool& s = spool();
+    if (s.started && s.jobOpen) printerEndJob();
     PrinterState& p = state().printer;
     if (p.file) std::fclose(p.file);
     p.file = nullptr;
     p.opened = false;
+    s = Spool{};
 }
 
 }  // namespace detail
 
+bool printerFaultValid(std::string_view text) {
+    uint8_t status = 0;
+    long writes = 0;
+    return detail::parseFault(text, status, writes);
+}
+
 uint8_t printerWrite(uint8_t byte) {
-    detail::PrinterState& p = detail::state().printer;
-    if (!detail::printerReady()) return p.status;
-    if (p.keepInMemory) p.memory.push_back(byte);
-    if (!p.keepInMemory || !detail::state().options.printerFile.empty()) {
-        detail::appendToFile(byte);
+    detail::Spool& s = detail::started();
+    const uint8_t status = detail::currentStatus(s);
+    if (status & printer_status::kErrorMask) {
+        if (s.faultStatus != 0 && s.faultWrites > 0) --s.faultWrites;
+        return status;
     }
-    return p.status;
+    if (!s.jobOpen && !detail::openJob(s)) return detail::kOffLine;
+    detail::EscPParser parser = s.parser;
+    const detail::EscPParser::Item item = parser.feed(byte);
+    const bool formFeed =
+        item.kind == detail::EscPParser::Item::control && byte == detail::kFormFeed;
+    s.job.push_back(byte);
+    if (formFeed && !detail::finishJob(s)) {
+        s.job.pop_back();  // not taken: a retry sends it again
+        return detail::kOffLine;
+    }
+    detail::takeByte(s, byte);
+    if (formFeed) {
+        detail::flushRawFile();
+    } else {
+        s.parser = parser;
+    }
+    return status;
 }
 
 uint8_t printerStatus() {
-    return detail::state().printer.status;
+    return detail::currentStatus(detail::started());
 }
 
 void printerEndJob() {
-    detail::PrinterState& p = detail::state().printer;
-    if (p.file) std::fflush(p.file);
+    detail::Spool& s = detail::started();
+    detail::flushRawFile();
+    if (s.jobOpen && !detail::finishJob(s)) detail::dropJob(s);
 }
-
-}  // namespace plat
-
-namespace plat {
 
 DosResult dosPrinterWrite(uint8_t byte) {
     int tries = 0;
     for (;;) {
-        const uint8_t status = printerStatus();
-        if ((status & printer_status::kErrorMask) == 0) {
-            printerWrite(byte);
-            return {1, 0};
-        }
-        const int code =
-            (status & printer_status::kOutOfPaper) ? dos_error::kOutOfPaper : dos_error::kNotReady;
+        const uint8_t status = printerWrite(byte);
+        if ((status & printer_status::kErrorMask) == 0) return {1, 0};
+        const int code = (status & printer_status::kOutOfPaper) ? dos_error::kOutOfPaper
+                                                                 : dos_error::kNotReady;
         if (!detail::askRetry(code, true, tries)) return {0, code};
     }
+}
+
+DosResult dosPrinterEndJob() {
+    detail::Spool& s = detail::started();
+    detail::flushRawFile();
+    int tries = 0;
+    while (s.jobOpen && !detail::finishJob(s)) {
+        if (!detail::askRetry(dos_error::kNotReady, true, tries)) {
+            detail::dropJob(s);
+            return {0, dos_error::kNotReady};
+        }
+    }
+    return {0, 0};
 }
 
 }  // namespace plat

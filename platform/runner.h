@@ -20,6 +20,16 @@ struct Options {
     std::string shotsDir;        // where `shot` writes PNGs
     std::string wavFile;         // headless: sound rendered at 48 kHz
     std::string printerFile;     // raw printer bytes appended here
+    // Printouts: each job as its bytes ("printout-NNNN.prn") and readable (".txt" or ".png").
+    // Default: "printouts" in drive C:'s folder, unless printerFile is given or the run is an
+    // in-process HeadlessSession.
+    std::string printoutsDir;
+    bool hostPrinter = false;   // send printouts to the host's printing system instead
+    std::string lpDestination;  // its printer (empty: the host's default)
+    std::string lpProgram = "lp";
+    // Test switch: the printer is "offline" or out of "paper"; with ":N" for N refused bytes,
+    // then it is ready.
+    std::string printerFault;
     std::string driveC;          // host folder of drive C: (default: working directory)
     std::string driveA, driveB;  // host folders of the floppy drives (empty: no disk in it)
     int floppyCount = 0;         // floppy drives the equipment word reports
@@ -27,6 +37,9 @@ struct Options {
     bool noSound = false;        // no audio at all
     std::vector<std::string> failAllocations;  // named allocations that fail (tests)
 };
+
+// Whether a printerFault text is one of the forms above.
+bool printerFaultValid(std::string_view text);
 
 // Parses the command line into options. On a bad option: prints the usage line to standard
 // error and answers false.

@@ -213,6 +213,24 @@ void windowIdle() {
     presentIfChanged();
 }
 
+// A pacing pause: keep pumping and presenting until the time is up.
+void windowIdleFor(uint32_t ms) {
+    const int64_t deadline = nowMs() + ms;
+    for (;;) {
+        drainEvents();
+        presentIfChanged();
+        int64_t remaining = deadline - nowMs();
+        if (remaining <= 0) break;
+        if (needsPresent()) {
+            remaining = std::min<int64_t>(remaining, std::max<int64_t>(
+                1, kMinPresentGapMs - (nowMs() - win.lastPresentMs)));
+        }
+        SDL_Event e;
+        if (SDL_WaitEventTimeout(&e, static_cast<int>(remaining))) handle(e);
+    }
+    win.lastPumpMs = nowMs();
+}
+
 // A poll of the keyboard, mouse or clock between idles: take events now and then, so that
 // a program that spins on a key still sees it.
 void windowPoll() {
@@ -263,6 +281,7 @@ bool startWindow(const Options& options, std::string& error) {
     SDL_ShowCursor(SDL_DISABLE);
     SDL_StartTextInput();
     state().backendIdle = windowIdle;
+    state().backendIdleFor = windowIdleFor;
     state().backendPoll = windowPoll;
     presentIfChanged();
     return true;
@@ -282,6 +301,7 @@ void presentNow() {
 
 void stopWindow() {
     state().backendIdle = nullptr;
+    state().backendIdleFor = nullptr;
     state().backendPoll = nullptr;
     if (win.texture) SDL_DestroyTexture(win.texture);
     if (win.renderer) SDL_DestroyRenderer(win.renderer);

@@ -145,7 +145,7 @@ constexpr uint16_t kSpeakerGate = 0x61;
 constexpr uint8_t kSpeakerBits = 0x03;  // timer 2 gate and speaker data
 
 uint8_t rememberedGate = 0;
-uint32_t delayCalibration = 0;  // idle calls per hundredth of a second; 0 until calibrated
+uint32_t delayCalibration = 0;  // 1 once calibrateDelay has run: delayLoop counts hundredths
 
 }  // namespace
 
@@ -161,12 +161,11 @@ void speakerOff() {
     plat::outPort(kSpeakerGate, static_cast<uint8_t>(rememberedGate & ~kSpeakerBits));
 }
 
-// A PC of the program's time counted to n twice in about n / 4 milliseconds. Here each step is
-// one platform idle of about a millisecond, so the wait is the same on every machine; once
-// calibrated, n counts hundredths of a second as the calibrated loop did.
+// A PC of the program's time counted to n twice in about n / 4 milliseconds. Here the wait is
+// that long on every machine; once calibrated, n counts hundredths of a second as the
+// calibrated loop did.
 void delayLoop(uint16_t n) {
-    const uint64_t steps = delayCalibration ? uint64_t{n} * delayCalibration : (n + 3u) / 4u;
-    for (uint64_t i = 0; i < steps; ++i) plat::idle();
+    plat::idleFor(delayCalibration ? uint32_t{n} * 10u : (n + 3u) / 4u);
 }
 
 namespace {
@@ -178,15 +177,11 @@ int hundredthsNow() {
 
 }  // namespace
 
-// Counts idle calls over ten hundredths of the DOS clock. The count is capped so that a clock
-// that does not move cannot hold the program.
+// The original measured its loop against the DOS clock; here the pause is timed already, so
+// calibrating only switches delayLoop to counting hundredths of a second. The clock is still
+// read so that a DOS clock that does not move is noticed: then nothing changes.
 void calibrateDelay() {
-    constexpr uint32_t kMaxSteps = 10000;
     const int start = hundredthsNow();
-    uint32_t steps = 0;
-    while (steps < kMaxSteps && hundredthsNow() - start < 10 && hundredthsNow() >= start) {
-        plat::idle();
-        ++steps;
-    }
-    delayCalibration = std::max<uint32_t>(1, steps / 10);
+    plat::idleFor(20);
+    delayCalibration = hundredthsNow() != start ? 1u : 0u;
 }

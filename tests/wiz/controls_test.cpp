@@ -230,7 +230,7 @@ TEST_F(ControlsTest, OverflowGoesToTheFieldsCallback) {
 }
 
 TEST_F(ControlsTest, CaretBlinksInTheFocusedField) {
-    run([this] {
+    run([] {
         FieldDialog d("abc", wiz_field::kCaretToEnd, 10);
         ASSERT_EQ(openWizDialog(&d.dialog, 20, 20), 0);
         int toggles = 0;

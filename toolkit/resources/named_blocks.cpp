@@ -1,16 +1,25 @@
+// Named allocations: plain owned blocks that carry a label for the "no memory" message.
 #include <new>
 
 #include "platform/platform.h"
 #include "toolkit/resources/resources.h"
+#include "toolkit/resources/resources_internal.h"
 
 NamedBlock* allocNamed(const char* name, size_t size) {
     // Blocks were limited to one 64 KB segment; callers rely on nothing larger.
-    if (size >= 65536 || plat::allocationShouldFail(name)) return nullptr;
+    if (size >= 65536 || plat::allocationShouldFail(name ? name : "")) return nullptr;
     auto* block = new (std::nothrow) NamedBlock;
     if (!block) return nullptr;
-    block->name = name;
+    block->name = name ? name : "";
     block->bytes.assign(size, 0);
     return block;
 }
 
-void freeNamed(const char*, NamedBlock* block) { delete block; }
+void freeNamed(const char*, NamedBlock* block) {
+    delete block;
+}
+
+void reportNoMemory(const char* name) {
+    resourceMessageBox(60, 40, {"Memory cannot be allocated for ", name ? name : ""}, nullptr, "OK",
+                       false);
+}

@@ -1,0 +1,77 @@
+// The critical-error handlers: the standard one asks the user in a message box, the lookup's
+// one stays silent.
+#include "platform/platform.h"
+#include "toolkit/resources/resources.h"
+#include "toolkit/resources/resources_internal.h"
+#include "wiz/wiz.h"
+
+const char* const kCriticalErrorLines[kCriticalMessages][2] = {
+    {"Disk is write-protected.", "Please check write-protect tab on disk."},
+    {"Unknown error was detected.", nullptr},
+    {"Disk drive is not ready.", "Please check disk drive."},
+    {"Unknown command error.", nullptr},
+    {"Disk has corrupt data.", nullptr},
+    {"Drive request structure error", nullptr},
+    {"Drive seek error.", nullptr},
+    {"Unknown media type.", nullptr},
+    {"Disk sector not found.", nullptr},
+    {"Printer not ready.", "Please check printer."},
+    {"Disk write error.", nullptr},
+    {"Disk read error.", nullptr},
+    {"General failure.", nullptr},
+};
+
+namespace {
+
+constexpr int kUnknownErrorIndex = 1;
+constexpr int kWriteErrorIndex = 10;
+// Boxes in a row that could not be shown before a retrying operation is given up.
+constexpr int kMaxFailedBoxes = 3;
+
+int failedBoxesInARow = 0;
+
+}  // namespace
+
+int criticalErrorIndex(int errorCode, bool characterDevice) {
+    if (characterDevice) return kPrinterErrorIndex;
+    if (errorCode == plat::dos_error::kDiskFull) return kWriteErrorIndex;
+    const int index = errorCode - plat::dos_error::kFirstCritical;
+    return (index >= 0 && index < kCriticalMessages) ? index : kUnknownErrorIndex;
+}
+
+bool onCriticalError(int errorCode, bool characterDevice) {
+    // The box may interrupt a dialog's own work (a directory listing): its state comes back.
+    const WizDialogState savedState = wizState;
+    const WizControlState savedControls = wizControlState;
+    const int16_t savedError = wizError;
+    const auto& lines = kCriticalErrorLines[criticalErrorIndex(errorCode, characterDevice)];
+    const int answer =
+        lines[1] ? resourceMessageBox(100, 20, {lines[0], lines[1]}, "Esc", "Retry", false)
+                 : resourceMessageBox(100, 20, {lines[0]}, "Esc", "Retry", false);
+    wizState = savedState;
+    wizControlState = savedControls;
+    if (answer < 0) {
+        // No box: retry as the user could not be asked, but not for ever.
+        if (++failedBoxesInARow < kMaxFailedBoxes) return true;
+        failedBoxesInARow = 0;
+        wizError = 5;
+        return false;
+    }
+    failedBoxesInARow = 0;
+    if (answer == 1) {
+        wizError = savedError;
+        return true;
+    }
+    wizError = 5;
+    return false;
+}
+
+bool onCriticalErrorSilently(int, bool) {
+    searchOk = 0;
+    return false;
+}
+
+void setCriticalErrorHandler(plat::CriticalErrorHandler handler) {
+    plat::setCriticalErrorHandler(handler ? std::move(handler)
+                                          : plat::CriticalErrorHandler(onCriticalError));
+}

@@ -1,0 +1,171 @@
+// Resource lookup: the logical disks, the drive each was last found on, the floppy search and
+// the disk prompts, and loading a resource file into a named block.
+#include <cstring>
+#include <string>
+
+#include "platform/platform.h"
+#include "shell/shell_state.h"
+#include "toolkit/input/events.h"
+#include "toolkit/resources/resources.h"
+#include "toolkit/resources/resources_internal.h"
+
+char DriveTable[kLogicalDisks][3] = {"C:", "C:", "C:", "C:"};
+char floppyList[3] = "";
+int16_t searchOk = 1;
+
+namespace {
+
+const char* const kDiskPrompts[kLogicalDisks] = {
+    "Please insert the program disk.",
+    "Please insert the data disk.",
+    "Please insert the records disk.",
+    "Please insert the custom data disk.",
+};
+
+bool floppyInstallation() {
+    return !shellState.networkInstall && !shellState.hardDiskInstall;
+}
+
+std::string joinPath(const char* dir, const char* name) {
+    std::string joined = dir ? dir : "";
+    if (joined.size() >= 3 && joined.back() != '\\') joined += '\\';
+    return joined + name;
+}
+
+bool copyText(char* out, size_t capacity, const std::string& text) {
+    if (text.size() + 1 > capacity) return false;
+    std::memcpy(out, text.c_str(), text.size() + 1);
+    return true;
+}
+
+// The search of a path whose drive letter the floppy search may rewrite; the letter comes back
+// when the file is not found, so the next lookup still starts where it did.
+int searchKeepingDrive(int disk, char* path, const char* name) {
+    const char drive = path[0];
+    const int found = searchWithPrompts(disk, path, name);
+    if (!found) path[0] = drive;
+    return found;
+}
+
+int locateWithPath(char* path, size_t capacity, const char* name, int disk) {
+    char* drive = DriveTable[disk];
+    if (tryOpen(path, name)) return 1;
+    if (path[0] != '\0' && path[1] == ':') return searchKeepingDrive(disk, path, name);
+
+    std::string prefixed = std::string(drive) + path;
+    if (prefixed.size() >= kMaxPathText) return 0;
+    char t[kMaxPathText];
+    copyText(t, sizeof t, prefixed);
+    if (!searchKeepingDrive(disk, t, name)) return 0;
+    // The caller's buffer must take the drive in front, or the path would name another file.
+    if (!copyText(path, capacity, t)) return 0;
+    drive[0] = t[0];
+    return 1;
+}
+
+}  // namespace
+
+void initDriveTable() {
+    const char current = static_cast<char>('A' + plat::dosCurrentDrive());
+    for (auto& entry : DriveTable) {
+        entry[0] = current;
+        entry[1] = ':';
+        entry[2] = '\0';
+    }
+    std::memset(floppyList, 0, sizeof floppyList);
+    if (!floppyInstallation()) return;
+    floppyList[0] = 'A';
+    if (plat::biosEquipmentWord() & 0xC0) floppyList[1] = 'B';
+}
+
+int tryOpen(const char* dir, const char* name) {
+    const plat::DosResult file = plat::dosOpen(joinPath(dir, name), plat::OpenMode::read);
+    if (!file.ok()) return 0;
+    plat::dosClose(file.value);
+    return 1;
+}
+
+int searchFloppies(char* path, const char* name) {
+    const char original = path[0];
+    for (const char* letter = floppyList; *letter; ++letter) {
+        path[0] = *letter;
+        searchOk = 1;
+        if (tryOpen(path, name) && searchOk) return 1;
+    }
+    path[0] = original;
+    return 0;
+}
+
+int promptForDisk(int disk, const char* path, const char* name) {
+    flushEvents();
+    if (!floppyInstallation()) {
+        const std::string pathLine = std::string("path = ") + path;
+        const std::string fileLine = std::string("file = ") + name;
+        resourceMessageBox(60, 60,
+                           {"A file is missing.", pathLine.c_str(), fileLine.c_str(),
+                            "Please reinstall the program."},
+                           nullptr, "OK", false);
+        return 1;
+    }
+    const int prompt = (shellState.threeInchInstall && disk == kDataDisk) ? kProgramDisk : disk;
+    return resourceMessageBox(60, 60, {kDiskPrompts[prompt]}, "Esc", "OK", false) == 1;
+}
+
+int searchWithPrompts(int disk, char* path, const char* name) {
+    // On a hard-disk or network installation the box has only "OK": after it the search runs
+    // once more, and a second failure counts as not found so the user is never trapped.
+    int promptsLeft = floppyInstallation() ? -1 : 1;
+    for (;;) {
+        if (searchFloppies(path, name)) return 1;
+        if (promptsLeft == 0) return 0;
+        if (promptsLeft > 0) --promptsLeft;
+        if (promptForDisk(disk, path, name) <= 0) return 0;
+    }
+}
+
+int locateFile(char* path, size_t capacity, const char* name, int disk) {
+    if (disk < 0 || disk >= kLogicalDisks || !name) return 0;
+    setCriticalErrorHandler(onCriticalErrorSilently);
+    int found = 0;
+    if (!path) {
+        char* drive = DriveTable[disk];
+        found = tryOpen(drive, name) || searchKeepingDrive(disk, drive, name);
+    } else {
+        found = locateWithPath(path, capacity, name, disk);
+    }
+    setCriticalErrorHandler(nullptr);
+    return found;
+}
+
+NamedBlock* loadResource(const char* name, size_t maxSize, bool forceEga, int disk) {
+    if (disk < 0 || disk >= kLogicalDisks) return nullptr;
+    char dir[kMaxPathText];
+    std::strcpy(dir, DriveTable[disk]);
+    std::strcat(dir, (shellState.displayCode > 2 || forceEga) ? "ega\\" : "cga\\");
+    if (!locateFile(dir, name, disk)) return nullptr;
+
+    const plat::DosResult file = plat::dosOpen(std::string(dir) + name, plat::OpenMode::read);
+    if (!file.ok()) return nullptr;
+    NamedBlock* block = allocNamed(name, maxSize);
+    if (!block) {
+        plat::dosClose(file.value);
+        reportNoMemory(name);
+        return nullptr;
+    }
+    plat::dosSeek(file.value, 0, plat::SeekFrom::start);
+    const plat::DosResult got = plat::dosRead(file.value, block->span());
+    plat::dosClose(file.value);
+    if (!got.ok()) {
+        freeNamed(name, block);
+        return nullptr;
+    }
+    return block;
+}
+
+NamedBlock* loadProgramResource(const char* name, size_t maxSize, bool forceEga) {
+    return loadResource(name, maxSize, forceEga, kProgramDisk);
+}
+
+NamedBlock* loadDataResource(const char* name, size_t maxSize, bool forceEga) {
+    return loadResource(name, maxSize, forceEga, kDataDisk);
+}
