@@ -156,6 +156,13 @@ bool parseOptions(int argc, char** argv, Options& options) {
 
 int runMain(int argc, char** argv, const std::function<void()>& program) {
     Options options;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view a = argv[i];
+        if (a == "--help" || a == "-h") {
+            writeStdout(kUsage);
+            return 0;
+        }
+    }
     if (!parseOptions(argc, argv, options)) return 64;
     return options.headless ? runHeadless(options, program) : runWindow(options, program);
 }

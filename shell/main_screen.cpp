@@ -1,36 +1,143 @@
-// The main screen while the menus and panels are being built: a title and a way out.
+// The main screen: its picture, the four activity panels, the Help label and the status line,
+// and one visit of the screen.
+#include "shell/main_screen.h"
+
+#include <cstdio>
+#include <string>
+
+#include "shell/shell_internal.h"
 #include "shell/shell_state.h"
-#include "toolkit/input/events.h"
-#include "toolkit/toolkit.h"
+#include "toolkit/menus.h"
+#include "toolkit/resources/resources.h"
 
 namespace {
 
-void drawCentred(const char* text, int16_t baseline) {
-    tkMoveTo(static_cast<int16_t>((320 - tkTextWidth(text)) / 2), baseline);
-    tkDrawText(text);
+struct PanelRect {
+    int16_t left, top, right, bottom;
+};
+
+constexpr PanelRect kPanelRects[kPanels] = {
+    {8, 21, 93, 88},      // Rezari Rodururu
+    {8, 105, 93, 172},    // Raraz Uduvaz
+    {226, 21, 311, 88},   // Verara Viziviru
+    {226, 105, 311, 172}  // Quorbix
+};
+
+constexpr const char* kMainPicture = "Main.pak";
+// The panels' pictures: image n shows panel n plain, image 4 + n highlighted.
+constexpr const char* kPanelImages = "panels.cmb";
+constexpr size_t kPanelImagesSize = 24000;
+
+constexpr const char* kSubjectNames[] = {
+    nullptr,          "Addition", "Subtraction",
+    "Multiplication", "Division", "Fractions, Decimals, Percents",
+    "Review",
+};
+
+// Loaded for each visit of the main screen.
+NamedBlock* panelImages = nullptr;
+
+// Without the panel pictures a panel is shown by its frame: grey plain, yellow highlighted.
+void drawPanelFrame(const PanelRect& r, bool highlighted) {
+    shell::PortKeeper keep;
+    tkPenMode(kTkCopy);
+    tkPenPattern(shell::solidColour(highlighted ? 14 : 8, highlighted ? 0xFF : 0xAA));
+    tkPenSize(2, 2);
+    const TkRect frame{static_cast<int16_t>(r.left + 1), static_cast<int16_t>(r.top + 1),
+                       static_cast<int16_t>(r.right - 2), static_cast<int16_t>(r.bottom - 2)};
+    tkFrameRect(&frame);
 }
 
-void drawInterimScreen() {
-    const TkRect screen{0, 0, 320, 200};
-    tkPenMode(kTkCopy);
-    tkPenPattern(tkSolidPattern(tkCgaClass() ? 0 : 1));
-    tkPaintRect(&screen);
-    tkTextColor(0xFF);
-    drawCentred("Quorbix", 90);
-    drawCentred("Press Esc to quit.", 110);
+void drawPanels() {
+    for (int panel = 1; panel <= kPanels; ++panel) {
+        drawPanel(panel, panel == shellState.selectedPanel);
+    }
+}
+
+// The text at the right of the status line: the subject and level, or the custom file.
+std::string statusRightText() {
+    if (shellState.subject == shell::kYourDataSubject) return shellState.customDataFile;
+    const char* name = subjectName(shellState.subject);
+    if (!name) return "";
+    return std::string(name) + " " + std::to_string(shellState.level);
 }
 
 }  // namespace
 
+const char* subjectName(int subject) {
+    return subject >= 1 && subject <= 6 ? kSubjectNames[subject] : nullptr;
+}
+
+void drawPanel(int panel, bool highlighted) {
+    if (panel < 1 || panel > kPanels) return;
+    const PanelRect& r = kPanelRects[panel - 1];
+    if (drawImage(panelImages, panel + (highlighted ? kPanels : 0), r.left, r.top)) return;
+    drawPanelFrame(r, highlighted);
+}
+
+void framePanel(int panel) {
+    if (panel < 1 || panel > kPanels) return;
+    const PanelRect& r = kPanelRects[panel - 1];
+    shell::PortKeeper keep;
+    tkPenMode(kTkXor);
+    tkPenPattern(shell::solidColour(15, 0xFF));
+    tkPenSize(2, 2);
+    const TkRect frame{r.left, r.top, static_cast<int16_t>(r.right - 1),
+                       static_cast<int16_t>(r.bottom - 1)};
+    tkFrameRect(&frame);
+}
+
+int panelAt(int x, int y) {
+    for (int panel = kPanels; panel >= 1; --panel) {
+        const PanelRect& r = kPanelRects[panel - 1];
+        if (x > r.left && x < r.right && y > r.top && y < r.bottom) return panel;
+    }
+    return 0;
+}
+
+void drawHelpLabel() {
+    shell::PortKeeper keep;
+    tkTextColor(shell::statusTextColour());
+    tkMoveTo(280, 9);
+    tkDrawText("Help \x06");
+}
+
+void drawStatusLine() {
+    shell::PortKeeper keep;
+    tkPenMode(kTkCopy);
+    tkPenPattern(shell::solidColour(8, 0xFF));
+    const TkRect line{0, 190, 320, 200};
+    tkPaintRect(&line);
+    tkTextColor(shell::statusTextColour());
+    tkMoveTo(10, 198);
+    tkDrawText(shellState.studentName);
+    const std::string right = statusRightText();
+    tkMoveTo(static_cast<int16_t>(310 - tkTextWidth(right.c_str())), 198);
+    tkDrawText(right.c_str());
+}
+
 void runMainScreen() {
-    drawInterimScreen();
+    tkSetPort(&shellState.mainPort);
+    if (!showDataPicture(kMainPicture, 0)) {
+        shellState.activity = kActivityNone;
+        shellState.quitRequested = 1;
+        return;
+    }
+    panelImages = loadDataResource(kPanelImages, kPanelImagesSize, false);
+    drawPanels();
+    tkDrawMenuBar();
+    drawHelpLabel();
+    drawStatusLine();
+    setMainMenuMarks();
+
     shellState.mainScreenActive = 1;
     shellState.activity = kActivityNone;
     flushEvents();
     WizEvent event;
     while (shellState.activity == kActivityNone && !shellState.quitRequested) {
-        getEvent(&event);
-        if (event.kind == kEventKey && event.ascii == 27) shellState.quitRequested = 1;
+        GetWizEvent(&event);
     }
     shellState.mainScreenActive = 0;
+    freeImages(panelImages);
+    panelImages = nullptr;
 }

@@ -2,9 +2,16 @@
 #include <cstring>
 
 #include "platform/platform.h"
+#include "problems/number_font.h"
+#include "problems/problem_set.h"
+#include "shell/defaults.h"
+#include "shell/intro.h"
+#include "shell/main_screen.h"
 #include "shell/shell_state.h"
 #include "sound/sound.h"
 #include "toolkit/input/events.h"
+#include "toolkit/menus.h"
+#include "toolkit/resources/resources.h"
 #include "toolkit/toolkit.h"
 #include "wiz/wiz.h"
 
@@ -62,12 +69,21 @@ void reportState(plat::TraceEvent& line) {
         .num("undoRequested", s.undoRequested);
 }
 
+// What the main loop runs for each activity number; the activities join as they are built.
+using ActivityRunner = void (*)();
+constexpr ActivityRunner kActivities[kActivityViewer + 1] = {};
+
 void runActivity(int16_t activity) {
-    switch (activity) {
-        // The activities join here as they are built.
-        default:
-            break;
-    }
+    if (activityBuilt(activity)) kActivities[activity]();
+}
+
+// Start-up steps 16 to 21; false when one of them fails and the main loop is skipped.
+bool startSession() {
+    if (!runIntro()) return false;
+    loadNumberFont();
+    setMessageBoxFlags(0x67);
+    if (!loadDefaults()) return false;
+    return loadProblemSet() != 0;
 }
 
 }  // namespace
@@ -86,11 +102,14 @@ void initProgram() {
     shellState.hardDiskInstall = markerExists("hddisk");
     shellState.fixedRandomSeed = markerExists("demo");
     seedRandom(shellState.fixedRandomSeed ? 1 : (getTicks() & 0xFFFF));
+    initDriveTable();
 
     tkOpen();
     initPort(&shellState.mainPort);
     tkSetPort(&shellState.mainPort);
     tkShowCursor();
+    setCriticalErrorHandler(nullptr);
+    tkSelectMenuBar(2);
     tkPenSize(1, 1);
 
     shellState.recordKeeping = 0;
@@ -112,9 +131,10 @@ void runProgram() {
     std::strcpy(shellState.defaultsSpare, "*");
 
     initProgram();
-    runMainLoop();
+    if (startSession()) runMainLoop();
 
     plat::dosSetCurrentDrive(startDrive);
+    closeNumberFont(numberFont);
     shutdownProgram();
 }
 
@@ -125,8 +145,14 @@ void runMainLoop() {
         shellState.stopRequested = 0;
         const int16_t activity = shellState.activity;
         if (activity != kActivityNone) plat::TraceEvent("activity").num("n", activity).emit();
+        const uint16_t boxFlags = getMessageBoxFlags();
         runActivity(activity);
+        setMessageBoxFlags(boxFlags);
     } while (!shellState.quitRequested);
+}
+
+bool activityBuilt(int activity) {
+    return activity > kActivityNone && activity <= kActivityViewer && kActivities[activity];
 }
 
 void shutdownProgram() {
@@ -141,7 +167,9 @@ namespace {
 uint32_t randomState = 1;
 }
 
-void seedRandom(uint32_t seed) { randomState = seed; }
+void seedRandom(uint32_t seed) {
+    randomState = seed;
+}
 
 int nextRandom() {
     randomState = randomState * 214013u + 2531011u;

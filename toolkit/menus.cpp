@@ -10,9 +10,9 @@ MenuState menuState{};
 
 namespace {
 
-constexpr int16_t kBarHeight = 10;    // rows 0..9
-constexpr int16_t kTitleStartX = 1;   // the first title's pen x
-constexpr int16_t kTitleTop = 1;      // glyph tops of the titles
+constexpr int16_t kBarHeight = 10;     // rows 0..9
+constexpr int16_t kTitleStartX = 1;    // the first title's pen x
+constexpr int16_t kTitleTop = 1;       // glyph tops of the titles
 constexpr int16_t kTitlePadding = 12;  // a title's hit range is its text width plus this
 constexpr int16_t kPullDownTop = 10;
 constexpr int16_t kItemTextIndent = 8;
@@ -386,7 +386,8 @@ TkRect tkPullDownRect(int index) {
     const int16_t width = static_cast<int16_t>(tk::widestItem(*menu) + 10);
     const int count = std::min<int>(menu->items->count, kTkMaxMenuItems);
     // A pull-down that would run off the right edge is moved left to fit.
-    const auto left = static_cast<int16_t>(std::min(tkMenuTitleRange(index).left, int16_t(319 - width)));
+    const auto left =
+        static_cast<int16_t>(std::min(tkMenuTitleRange(index).left, int16_t(319 - width)));
     return {left, tk::kPullDownTop, static_cast<int16_t>(left + width),
             static_cast<int16_t>(12 + 8 * count)};
 }

@@ -12,7 +12,7 @@
 
 // Item flags.
 namespace menu_flag {
-constexpr uint8_t kDimmed = 0x80;          // drawn in grey, cannot be chosen
+constexpr uint8_t kDimmed = 0x80;           // drawn in grey, cannot be chosen
 constexpr uint8_t kNeverSelectable = 0x40;  // separator lines
 constexpr uint8_t kChecked = 0x20;          // check mark left of the text
 constexpr uint8_t kMarked = 0x04;           // the item's mark character left of the text

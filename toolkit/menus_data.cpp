@@ -32,8 +32,7 @@ MenuItems editorFileItems = itemList(
     item("Print File         ^P"), item("Print Test"), item("Print Random Test"),
     separator("---------------"), item("QRBX"), item("Quit                ^Q"));
 
-MenuItems editorEditItems =
-    itemList(item("Insert   ^I"), item("Delete   ^D"), item("Undo    ^U"));
+MenuItems editorEditItems = itemList(item("Insert   ^I"), item("Delete   ^D"), item("Undo    ^U"));
 
 Menu editorMenus[] = {
     {1, " File \x07", &editorFileItems},
@@ -57,10 +56,9 @@ MenuItems subjectItems =
              item("Fractions, Decimals, Percents"), item("Review"),
              separator("-------------------------"), item("Your Data"));
 
-MenuItems levelItems = itemList(item("Level 1"), item("Level 2"), item("Level 3"),
-                                item("Level 4"), item("Level 5"), item("Level 6"),
-                                separator("--------"), item("Mixed"), item("Vertical"),
-                                item("Horizontal"));
+MenuItems levelItems = itemList(item("Level 1"), item("Level 2"), item("Level 3"), item("Level 4"),
+                                item("Level 5"), item("Level 6"), separator("--------"),
+                                item("Mixed"), item("Vertical"), item("Horizontal"));
 
 Menu mainMenus[] = {
     {1, " File \x07", &fileItems},
@@ -70,8 +68,8 @@ Menu mainMenus[] = {
 };
 
 MenuBar bars[kTkMenuBars + 1] = {
-    {0, nullptr},     {2, editorMenus}, {4, mainMenus}, {0, nullptr}, {0, nullptr},
-    {0, nullptr},     {0, nullptr},     {0, nullptr},   {0, nullptr}, {0, nullptr},
+    {0, nullptr}, {2, editorMenus}, {4, mainMenus}, {0, nullptr}, {0, nullptr},
+    {0, nullptr}, {0, nullptr},     {0, nullptr},   {0, nullptr}, {0, nullptr},
 };
 
 }  // namespace

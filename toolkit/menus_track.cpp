@@ -60,7 +60,7 @@ void followPointer(int x, int y) {
     const int item = itemAtRow(y, kFirstItemRow);
     const Menu& menu = *menuAt(menuState.openMenu);
     setHighlightedItem(item <= itemCount(menuState.openMenu) && itemSelectable(menu, item) ? item
-                                                                                          : 0);
+                                                                                           : 0);
 }
 
 uint16_t releasePointer(int x, int y) {

@@ -1,0 +1,230 @@
+// The saved menu defaults: loading "defaults.lst" at start-up and saving the current choices
+// into it after a confirmation box.
+//
+// Saving writes a complete new copy beside the file and only then puts it in the file's place,
+// so that a full disk or a crash in the middle never leaves a damaged "defaults.lst"; start-up
+// finishes a replacement that was cut short. Saving never creates the file where none was.
+#include "shell/defaults.h"
+
+#include <cstring>
+#include <string>
+
+#include "platform/platform.h"
+#include "shell/main_screen.h"
+#include "shell/shell_internal.h"
+#include "shell/shell_state.h"
+#include "toolkit/resources/resources.h"
+#include "wiz/wiz.h"
+
+DefaultsRecord defaultsRecord{};
+
+namespace {
+
+constexpr const char* kDefaultsFile = "defaults.lst";
+constexpr const char* kNewCopy = "defaults.new";  // the complete new copy, before the swap
+constexpr const char* kOldCopy = "defaults.old";  // the previous file, during the swap
+
+// A directory shorter than 3 characters ("", "A:") is followed by the name directly.
+std::string joinPath(const char* dir, const char* name) {
+    std::string path = dir;
+    if (path.size() >= 3 && path.back() != '\\') path += '\\';
+    return path + name;
+}
+
+bool fileExists(const std::string& path) {
+    const plat::DosResult file = plat::dosOpen(path, plat::OpenMode::read);
+    if (!file.ok()) return false;
+    plat::dosClose(file.value);
+    return true;
+}
+
+// Reads up to the whole record; answers the bytes read (0 when the file cannot be opened).
+size_t readDefaultsFile(const std::string& path, DefaultsFileBytes& bytes) {
+    const plat::DosResult file = plat::dosOpen(path, plat::OpenMode::read);
+    if (!file.ok()) return 0;
+    size_t got = 0;
+    while (got < bytes.size()) {
+        const plat::DosResult r = plat::dosRead(file.value, std::span(bytes).subspan(got));
+        if (!r.ok() || r.value <= 0) break;
+        got += static_cast<size_t>(r.value);
+    }
+    plat::dosClose(file.value);
+    return got;
+}
+
+// A save cut short between its two renames leaves the new copy (or the old file) beside the
+// missing "defaults.lst": put it back in its place.
+void finishInterruptedSave(const char* dir) {
+    const std::string target = joinPath(dir, kDefaultsFile);
+    if (fileExists(target)) return;
+    const std::string fresh = joinPath(dir, kNewCopy), old = joinPath(dir, kOldCopy);
+    DefaultsFileBytes bytes{};
+    if (fileExists(fresh) && readDefaultsFile(fresh, bytes) == kDefaultsFileSize &&
+        plat::dosRename(fresh, target).ok()) {
+        plat::dosDelete(old);
+        return;
+    }
+    if (fileExists(old)) plat::dosRename(old, target);
+}
+
+// The bytes of a short file that make up whole fields; a text cut off by the file's end is
+// not taken.
+size_t wholeFields(size_t got) {
+    using namespace defaults_layout;
+    constexpr size_t kTextStarts[] = {kCustomDataDir, kCustomDataFile, kRecordDir,
+                                      kRecordFile,    kDefaultsSpare,  kDefaultsFileSize};
+    if (got <= kCustomDataDir) return got;
+    size_t whole = kCustomDataDir;
+    for (size_t start : kTextStarts) {
+        if (start <= got) whole = start;
+    }
+    return whole;
+}
+
+int16_t flagOr(uint8_t value, int16_t fallback) {
+    return value <= 1 ? value : fallback;
+}
+
+void copyText(char* out, size_t capacity, std::string_view text) {
+    const size_t length = std::min(text.size(), capacity - 1);
+    std::memcpy(out, text.data(), length);
+    out[length] = '\0';
+}
+
+// Values outside their ranges take the start-up value of their field, so that a damaged file
+// cannot pick a subject, level or format that does not exist.
+void copyRecordToState(const DefaultsRecord& r) {
+    ShellState& s = shellState;
+    s.recordKeeping = flagOr(r.recordKeeping, 0);
+    s.soundOn = flagOr(r.soundOn, 1);
+    copyText(s.customDataDir, sizeof s.customDataDir, defaultsText(r.customDataDir));
+    copyText(s.customDataFile, sizeof s.customDataFile, defaultsText(r.customDataFile));
+    copyText(s.recordDir, sizeof s.recordDir, defaultsText(r.recordDir));
+    copyText(s.recordFile, sizeof s.recordFile, defaultsText(r.recordFile));
+    copyText(s.defaultsSpare, sizeof s.defaultsSpare, defaultsText(r.defaultsSpare));
+    const bool builtIn = r.subject >= 1 && r.subject <= 6;
+    const bool custom = r.subject == shell::kYourDataSubject && s.customDataFile[0] != '\0';
+    s.subject = builtIn || custom ? r.subject : 1;
+    s.level = r.level >= 1 && r.level <= shell::kTopLevel ? r.level : 1;
+    s.format = r.format >= 1 && r.format <= shell::kHorizontalFormat ? r.format : 3;
+}
+
+void copyStateToRecord(DefaultsRecord& r) {
+    const ShellState& s = shellState;
+    r.recordKeeping = static_cast<uint8_t>(s.recordKeeping);
+    r.soundOn = static_cast<uint8_t>(s.soundOn);
+    r.subject = static_cast<uint8_t>(s.subject);
+    r.level = static_cast<uint8_t>(s.level);
+    r.format = static_cast<uint8_t>(s.format);
+    setDefaultsText(r.customDataDir, s.customDataDir);
+    setDefaultsText(r.customDataFile, s.customDataFile);
+    setDefaultsText(r.recordDir, s.recordDir);
+    setDefaultsText(r.recordFile, s.recordFile);
+    setDefaultsText(r.defaultsSpare, s.defaultsSpare);
+}
+
+bool writeWhole(const std::string& path, const DefaultsFileBytes& bytes) {
+    const plat::DosResult file = plat::dosCreate(path);
+    if (!file.ok()) return false;
+    const plat::DosResult wrote = plat::dosWrite(file.value, bytes);
+    const plat::DosResult closed = plat::dosClose(file.value);
+    return wrote.ok() && wrote.value == static_cast<int>(bytes.size()) && closed.ok();
+}
+
+// The new copy first, then the swap; any failure leaves the file as it was.
+void replaceDefaultsFile(const char* dir, const DefaultsFileBytes& bytes) {
+    const std::string target = joinPath(dir, kDefaultsFile);
+    const std::string fresh = joinPath(dir, kNewCopy), old = joinPath(dir, kOldCopy);
+    plat::dosDelete(fresh);
+    plat::dosDelete(old);
+    if (!writeWhole(fresh, bytes)) {
+        plat::dosDelete(fresh);
+        return;
+    }
+    if (!plat::dosRename(target, old).ok()) {
+        plat::dosDelete(fresh);
+        return;
+    }
+    if (!plat::dosRename(fresh, target).ok()) {
+        plat::dosRename(old, target);
+        plat::dosDelete(fresh);
+        return;
+    }
+    plat::dosDelete(old);
+    plat::TraceEvent("file-write").str("path", target).num("bytes", kDefaultsFileSize).emit();
+}
+
+const char* formatName(int format) {
+    switch (format) {
+        case 1:
+            return "Mixed";
+        case 2:
+            return "Vertical";
+        default:
+            return "Horizontal";
+    }
+}
+
+const char* onOff(int16_t flag) {
+    return flag ? "On" : "Off";
+}
+
+// The five lines naming what will be saved, each at most 46 characters.
+void settingLines(std::string (&lines)[5]) {
+    const ShellState& s = shellState;
+    const bool custom = s.subject == shell::kYourDataSubject;
+    const char* name = subjectName(s.subject);
+    lines[0] = custom ? std::string("    Subject - Custom Data: ") + s.customDataFile
+                      : std::string("    Subject - ") + (name ? name : "");
+    lines[1] = custom ? "    Level - " : "    Level - " + std::to_string(s.level);
+    lines[2] = std::string("    Format - ") + formatName(s.format);
+    lines[3] = std::string("    Record Keeping - ") + onOff(s.recordKeeping);
+    lines[4] = std::string("    Sound - ") + onOff(s.soundOn);
+    for (std::string& line : lines) line.resize(std::min<size_t>(line.size(), 46));
+}
+
+bool confirmSave() {
+    std::string settings[5];
+    settingLines(settings);
+    const char* lines[14] = {"Directions for Saving Defaults:",
+                             " ",
+                             "The next time you start Quorbix,",
+                             "these menu items will be selected:",
+                             settings[0].c_str(),
+                             settings[1].c_str(),
+                             settings[2].c_str(),
+                             settings[3].c_str(),
+                             settings[4].c_str(),
+                             " ",
+                             "If these are not the correct options, press ESC",
+                             "or click on Cancel.  From the main screen,",
+                             "select the Subject, Level and Format.",
+                             "Turn Record Keeping and Sound off or on."};
+    uint16_t aligns[14];
+    for (uint16_t& a : aligns) a = wiz_align::kLeft;
+    return showMessageBox(16, 3, lines, aligns, 14, "Cancel", "Save Defaults", 0, nullptr) == 1;
+}
+
+}  // namespace
+
+bool loadDefaults() {
+    finishInterruptedSave("");
+    char dir[kMaxPathText] = "";
+    if (!locateFile(dir, kDefaultsFile, kDataDisk)) return false;
+    DefaultsFileBytes bytes{};
+    const size_t got = wholeFields(readDefaultsFile(joinPath(dir, kDefaultsFile), bytes));
+    if (got == 0) return true;
+    // Fields the file does not reach keep the values they have now.
+    copyStateToRecord(defaultsRecord);
+    decodeDefaults(std::span<const uint8_t>(bytes.data(), got), defaultsRecord);
+    copyRecordToState(defaultsRecord);
+    return true;
+}
+
+void saveDefaults() {
+    if (!confirmSave()) return;
+    copyStateToRecord(defaultsRecord);
+    char dir[kMaxPathText] = "";
+    if (!locateFile(dir, kDefaultsFile, kDataDisk)) return;
+    replaceDefaultsFile(dir, encodeDefaults(defaultsRecord));
+}

@@ -1,0 +1,258 @@
+// The start-up sequence: the title picture, the name prompt, the date, and the space intro in
+// which the ships fly in, land and turn into the Vexonaut, who greets the student. Any key or
+// click skips the rest of the intro.
+//
+// Every step of the animation is paced by the clock, so the intro looks the same on every
+// machine and display.
+#include "shell/intro.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "platform/platform.h"
+#include "shell/shell_state.h"
+#include "sound/sound.h"
+#include "toolkit/resources/resources.h"
+#include "wiz/date_picker.h"
+#include "wiz/wiz.h"
+
+int16_t introSkipped = 0;
+int16_t shipX = 0;
+int16_t shipY = 0;
+
+namespace {
+
+constexpr int kNameLength = 20;
+constexpr size_t kFlightImagesSize = 300;
+
+// Collections of the intro: the EGA art, converted when a CGA-class display shows it.
+NamedBlock* loadIntroImages(const char* name, size_t size) {
+    return loadProgramResource(name, size, true);
+}
+
+bool cgaDisplay() {
+    return shellState.displayCode <= 2;
+}
+
+// The step's pause, then whether input now waits (which ends the intro).
+bool pauseAndCheck(uint16_t delay) {
+    delayLoop(delay);
+    introSkipped = inputWaiting() ? 1 : 0;
+    return introSkipped != 0;
+}
+
+// Speaker sounds are built only when there is no FM card; answers whether this one was.
+bool prepareForSpeaker(int n) {
+    return !shellState.fmPresent && prepareSpeakerSound(n) == 1;
+}
+
+void releaseIfPrepared(bool prepared, int n) {
+    if (prepared) releaseSpeakerSound(n);
+}
+
+void setMargins(int16_t left, int16_t right, int16_t top, int16_t bottom) {
+    holderFrames = 0;
+    holderLeftMargin = left;
+    holderRightMargin = right;
+    holderTopMargin = top;
+    holderBottomMargin = bottom;
+}
+
+// Leg 1: right to left along row 30.
+void flyLeftwards(const NamedBlock* ships, const NamedBlock* masks) {
+    playSound(80, 20);
+    setMargins(0, 2, 0, 0);
+    reserveHolder();
+    if (openHolder(ships, masks, 1, cgaDisplay())) {
+        for (int16_t x = 304; x > 1; x = static_cast<int16_t>(x - 2)) {
+            placeHolder(x, 30, 0);
+            updateHolder();
+            shipX = x;
+            if (pauseAndCheck(40)) break;
+        }
+        hideHolder();
+        updateHolder();
+    }
+    closeHolder();
+    // The pauses between the legs are those of the CGA-class displays' own slower drawing.
+    if (!introSkipped && cgaDisplay()) waitTicks(10);
+}
+
+// Leg 2: down to the right, towards the landing place.
+void flyDownwards(const NamedBlock* ships, const NamedBlock* masks) {
+    playSound(80, 20);
+    setMargins(4, 0, 2, 0);
+    reserveHolder();
+    if (openHolder(ships, masks, 2, cgaDisplay())) {
+        int16_t y = 30;
+        for (int16_t x = 6; x < 297;
+             x = static_cast<int16_t>(x + 4), y = static_cast<int16_t>(y + 2)) {
+            placeHolder(x, y, 0);
+            updateHolder();
+            shipX = x;
+            shipY = y;
+            if (pauseAndCheck(80)) break;
+        }
+        hideHolder();
+        updateHolder();
+    }
+    closeHolder();
+    if (!introSkipped && cgaDisplay()) waitTicks(30);
+}
+
+void shipFlight() {
+    NamedBlock* ships = loadIntroImages("ship12.cmb", kFlightImagesSize);
+    NamedBlock* masks = loadIntroImages("mask12.cmb", kFlightImagesSize);
+    if (ships && masks) {
+        const bool speaker = prepareForSpeaker(20);
+        flyLeftwards(ships, masks);
+        if (!introSkipped) flyDownwards(ships, masks);
+        releaseIfPrepared(speaker, 20);
+    }
+    freeImages(ships);
+    freeImages(masks);
+}
+
+void landing() {
+    NamedBlock* ships = loadIntroImages("ship3.cmb", kShipImagesSize);
+    NamedBlock* masks = loadIntroImages("mask3.cmb", kShipImagesSize);
+    if (ships && masks && reserveHolder()) {
+        const bool speaker = prepareForSpeaker(20);
+        setMargins(0, 0, 0, 4);
+        if (openHolder(ships, masks, 1, cgaDisplay())) {
+            shipX = 144;
+            shipY = 164;
+            playSound(80, 20);
+            while (shipY > 111 && !introSkipped) {
+                placeHolder(shipX, shipY, 0);
+                updateHolder();
+                shipY = static_cast<int16_t>(shipY - 4);
+                pauseAndCheck(160);
+            }
+            if (!introSkipped) {
+                shipY = 108;
+                jumpHolder(shipX, shipY);
+                placeHolder(shipX, shipY, 0);
+                updateHolder();
+                shipY = 88;
+            }
+        }
+        closeHolder();
+        releaseIfPrepared(speaker, 20);
+    }
+    freeImages(ships);
+    freeImages(masks);
+}
+
+// The five frames of the ship turning into the Vexonaut.
+void transformation() {
+    static const char* const kFrames[] = {"ship4.cmb", "ship5.cmb", "ship6.cmb", "ship7.cmb",
+                                          "ship8.cmb"};
+    NamedBlock* frames[5] = {};
+    bool complete = true;
+    for (int i = 0; i < 5; ++i) {
+        frames[i] = loadIntroImages(kFrames[i], kShipImagesSize);
+        complete = complete && frames[i];
+    }
+    if (complete) {
+        const bool speaker11 = prepareForSpeaker(11), speaker6 = prepareForSpeaker(6);
+        playSound(42, 11);
+        for (NamedBlock* frame : frames) {
+            drawImageConverted(frame, 1, shipX, shipY, kShipImagesSize);
+            if (pauseAndCheck(400)) break;
+        }
+        releaseIfPrepared(speaker11, 11);
+        releaseIfPrepared(speaker6, 6);
+    }
+    for (int i = 0; i < 5; ++i) freeImages(frames[i]);
+}
+
+void greeting() {
+    NamedBlock* bubble = loadIntroImages("bubble.cmb", kBubbleImagesSize);
+    if (bubble && drawImageConverted(bubble, 1, 43, 19, kBubbleImagesSize)) {
+        TkPort saved;
+        tkGetPort(&saved);
+        tkTextColor(0x0F);  // black on the white bubble
+        char firstLine[sizeof shellState.studentName + 1];
+        std::strcpy(firstLine, shellState.studentName);
+        std::strcat(firstLine, ",");
+        tkMoveTo(90, 40);
+        tkDrawText(firstLine);
+        tkMoveTo(90, 50);
+        tkDrawText("join Zibb and me on our");
+        tkMoveTo(90, 60);
+        tkDrawText("space adventures.");
+        tkSetPort(&saved);
+    }
+    freeImages(bubble);
+}
+
+// The greeting stays up for 40 ticks, or until a key or click.
+void holdGreeting() {
+    const uint32_t start = getTicks();
+    while (getTicks() - start <= 40 && !inputWaiting()) {
+    }
+}
+
+void spaceIntro() {
+    if (!showProgramPicture("Space.pak", 1)) return;
+    tkHideCursor();
+    introSkipped = inputWaiting() ? 1 : 0;
+    if (!introSkipped) shipFlight();
+    if (!introSkipped) landing();
+    if (!introSkipped) transformation();
+    if (!introSkipped) greeting();
+    if (!introSkipped) holdGreeting();
+    stopSound();
+    tkShowCursor();
+}
+
+}  // namespace
+
+bool askStudentName() {
+    static const char* const kLines[] = {"Please enter your name."};
+    static const uint16_t kAligns[] = {wiz_align::kCentre};
+    for (;;) {
+        char name[kNameLength + 1] = "";
+        const int answer =
+            showInputBox(80, 70, kLines, kAligns, 1, name, kNameLength, "Esc", "OK", nullptr);
+        if (answer != 1) return false;
+        if (name[0] != '\0') {
+            std::strcpy(shellState.studentName, name);
+            return true;
+        }
+    }
+}
+
+bool inputWaiting() {
+    WizEvent event;
+    peekEvent(&event);
+    return event.kind != kEventNone;
+}
+
+void waitTicksStamped(uint32_t n) {
+    setEventTimestamps(true);
+    waitTicks(n);
+    setEventTimestamps(false);
+}
+
+std::string dateText(int year, int month, int day) {
+    static const char* const kMonths[] = {"January",   "February", "March",    "April",
+                                          "May",       "June",     "July",     "August",
+                                          "September", "October",  "November", "December"};
+    const char* name = month >= 1 && month <= 12 ? kMonths[month - 1] : "";
+    return std::string(name) + " " + std::to_string(day) + ", " + std::to_string(year);
+}
+
+bool runIntro() {
+    if (!showProgramPicture("Entry.pak", 1)) return false;
+    if (!askStudentName()) return false;
+    pickDate(80, 60);
+    const plat::DosDate today = plat::dosGetDate();
+    const std::string text = dateText(today.year, today.month, today.day);
+    std::snprintf(shellState.dateText, sizeof shellState.dateText, "%s", text.c_str());
+    introSkipped = 0;
+    if (inputWaiting()) return true;
+    spaceIntro();
+    return true;
+}

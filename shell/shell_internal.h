@@ -1,0 +1,55 @@
+// What the shell's own files share: drawing helpers and the parts of the program the main
+// screen offers only once they exist.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "toolkit/toolkit.h"
+
+namespace shell {
+
+// Record files (choosing, viewing, deleting) are not in this build yet: their menu items stay
+// dimmed.
+constexpr bool kRecordFilesAvailable = false;
+
+constexpr int16_t kYourDataSubject = 8;
+constexpr int16_t kFractionsSubject = 5;
+constexpr int16_t kReviewSubject = 6;
+constexpr int16_t kTopLevel = 6;
+constexpr int16_t kHorizontalFormat = 3;
+
+// Keeps the caller's drawing state across a drawing helper.
+class PortKeeper {
+public:
+    PortKeeper() { tkGetPort(&saved_); }
+    ~PortKeeper() { tkSetPort(&saved_); }
+    PortKeeper(const PortKeeper&) = delete;
+    PortKeeper& operator=(const PortKeeper&) = delete;
+
+private:
+    TkPort saved_{};
+};
+
+// A solid fill: the EGA-class colour, or the CGA-class pattern byte.
+inline std::array<uint8_t, 8> solidColour(uint8_t egaColour, uint8_t cgaByte) {
+    if (!tkCgaClass()) return tkSolidPattern(egaColour);
+    std::array<uint8_t, 8> p;
+    p.fill(cgaByte);
+    return p;
+}
+
+// The text colour of the status line and the Help label.
+inline uint8_t statusTextColour() {
+    return tkCgaClass() ? 0x0F : 0xF8;
+}
+
+// Puts the choice of a menu and item into the word tkMenuSelect reports.
+constexpr uint16_t menuChoice(int16_t menu, int16_t item) {
+    return static_cast<uint16_t>((menu & 0xFF) | (item << 8));
+}
+
+// The messages shared by several commands.
+void showOkBox(int x, int y, const char* const* lines, int count, uint16_t align);
+
+}  // namespace shell

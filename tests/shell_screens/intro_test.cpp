@@ -1,0 +1,137 @@
+// The intro and sign-in: the name prompt, skipping the space intro, missing art, and the
+// greeting.
+#include "shell/intro.h"
+
+#include "tests/shell_screens/shell_fixture.h"
+
+namespace shell_test {
+namespace {
+
+uint8_t pixel(int x, int y) {
+    return plat::videoPlane()[y * plat::kPlaneWidth + x];
+}
+
+constexpr const char* kSignIn = "wait 2\ntype \"Ada\"\nkey Enter\nwait 3\nkey Enter\n";
+
+bool introOnly() {
+    shellState = ShellState{};
+    initProgram();
+    return runIntro();
+}
+
+using Intro = ShellTest;
+
+TEST_F(Intro, EscAtTheNamePromptEndsTheProgramBeforeTheMainScreen) {
+    EXPECT_EQ(run("wait 2\nkey Esc\nwait 5\n", runProgram), 0);
+    EXPECT_FALSE(traceHas("picture", "Main.pak"));
+    EXPECT_FALSE(traceHas("picture", "Space.pak"));
+    EXPECT_TRUE(events("dialog-open").size() == 1);
+}
+
+TEST_F(Intro, OkWithAnEmptyNameAsksAgain) {
+    bool answer = false;
+    run("wait 2\nkey Enter\nwait 3\nkey Enter\nwait 3\ntype \"Bo\"\nkey Enter\n", [&] {
+        shellState = ShellState{};
+        initProgram();
+        answer = askStudentName();
+    });
+    EXPECT_TRUE(answer);
+    EXPECT_STREQ(shellState.studentName, "Bo");
+    const auto boxes = events("inputbox");
+    ASSERT_EQ(boxes.size(), 3u);
+    EXPECT_NE(boxes[0].find("\"x\":80,\"y\":70,\"lines\":[\"Please enter your name.\"],"
+                            "\"left\":\"Esc\",\"right\":\"OK\""),
+              std::string::npos);
+}
+
+TEST_F(Intro, TheNameTakesAtMostTwentyCharacters) {
+    run("wait 2\ntype \"abcdefghijklmnopqrstuvwxyz\"\nkey Enter\n", [] {
+        shellState = ShellState{};
+        initProgram();
+        askStudentName();
+    });
+    EXPECT_STREQ(shellState.studentName, "abcdefghijklmnopqrst");
+}
+
+TEST_F(Intro, AKeyDuringTheFlightEndsTheIntroWithTheCursorShown) {
+    bool answer = false;
+    uint32_t endedAt = 0;
+    run(std::string(kSignIn) + "wait 15\nkey a\nwait 100\n", [&] {
+        answer = introOnly();
+        endedAt = getTicks();
+    });
+    EXPECT_TRUE(answer);
+    EXPECT_EQ(introSkipped, 1);
+    EXPECT_TRUE(plat::mouseCursorVisible());
+    EXPECT_TRUE(traceHas("picture", "Space.pak"));
+    EXPECT_LT(endedAt, 40u);
+    EXPECT_NE(pixel(143, 47), 15);  // no greeting bubble
+}
+
+TEST_F(Intro, TheWholeIntroEndsWithTheGreeting) {
+    bool answer = false;
+    run(std::string(kSignIn) + "wait 400\n", [&] {
+        answer = introOnly();
+        EXPECT_EQ(pixel(143, 30), 15);  // inside the bubble
+        bool text = false;
+        for (int x = 90; x < 150; ++x) text = text || pixel(x, 36) == 0;
+        EXPECT_TRUE(text);
+    });
+    EXPECT_TRUE(answer);
+    EXPECT_EQ(introSkipped, 0);
+    EXPECT_TRUE(plat::mouseCursorVisible());
+    EXPECT_STREQ(shellState.studentName, "Ada");
+    EXPECT_STREQ(shellState.dateText, "September 3, 1990");  // the headless calendar
+}
+
+TEST_F(Intro, TheDateIsAskedAt80And60) {
+    run(kSignIn, introOnly);
+    EXPECT_TRUE(traceHas("dialog-open", "\"id\":2,\"x\":80,\"y\":60"));
+}
+
+TEST_F(Intro, AMissingSpacePictureEndsTheIntroAtOnce) {
+    game_.remove("ega/Space.pak");
+    bool answer = false;
+    run(std::string(kSignIn) + "wait 3\nkey Enter\nwait 3\n", [&] {
+        answer = introOnly();
+        EXPECT_TRUE(plat::mouseCursorVisible());
+    });
+    EXPECT_TRUE(answer);
+    EXPECT_TRUE(traceHas("msgbox", "A file is missing."));
+}
+
+TEST_F(Intro, AMissingCollectionSkipsOnlyItsStage) {
+    game_.remove("ega/ship12.cmb");
+    bool answer = false;
+    run(std::string(kSignIn) + "wait 3\nkey Enter\nwait 300\n", [&] {
+        answer = introOnly();
+        EXPECT_EQ(pixel(143, 30), 15);  // the greeting still comes
+    });
+    EXPECT_TRUE(answer);
+    EXPECT_TRUE(traceHas("msgbox", "file = ship12.cmb"));
+}
+
+TEST_F(Intro, AMissingTitlePictureEndsTheProgramAtStartUp) {
+    game_.remove("ega/Entry.pak");
+    EXPECT_EQ(run("wait 3\nkey Enter\nwait 5\n", runProgram), 0);
+    EXPECT_TRUE(events("inputbox").empty());
+    EXPECT_FALSE(traceHas("picture", "Main.pak"));
+}
+
+TEST_F(Intro, AMissingMainPictureEndsTheProgramCleanly) {
+    game_.remove("ega/Main.pak");
+    const int code =
+        run(std::string(kSignIn) + "wait 3\nkey Space\nwait 5\nkey Enter\nwait 5\n", runProgram);
+    EXPECT_EQ(code, 0);
+    EXPECT_TRUE(traceHas("msgbox", "file = Main.pak"));
+    EXPECT_TRUE(events("activity").empty());
+}
+
+TEST(DateText, MonthDayCommaYear) {
+    EXPECT_EQ(dateText(1990, 1, 5), "January 5, 1990");
+    EXPECT_EQ(dateText(2024, 12, 31), "December 31, 2024");
+    EXPECT_EQ(dateText(2000, 2, 29), "February 29, 2000");
+}
+
+}  // namespace
+}  // namespace shell_test
