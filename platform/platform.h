@@ -155,7 +155,8 @@ namespace dos_error {
 constexpr int kInvalidFunction = 1, kFileNotFound = 2, kPathNotFound = 3, kTooManyFiles = 4,
               kAccessDenied = 5, kInvalidHandle = 6, kInvalidDrive = 15, kNotSameDevice = 17,
               kNoMoreFiles = 18, kWriteProtected = 19, kNotReady = 21, kOutOfPaper = 28,
-              kWriteFault = 29, kReadFault = 30, kGeneralFailure = 31, kDiskFull = 39;
+              kWriteFault = 29, kReadFault = 30, kGeneralFailure = 31, kLockViolation = 33,
+              kDiskFull = 39;
 // Codes 19..31 are the critical errors: code - 19 is the critical-error index DOS hands its
 // handler (0 write-protected, 2 not ready, 9 out of paper, 10 write fault, 11 read fault,
 // 12 general failure). kDiskFull is also reported to the handler, as itself.
@@ -179,6 +180,13 @@ DosResult dosSeek(int handle, int32_t offset, SeekFrom from);
 DosResult dosClose(int handle);
 DosResult dosDelete(std::string_view path);
 DosResult dosRename(std::string_view from, std::string_view to);
+// Commit file (interrupt 21h, 68h): what was written through the handle reaches the disk.
+DosResult dosCommit(int handle);
+// Lock and unlock a region of an open file (interrupt 21h, 5Ch) against other programs, also
+// on other machines sharing the folder; the region may reach past the file's end. A region
+// locked elsewhere answers kLockViolation at once; the caller decides how long to retry.
+DosResult dosLock(int handle, uint32_t offset, uint32_t length);
+DosResult dosUnlock(int handle, uint32_t offset, uint32_t length);
 
 int dosCurrentDrive();  // 0 = A:, 1 = B:, 2 = C:, ...
 void dosSetCurrentDrive(int drive);

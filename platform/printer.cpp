@@ -28,7 +28,7 @@ struct Spool {
     bool rawFile = false;  // every byte taken is appended to --printer FILE
     std::vector<uint8_t> job;
     bool jobOpen = false;
-    EscPParser parser;  // where the job's bytes stand: text, or inside a command
+    EscPParser parser;        // where the job's bytes stand: text, or inside a command
     uint8_t faultStatus = 0;  // the test switch: the status answered while it lasts
     long faultWrites = 0;     // refused writes left before the printer is back; -1 for ever
 };
@@ -226,8 +226,8 @@ DosResult dosPrinterWrite(uint8_t byte) {
     for (;;) {
         const uint8_t status = printerWrite(byte);
         if ((status & printer_status::kErrorMask) == 0) return {1, 0};
-        const int code = (status & printer_status::kOutOfPaper) ? dos_error::kOutOfPaper
-                                                                 : dos_error::kNotReady;
+        const int code =
+            (status & printer_status::kOutOfPaper) ? dos_error::kOutOfPaper : dos_error::kNotReady;
         if (!detail::askRetry(code, true, tries)) return {0, code};
     }
 }

@@ -24,8 +24,19 @@ public:
 
 private:
     enum class Step {
-        text, code, param, cParam, starMode, countLow, countHigh, imageData, untilZero, extCode,
-        extLow, extHigh, skip
+        text,
+        code,
+        param,
+        cParam,
+        starMode,
+        countLow,
+        countHigh,
+        imageData,
+        untilZero,
+        extCode,
+        extLow,
+        extHigh,
+        skip
     };
     Item startCommand(uint8_t code);
     Item imageByte(uint8_t byte);

@@ -29,7 +29,8 @@ EscPParser::Item EscPParser::feed(uint8_t b) {
                 return {};
             }
             return {b < 0x20 || b == 0x7F ? Item::control : Item::character, b, 0};
-        case Step::code: return startCommand(b);
+        case Step::code:
+            return startCommand(b);
         case Step::param:
             step_ = Step::text;
             if (code_ == 'J') return {Item::feed216, 0, b};
@@ -56,11 +57,14 @@ EscPParser::Item EscPParser::feed(uint8_t b) {
             byteInColumn_ = 0;
             step_ = remaining_ > 0 ? Step::imageData : Step::text;
             return {};
-        case Step::imageData: return imageByte(b);
+        case Step::imageData:
+            return imageByte(b);
         case Step::untilZero:
             if (b == 0) step_ = Step::text;
             return {};
-        case Step::extCode: step_ = Step::extLow; return {};
+        case Step::extCode:
+            step_ = Step::extLow;
+            return {};
         case Step::extLow:
             low_ = b;
             step_ = Step::extHigh;
@@ -85,28 +89,64 @@ EscPParser::Item EscPParser::startCommand(uint8_t code) {
         step_ = Step::countLow;
     };
     switch (code) {
-        case 'K': image(12); break;
+        case 'K':
+            image(12);
+            break;
         case 'L':
-        case 'Y': image(6); break;
-        case 'Z': image(3); break;
-        case '*': step_ = Step::starMode; break;
-        case '0': return {Item::lineSpacing216, 0, 27};
-        case '2': return {Item::lineSpacing216, 0, 36};
-        case 'C': step_ = Step::cParam; break;
+        case 'Y':
+            image(6);
+            break;
+        case 'Z':
+            image(3);
+            break;
+        case '*':
+            step_ = Step::starMode;
+            break;
+        case '0':
+            return {Item::lineSpacing216, 0, 27};
+        case '2':
+            return {Item::lineSpacing216, 0, 36};
+        case 'C':
+            step_ = Step::cParam;
+            break;
         case '$':
         case '\\':
             remaining_ = 2;
             step_ = Step::skip;
             break;
         case 'B':
-        case 'D': step_ = Step::untilZero; break;
-        case '(': step_ = Step::extCode; break;
-        case 'J': case '3': case 'A': case 'j': case 'l': case 'Q': case 'N': case 'W': case 'S':
-        case '-': case 'R': case 't': case 'k': case 'p': case 'x': case '!': case 'U': case 'a':
-        case 'w': case 'r': case 'q': case '5':
+        case 'D':
+            step_ = Step::untilZero;
+            break;
+        case '(':
+            step_ = Step::extCode;
+            break;
+        case 'J':
+        case '3':
+        case 'A':
+        case 'j':
+        case 'l':
+        case 'Q':
+        case 'N':
+        case 'W':
+        case 'S':
+        case '-':
+        case 'R':
+        case 't':
+        case 'k':
+        case 'p':
+        case 'x':
+        case '!':
+        case 'U':
+        case 'a':
+        case 'w':
+        case 'r':
+        case 'q':
+        case '5':
             step_ = Step::param;
             break;
-        default: break;  // commands without parameters
+        default:
+            break;  // commands without parameters
     }
     return {};
 }
@@ -156,13 +196,21 @@ public:
     void control(uint8_t c) {
         switch (c) {
             case kLineFeed:
-            case kVerticalTab: newLine(); break;
-            case kCarriageReturn: column_ = 0; break;
-            case kBackspace: column_ = std::max(0, column_ - 1); break;
-            case kTab:
-                if (column_ < kColumns) column_ = std::min(kColumns, (column_ / kTabStop + 1) * kTabStop);
+            case kVerticalTab:
+                newLine();
                 break;
-            default: break;
+            case kCarriageReturn:
+                column_ = 0;
+                break;
+            case kBackspace:
+                column_ = std::max(0, column_ - 1);
+                break;
+            case kTab:
+                if (column_ < kColumns)
+                    column_ = std::min(kColumns, (column_ / kTabStop + 1) * kTabStop);
+                break;
+            default:
+                break;
         }
     }
     std::string text() const {
@@ -206,7 +254,7 @@ std::string renderTextJob(std::span<const uint8_t> job) {
 
 namespace {
 
-constexpr int kMargin = kPrintedDpi / 4;         // a quarter inch of paper round the print
+constexpr int kMargin = kPrintedDpi / 4;          // a quarter inch of paper round the print
 constexpr int kPageWidth = kPrintedDpi * 17 / 2;  // 8.5 inches
 constexpr int kMaxPageHeight = kPrintedDpi * 11;
 constexpr int kDotSize = kPrintedDpi / 72;  // a pin's dot: 1/72 inch
@@ -245,15 +293,24 @@ PrintedImage renderGraphicsJob(std::span<const uint8_t> job) {
     for (const uint8_t b : job) {
         const EscPParser::Item item = parser.feed(b);
         switch (item.kind) {
-            case EscPParser::Item::column: head.column(item.byte, item.value); break;
-            case EscPParser::Item::feed216: head.feed(item.value); break;
-            case EscPParser::Item::lineSpacing216: head.lineSpacing = item.value; break;
-            case EscPParser::Item::character: head.x += kTextUnits; break;  // text is not drawn
+            case EscPParser::Item::column:
+                head.column(item.byte, item.value);
+                break;
+            case EscPParser::Item::feed216:
+                head.feed(item.value);
+                break;
+            case EscPParser::Item::lineSpacing216:
+                head.lineSpacing = item.value;
+                break;
+            case EscPParser::Item::character:
+                head.x += kTextUnits;
+                break;  // text is not drawn
             case EscPParser::Item::control:
                 if (item.byte == kLineFeed) head.feed(head.lineSpacing);
                 if (item.byte == kCarriageReturn) head.x = 0;
                 break;
-            case EscPParser::Item::none: break;
+            case EscPParser::Item::none:
+                break;
         }
     }
     int bottom = 0;

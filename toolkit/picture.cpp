@@ -137,7 +137,7 @@ void printScreen(const void*, uint16_t& result) {
     if (!hercules) plat::mouseHideCursor();
     printPlane(out, hercules);
     if (!hercules) plat::mouseShowCursor();
-    plat::printerEndJob();
+    // The printout goes on: the caller's form feed ends it.
     result = out.failed ? 1 : 0;
 }
 

@@ -1,0 +1,69 @@
+// Commit file and region locks on DOS handles. Locks are the host's record locks on the open
+// file (per open file where the host has them), so two programs, or two handles of one
+// program, exclude each other; a lock goes away when its handle is closed.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+
+#include "platform/dos_internal.h"
+#include "platform/platform_state.h"
+
+namespace plat {
+namespace {
+
+int hostDescriptor(int handle) {
+    const auto& handles = detail::state().dos.handles;
+    const int index = handle - detail::kFirstFileHandle;
+    if (index < 0 || index >= static_cast<int>(handles.size())) return -1;
+    return handles[index].fd;
+}
+
+#ifdef F_OFD_SETLK
+constexpr int kSetLock = F_OFD_SETLK;
+#else
+constexpr int kSetLock = F_SETLK;
+#endif
+
+DosResult setLock(int handle, uint32_t offset, uint32_t length, short type) {
+    const int fd = hostDescriptor(handle);
+    if (fd < 0) return {0, dos_error::kInvalidHandle};
+    if (length == 0 || offset > INT32_MAX) return {0, dos_error::kInvalidFunction};
+    struct flock region {};
+    region.l_type = type;
+    region.l_whence = SEEK_SET;
+    region.l_start = static_cast<off_t>(offset);
+    region.l_len = static_cast<off_t>(length);
+    for (;;) {
+        if (::fcntl(fd, kSetLock, &region) == 0) return {0, 0};
+        if (errno == EINTR) continue;
+        if (errno == EACCES || errno == EAGAIN) return {0, dos_error::kLockViolation};
+        return {0, dos_error::kInvalidFunction};  // the host cannot lock this file
+    }
+}
+
+}  // namespace
+
+DosResult dosCommit(int handle) {
+    const int fd = hostDescriptor(handle);
+    if (fd < 0) return {0, dos_error::kInvalidHandle};
+    while (::fsync(fd) != 0) {
+        if (errno == EINTR) continue;
+        // Files the host cannot sync (pipes, some network folders) count as committed once
+        // written; a real failure to reach the disk is a write fault.
+        if (errno == EINVAL || errno == EROFS) return {0, 0};
+        return {0, dos_error::kWriteFault};
+    }
+    return {0, 0};
+}
+
+DosResult dosLock(int handle, uint32_t offset, uint32_t length) {
+    return setLock(handle, offset, length, F_WRLCK);
+}
+
+DosResult dosUnlock(int handle, uint32_t offset, uint32_t length) {
+    return setLock(handle, offset, length, F_UNLCK);
+}
+
+}  // namespace plat

@@ -1,0 +1,35 @@
+// Text printing: the print line buffer and the line-building operations every printout (the
+// scoreboard, certificates, record listings, problem printouts) is made of. Each piece is sent
+// to the DOS printer device one character at a time; a printer error the user gives up on
+// (wizError 5) silences the rest of the printout.
+#pragma once
+
+#include <cstddef>
+
+// Each piece is formatted here before it is sent: at most 81 characters and the NUL.
+constexpr size_t kPrintLineSize = 82;
+extern char printLine[kPrintLineSize];
+
+// A printout begins and ends with the printer error state cleared; the end also ends the
+// printer job (a page without a form feed comes out too).
+void startPrintout();
+void endPrintout();
+
+// Sends the buffer to the printer, character by character, stopping at the first character
+// the printer did not take, or at once while wizError is 5.
+void printText();
+// Formats into the buffer (cut to fit) and sends it.
+void printFormatted(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// Sends a text of any length, in buffer-sized pieces.
+void printString(const char* text);
+
+void printNewLine();                        // "\n\r": every printed line starts with it
+void printFormFeed();                       // "\f"
+void printRepeat(char character, int n);    // n times; nothing for n <= 0
+void printIndentedLine();                   // "\n\r" and a tab
+void printScoreboardBorder();               // indented line, 63 asterisks
+void printScoreboardEmpty();                // indented line, "*", seven tabs, six blanks, "*"
+void printStarLines();                      // two lines of 80 asterisks
+void printFramedEmpty();                    // two lines "**", nine tabs, six blanks, "**"
+void printFramedRule();                     // "**  ", 72 minus signs, "  **"
+void printFramedCentred(const char* text);  // text centred in 76 columns between "**" frames

@@ -1,0 +1,256 @@
+// The printer stand-in's jobs: each printout kept as its bytes and in a readable form in the
+// printouts folder, or handed to the host's print command; a destination that cannot take it
+// makes the printer "not ready".
+#include <png.h>
+
+#include "results/printing.h"
+#include "tests/printing/printing_fixture.h"
+
+namespace printing_test {
+namespace {
+
+const std::string kStars(80, '*');
+
+void printTextPage() {
+    startPrintout();
+    printNewLine();
+    printFormatted("Name:\tAnn");
+    printStarLines();
+    printFormFeed();
+    endPrintout();
+}
+
+const std::string kTextPageBytes = "\n\rName:\tAnn\n\r" + kStars + "\n\r" + kStars + "\f";
+const std::string kTextPageShown = "\nName:   Ann\n" + kStars + "\n" + kStars + "\n";
+
+struct Grey {
+    int width = 0, height = 0;
+    std::vector<uint8_t> pixels;
+    int at(int x, int y) const { return pixels[static_cast<size_t>(y) * width + x]; }
+};
+
+Grey readPng(const fs::path& path) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    Grey out;
+    if (!png_image_begin_read_from_file(&image, path.c_str())) return out;
+    image.format = PNG_FORMAT_GRAY;
+    out.pixels.resize(PNG_IMAGE_SIZE(image));
+    if (png_image_finish_read(&image, nullptr, out.pixels.data(), 0, nullptr)) {
+        out.width = static_cast<int>(image.width);
+        out.height = static_cast<int>(image.height);
+    }
+    return out;
+}
+
+class Jobs : public PrintingTest {
+protected:
+    // Printouts go to "printouts" inside drive C:'s folder.
+    fs::path printouts() const { return root_ / "c" / "printouts"; }
+    plat::Options toFolder() const {
+        plat::Options o;
+        o.printoutsDir = printouts().string();
+        return o;
+    }
+    std::vector<std::string> files() const {
+        std::vector<std::string> names;
+        std::error_code ec;
+        for (const auto& e : fs::directory_iterator(printouts(), ec)) {
+            names.push_back(e.path().filename().string());
+        }
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+    // A stand-in for lp: records its arguments, keeps a copy of the file, fails while a
+    // "fail" file exists (deleting it on the first failure when asked to).
+    fs::path fakeLp(bool failOnce = false) {
+        const fs::path script = root_ / "fake-lp";
+        std::ofstream(script) << "#!/bin/sh\n"
+                              << "cd '" << root_.string() << "'\n"
+                              << "if [ -e fail ]; then " << (failOnce ? "rm fail; " : "")
+                              << "exit 1; fi\n"
+                              << "echo \"$@\" > args\n"
+                              << "for a; do last=$a; done\n"
+                              << "cp \"$last\" copy\n";
+        fs::permissions(script, fs::perms::owner_all);
+        return script;
+    }
+};
+
+TEST_F(Jobs, ATextPrintoutIsKeptAsItsBytesAndAsText) {
+    start(toFolder());
+    run(printTextPage);
+    EXPECT_EQ(files(), (std::vector<std::string>{"printout-0001.prn", "printout-0001.txt"}));
+    EXPECT_EQ(readFile(printouts() / "printout-0001.prn"), kTextPageBytes);
+    EXPECT_EQ(readFile(printouts() / "printout-0001.txt"), kTextPageShown);
+    const auto traced = session_->traceEvents("print");
+    ASSERT_EQ(traced.size(), 1u);
+    EXPECT_NE(traced[0].find(R"("bytes":)" + std::to_string(kTextPageBytes.size()) +
+                             R"(,"file":"printouts/printout-0001.txt","kind":"text")"),
+              std::string::npos)
+        << traced[0];
+}
+
+TEST_F(Jobs, EachFormFeedEndsAJobAndNumbersGoOnAfterTheFolder) {
+    fs::create_directories(printouts());
+    std::ofstream(printouts() / "printout-0007.txt") << "older";
+    start(toFolder());
+    run([] {
+        startPrintout();
+        printFormatted("one\f");
+        printFormatted("two\f");
+        printFormatted("   \n\r");  // nothing to see: no printout of its own
+        endPrintout();
+        startPrintout();
+        printFormatted("three");  // no form feed: the end of the printout ends it
+        endPrintout();
+    });
+    EXPECT_EQ(files(), (std::vector<std::string>{"printout-0007.txt", "printout-0008.prn",
+                                                 "printout-0008.txt", "printout-0009.prn",
+                                                 "printout-0009.txt", "printout-0010.prn",
+                                                 "printout-0010.txt"}));
+    EXPECT_EQ(readFile(printouts() / "printout-0009.prn"), "two\f");
+    EXPECT_EQ(readFile(printouts() / "printout-0010.txt"), "three\n");
+}
+
+TEST_F(Jobs, AScreenPrintAndItsFormFeedBecomeOnePicture) {
+    start(toFolder());
+    uint8_t* plane = plat::videoPlane();
+    plane[0] = 15;                             // (0, 0)
+    plane[2 * plat::kPlaneWidth + 5] = 1;      // (5, 2): the column byte is a form feed code
+    plane[199 * plat::kPlaneWidth + 319] = 4;  // (319, 199)
+    uint16_t result = 9;
+    run([&] {
+        startPrintout();
+        result = tkPrintScreen();
+        printFormatted("\f ");
+        endPrintout();
+    });
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(files(), (std::vector<std::string>{"printout-0001.png", "printout-0001.prn"}));
+    EXPECT_EQ(readFile(printouts() / "printout-0001.prn").size(), 3u + 50u * 967u + 1u);
+    const Grey page = readPng(printouts() / "printout-0001.png");
+    // 216 pixels an inch, a quarter inch of margin: 8.5 inches wide; 50 bands of 23/216 inch.
+    ASSERT_EQ(page.width, 1836);
+    ASSERT_EQ(page.height, 54 + 23 * 50 + 3 * 7 + 3 + 54);
+    EXPECT_EQ(page.at(55, 54 + 23 + 1), 0);                                   // the dots of (0, 0)
+    EXPECT_EQ(page.at(110, 54 + 23 + 1), 255);                                // (10, 0) is paper
+    EXPECT_EQ(page.at(54 + 15 * 18 / 10 + 1, 54 + 23 + 12 + 1), 0);           // (5, 2)
+    EXPECT_EQ(page.at(54 + 959 * 18 / 10 + 1, 54 + 23 * 50 + 3 * 7 + 1), 0);  // (319, 199)
+    EXPECT_EQ(page.at(900, 600), 255);
+    EXPECT_NE(session_->traceEvents("print")[0].find(R"("kind":"image")"), std::string::npos);
+}
+
+TEST_F(Jobs, AFolderThatCannotBeWrittenMakesThePrinterNotReady) {
+    fs::create_directories(printouts());
+    fs::permissions(printouts(), fs::perms::owner_read | fs::perms::owner_exec);
+    start(toFolder());
+    answerBoxes({"Esc"});
+    run(printTextPage);
+    ASSERT_EQ(boxes().size(), 1u);
+    EXPECT_NE(boxes()[0].find("Printer not ready."), std::string::npos);
+    EXPECT_TRUE(session_->printed().empty());
+    EXPECT_TRUE(files().empty());
+}
+
+TEST_F(Jobs, RetryDeliversOnceTheFolderIsWritable) {
+    fs::create_directories(printouts());
+    fs::permissions(printouts(), fs::perms::owner_read | fs::perms::owner_exec);
+    start(toFolder());
+    handlerWith(1, [this] { fs::permissions(printouts(), fs::perms::owner_all); });
+    answerBoxes({"Enter"});
+    run(printTextPage);
+    EXPECT_EQ(boxes().size(), 1u);
+    EXPECT_EQ(readFile(printouts() / "printout-0001.prn"), kTextPageBytes);
+}
+
+TEST_F(Jobs, TheHostPrintCommandGetsTheReadableForm) {
+    plat::Options o;
+    o.hostPrinter = true;
+    o.lpProgram = fakeLp().string();
+    o.lpDestination = "Room5";
+    start(o);
+    run(printTextPage);
+    const std::string args = readFile(root_ / "args");
+    EXPECT_EQ(args.rfind("-t Quorbix printout -d Room5 /", 0), 0u) << args;
+    EXPECT_EQ(readFile(root_ / "copy"), kTextPageShown);
+    // The temporary file is gone.
+    std::string file = args.substr(args.rfind(' ') + 1);
+    file.pop_back();  // the new line
+    EXPECT_FALSE(fs::exists(file)) << file;
+    EXPECT_NE(session_->traceEvents("print")[0].find(R"("file":"lp")"), std::string::npos);
+}
+
+TEST_F(Jobs, AFailingPrintCommandIsRetriedAtTheFormFeed) {
+    plat::Options o;
+    o.hostPrinter = true;
+    o.lpProgram = fakeLp(true).string();
+    std::ofstream(root_ / "fail") << "";
+    start(o);
+    answerBoxes({"Enter"});
+    run(printTextPage);
+    EXPECT_EQ(boxes().size(), 1u);
+    EXPECT_EQ(readFile(root_ / "copy"), kTextPageShown);
+    EXPECT_EQ(printedText(), kTextPageBytes);  // the form feed once
+}
+
+TEST_F(Jobs, EscAtAFailingPrintCommandDropsThePrintout) {
+    plat::Options o;
+    o.hostPrinter = true;
+    o.lpProgram = (root_ / "no-such-lp").string();
+    start(o);
+    answerBoxes({"Esc"});
+    run(printTextPage);
+    EXPECT_EQ(boxes().size(), 1u);
+    EXPECT_EQ(session_->traceEvents("print-dropped").size(), 1u);
+    EXPECT_TRUE(session_->traceEvents("print").empty());
+    EXPECT_EQ(wizError, 0);
+}
+
+TEST_F(Jobs, APageWithoutFormFeedIsAskedAboutAtTheEndOfThePrintout) {
+    plat::Options o;
+    o.hostPrinter = true;
+    o.lpProgram = fakeLp(true).string();
+    std::ofstream(root_ / "fail") << "";
+    start(o);
+    answerBoxes({"Enter"});
+    run([] {
+        startPrintout();
+        printFormatted("Record 1");
+        endPrintout();
+    });
+    EXPECT_EQ(boxes().size(), 1u);
+    EXPECT_EQ(readFile(root_ / "copy"), "Record 1\n");
+}
+
+TEST_F(Jobs, TheRawFileGetsEveryByteAndTheTraceNamesIt) {
+    plat::Options o;
+    o.printerFile = (root_ / "raw.prn").string();
+    start(o);
+    run(printTextPage);
+    run(printTextPage);
+    EXPECT_EQ(readFile(root_ / "raw.prn"), kTextPageBytes + kTextPageBytes);
+    EXPECT_EQ(session_->traceEvents("print").size(), 2u);
+    EXPECT_FALSE(fs::exists(root_ / "c" / "printouts"));
+}
+
+TEST(PrinterDefaults, AProgramRunPrintsIntoThePrintoutsFolder) {
+    const fs::path dir =
+        fs::temp_directory_path() / ("quorbix-printing-default-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    fs::current_path(dir);
+    char program[] = "quorbix", headless[] = "--headless";
+    char* argv[] = {program, headless};
+    const int code = plat::runMain(2, argv, [] {
+        for (char c : std::string("\n\rHello\f")) plat::dosPrinterWrite(static_cast<uint8_t>(c));
+    });
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(readFile(dir / "printouts" / "printout-0001.txt"), "\nHello\n");
+    EXPECT_FALSE(fs::exists(dir / "printer.out"));
+    fs::current_path(fs::temp_directory_path());
+    fs::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace printing_test
