@@ -2,6 +2,7 @@
 // file (per open file where the host has them), so two programs, or two handles of one
 // program, exclude each other; a lock goes away when its handle is closed.
 #include <fcntl.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -26,6 +27,12 @@ constexpr int kSetLock = F_OFD_SETLK;
 constexpr int kSetLock = F_SETLK;
 #endif
 
+// Like DOS's sharing retries, a lock held elsewhere is tried again for a short while (in host
+// time, also in a headless run) before the violation is answered: another program's append
+// holds it for milliseconds.
+constexpr int kSharingRetries = 25;
+constexpr long kSharingRetryDelayNs = 1'000'000;
+
 DosResult setLock(int handle, uint32_t offset, uint32_t length, short type) {
     const int fd = hostDescriptor(handle);
     if (fd < 0) return {0, dos_error::kInvalidHandle};
@@ -35,11 +42,15 @@ DosResult setLock(int handle, uint32_t offset, uint32_t length, short type) {
     region.l_whence = SEEK_SET;
     region.l_start = static_cast<off_t>(offset);
     region.l_len = static_cast<off_t>(length);
-    for (;;) {
+    for (int retry = 0;;) {
         if (::fcntl(fd, kSetLock, &region) == 0) return {0, 0};
         if (errno == EINTR) continue;
-        if (errno == EACCES || errno == EAGAIN) return {0, dos_error::kLockViolation};
-        return {0, dos_error::kInvalidFunction};  // the host cannot lock this file
+        if (errno != EACCES && errno != EAGAIN) {
+            return {0, dos_error::kInvalidFunction};  // the host cannot lock this file
+        }
+        if (++retry > kSharingRetries) return {0, dos_error::kLockViolation};
+        const struct timespec delay { 0, kSharingRetryDelayNs };
+        ::nanosleep(&delay, nullptr);
     }
 }
 

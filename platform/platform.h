@@ -184,7 +184,8 @@ DosResult dosRename(std::string_view from, std::string_view to);
 DosResult dosCommit(int handle);
 // Lock and unlock a region of an open file (interrupt 21h, 5Ch) against other programs, also
 // on other machines sharing the folder; the region may reach past the file's end. A region
-// locked elsewhere answers kLockViolation at once; the caller decides how long to retry.
+// locked elsewhere is retried for a few milliseconds (as DOS's sharing retries do), then
+// answers kLockViolation; the caller decides how long to go on trying.
 DosResult dosLock(int handle, uint32_t offset, uint32_t length);
 DosResult dosUnlock(int handle, uint32_t offset, uint32_t length);
 

@@ -2,6 +2,7 @@
 #include <cstdio>
 
 #include "problems/problem_set.h"
+#include "results/records.h"
 #include "shell/defaults.h"
 #include "shell/intro.h"
 #include "shell/main_screen.h"
@@ -43,6 +44,7 @@ void askToQuit() {
 void newStudent() {
     askStudentName();
     drawStatusLine();
+    takeRecordCopies();
     // A new student must not write into the previous student's records.
     if (shellState.recordKeeping) {
         shellState.recordKeeping = 0;
@@ -54,6 +56,9 @@ void toggleRecordKeeping() {
     if (shellState.recordKeeping) {
         shellState.recordKeeping = 0;
         tkCheckItem(menu::kFile, menu::file::kRecordKeeping, false);
+    } else if (chooseRecordFile()) {
+        shellState.recordKeeping = 1;
+        tkCheckItem(menu::kFile, menu::file::kRecordKeeping, true);
     }
 }
 
@@ -109,6 +114,7 @@ void chooseCustomData() {
     shellState.subject = shell::kYourDataSubject;
     // The set is loaded as it is; an activity refuses an empty one.
     loadProblemSet();
+    takeRecordCopies();
     shellState.format = shell::kHorizontalFormat;
 }
 
@@ -127,6 +133,12 @@ void onFileCommand(int item) {
             break;
         case menu::file::kRecordKeeping:
             toggleRecordKeeping();
+            break;
+        case menu::file::kViewRecordFile:
+            viewRecordFile();
+            break;
+        case menu::file::kDeleteRecordFile:
+            deleteRecordFile();
             break;
         case menu::file::kSaveDefaults:
             saveDefaults();

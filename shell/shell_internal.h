@@ -9,9 +9,9 @@
 
 namespace shell {
 
-// Record files (choosing, viewing, deleting) are not in this build yet: their menu items stay
-// dimmed.
-constexpr bool kRecordFilesAvailable = false;
+// Whether record files (choosing, viewing, deleting) are in the build; without them their menu
+// items stay dimmed.
+constexpr bool kRecordFilesAvailable = true;
 
 constexpr int16_t kYourDataSubject = 8;
 constexpr int16_t kFractionsSubject = 5;

@@ -1,9 +1,12 @@
 // Start-up, the main loop and shutdown.
 #include <cstring>
 
+#include "drills/rocket.h"
+#include "editor/editor.h"
 #include "platform/platform.h"
 #include "problems/number_font.h"
 #include "problems/problem_set.h"
+#include "results/records.h"
 #include "shell/defaults.h"
 #include "shell/intro.h"
 #include "shell/main_screen.h"
@@ -69,9 +72,22 @@ void reportState(plat::TraceEvent& line) {
         .num("undoRequested", s.undoRequested);
 }
 
+// The editor answers 1 when the user chose Quit there; the main bar and the set come back after
+// it, and a set that no longer loads ends the program.
+void runEditorActivity() {
+    shellState.quitRequested = static_cast<int16_t>(runProblemEditor(shellState.customDataDir));
+    tkSelectMenuBar(2);
+    if (!loadProblemSet()) shellState.quitRequested = 1;
+}
+
+void runViewerActivity() {
+    viewProblems(4);
+}
+
 // What the main loop runs for each activity number; the activities join as they are built.
 using ActivityRunner = void (*)();
-constexpr ActivityRunner kActivities[kActivityViewer + 1] = {};
+constexpr ActivityRunner kActivities[kActivityViewer + 1] = {
+    nullptr, runRocketLauncher, nullptr, nullptr, nullptr, runEditorActivity, runViewerActivity};
 
 void runActivity(int16_t activity) {
     if (activityBuilt(activity)) kActivities[activity]();
@@ -83,7 +99,10 @@ bool startSession() {
     loadNumberFont();
     setMessageBoxFlags(0x67);
     if (!loadDefaults()) return false;
-    return loadProblemSet() != 0;
+    if (!loadProblemSet()) return false;
+    initRecordFiles(shellState.recordDir, shellState.recordFile);
+    takeRecordCopies();
+    return true;
 }
 
 }  // namespace

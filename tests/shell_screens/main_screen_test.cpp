@@ -258,9 +258,10 @@ TEST_F(MainScreen, EscAtNewStudentKeepsTheName) {
 
 TEST_F(MainScreen, CommandsOfPartsNotBuiltStayUnavailable) {
     run("wait 3\nkey Ctrl+E\nwait 2\nkey Ctrl+V\nwait 3\n", mainScreen);
-    EXPECT_EQ(shellState.activity, 0);
-    for (int16_t item : {3, 5, 6, 11}) EXPECT_TRUE(dimmed(1, item)) << item;
-    EXPECT_TRUE(dimmed(2, 4));
+    // The editor and the problem viewer are built: Ctrl-E starts the editor.
+    EXPECT_EQ(shellState.activity, kActivityEditor);
+    EXPECT_FALSE(dimmed(1, 11));
+    EXPECT_FALSE(dimmed(2, 4));
 }
 
 TEST_F(MainScreen, YourDataOpensTheChosenProblemFile) {

@@ -1,0 +1,55 @@
+// The drill engine that Rezari Rodururu and Raraz Uduvaz share: rounds over the active problem
+// set in random order, two tries a problem, the answer shown after the second miss, the missed
+// list and its retakes, the results screen and the record of each round.
+#pragma once
+
+#include <cstdint>
+
+#include "drills/drill_state.h"
+
+// Screen areas of the drills (pixels).
+constexpr int kProblemAreaLeft = 67, kProblemAreaTop = 30, kProblemAreaRight = 265,
+              kProblemAreaBottom = 103;
+constexpr int kPromptLeft = 80, kPromptTop = 103, kPromptRight = 240, kPromptBottom = 121;
+
+// The whole activity from entry to the return to the main screen. The entry has set the
+// activity, its colours and skin, and cleared the quit flag.
+void runDrillActivity();
+// One round through the problem set, one round through the missed list, one problem.
+void runDrillRound();
+void runRetakeRound();
+void runProblem();
+
+// The presentation order of a round of n problems: 0..n-1, cycled to at least 5 places, then
+// shuffled by max(n, 5) random swaps. Answers the number of places (0 when n is 0).
+int buildOrder(int16_t (&order)[kMaxOrder], int problemCount);
+
+// The quit flag of the running round (ShellState's stopRequested).
+bool drillQuit();
+void setDrillQuit();
+// The option changed since the current problem started.
+bool drillOptionChanged();
+
+// Repaints the prompt bar; draws `text` (or nothing) centred at baseline 112 and, with
+// `withContinue`, "Press <Space> to continue." at 121.
+void showPrompt(const char* text, bool withContinue);
+// Events through the shell's handler until a character key or a button release, the quit
+// flag, or a change of the option; shows the help box whenever F1 was pressed.
+void waitForKey();
+// One event for a drill: the shell's handler, then the options dialog on Control-O and the
+// help box on F1.
+void fetchDrillEvent(WizEvent* event);
+void waitOneTick();
+
+void playPraiseSound();
+void prepareDrillSounds();
+void releaseDrillSounds();
+// Speaker sound n may be played (always with an FM card).
+bool drillSoundReady(int n);
+
+// "There is not enough memory to play this activity." and the detail, "OK".
+void showMemoryMessage(const char* detail);
+// Fills the problem area in the activity's background colour.
+void paintProblemArea();
+// A rectangle in a colour code (Toolkit colour byte, resolved for the display).
+void paintColourRect(int left, int top, int right, int bottom, uint8_t colourCode);

@@ -1,0 +1,151 @@
+// The drill engine's helpers: the prompt bar, waiting for keys and ticks, the drill sounds and
+// the memory message.
+#include <array>
+
+#include "drills/drill_engine.h"
+#include "shell/main_screen.h"
+#include "shell/shell_state.h"
+#include "sound/sound.h"
+#include "toolkit/input/events.h"
+#include "toolkit/toolkit.h"
+#include "wiz/wiz.h"
+
+namespace {
+
+constexpr int kPromptBaseline = 112;
+constexpr int kContinueBaseline = 121;
+constexpr const char* kContinueLine = "Press <Space> to continue.";
+
+// The speaker sounds of a drill, and whether this activity prepared them.
+constexpr std::array<int, 4> kDrillSpeakerSounds = {12, 2, 25, 6};
+std::array<bool, 4> preparedHere{};
+
+void drawCentred(const char* text, int baseline) {
+    tkMoveTo(static_cast<int16_t>(160 - tkTextWidth(text) / 2), static_cast<int16_t>(baseline));
+    tkDrawText(text);
+}
+
+uint8_t promptTextColour() {
+    const DrillSkin* skin = drillState.skin;
+    if (!skin) return 0xF0;
+    return tkCgaClass() ? skin->promptColourCga : skin->promptColourEga;
+}
+
+int helpFlagIndex() {
+    return drillState.activity == kDrillLaser ? 1 : 0;
+}
+
+}  // namespace
+
+bool drillQuit() {
+    return shellState.stopRequested != 0;
+}
+
+void setDrillQuit() {
+    shellState.stopRequested = 1;
+}
+
+bool drillOptionChanged() {
+    return drillState.option != drillState.optionAtStart;
+}
+
+void paintColourRect(int left, int top, int right, int bottom, uint8_t colourCode) {
+    TkPort saved;
+    tkGetPort(&saved);
+    tkPenMode(kTkCopy);
+    setWizColour(colourCode);
+    const TkRect rect{static_cast<int16_t>(left), static_cast<int16_t>(top),
+                      static_cast<int16_t>(right), static_cast<int16_t>(bottom)};
+    tkPaintRect(&rect);
+    tkSetPort(&saved);
+}
+
+void paintProblemArea() {
+    paintColourRect(kProblemAreaLeft, kProblemAreaTop, kProblemAreaRight, kProblemAreaBottom,
+                    drillState.background);
+}
+
+void showPrompt(const char* text, bool withContinue) {
+    paintColourRect(kPromptLeft, kPromptTop, kPromptRight, kPromptBottom, drillState.background);
+    TkPort saved;
+    tkGetPort(&saved);
+    tkPenMode(kTkCopy);
+    tkTextColor(promptTextColour());
+    if (text) drawCentred(text, kPromptBaseline);
+    if (withContinue) drawCentred(kContinueLine, kContinueBaseline);
+    tkSetPort(&saved);
+}
+
+void fetchDrillEvent(WizEvent* event) {
+    GetWizEvent(event);
+    const DrillSkin* skin = drillState.skin;
+    if (shellState.optionsRequested && skin && skin->showOptions) skin->showOptions();
+    int16_t& help = shellState.helpRequested[helpFlagIndex()];
+    if (help) {
+        help = 0;
+        if (skin && skin->showHelp) skin->showHelp();
+    }
+}
+
+void waitForKey() {
+    while (!drillQuit() && !drillOptionChanged()) {
+        WizEvent event{};
+        fetchDrillEvent(&event);
+        if (event.kind == kEventKey || event.kind == kEventButtonUp) return;
+    }
+}
+
+void waitOneTick() {
+    const uint32_t start = getTicks();
+    while (getTicks() == start) plat::idle();
+}
+
+bool drillSoundReady(int n) {
+    return shellState.fmPresent || speakerSoundReady(n);
+}
+
+void playPraiseSound() {
+    switch (nextRandom() % 5) {
+        case 0:
+            if (drillSoundReady(12)) playSound(10, 12);
+            break;
+        case 1:
+        case 3:
+            if (drillSoundReady(2)) playSound(11, 2);
+            break;
+        default:
+            if (drillSoundReady(25)) playSound(15, 25);
+            break;
+    }
+    waitTicks(10);
+    stopSound();
+}
+
+void prepareDrillSounds() {
+    bool allReady = true;
+    for (size_t i = 0; i < kDrillSpeakerSounds.size(); ++i) {
+        preparedHere[i] = false;
+        if (shellState.fmPresent) continue;
+        const int n = kDrillSpeakerSounds[i];
+        preparedHere[i] = prepareSpeakerSound(n) != 0;
+        if (!speakerSoundReady(n)) allReady = false;
+    }
+    if (!allReady) showMemoryMessage("Internal Speaker Sounds");
+    const DrillSkin* skin = drillState.skin;
+    if (skin && skin->prepareExtras) skin->prepareExtras();
+}
+
+void releaseDrillSounds() {
+    for (size_t i = 0; i < kDrillSpeakerSounds.size(); ++i) {
+        if (preparedHere[i]) releaseSpeakerSound(kDrillSpeakerSounds[i]);
+        preparedHere[i] = false;
+    }
+    const DrillSkin* skin = drillState.skin;
+    if (skin && skin->releaseExtras) skin->releaseExtras();
+}
+
+void showMemoryMessage(const char* detail) {
+    const char* lines[] = {"There is not enough memory to play this activity.", detail};
+    static const uint16_t kAligns[] = {wiz_align::kCentre, wiz_align::kCentre};
+    showMessageBox(30, 70, lines, kAligns, 2, nullptr, "OK", 0, nullptr);
+}

@@ -1,0 +1,180 @@
+// Rezari Rodururu: its entry, the options dialog, the help box and the rocket parts.
+#include "drills/rocket.h"
+
+#include "drills/drill_engine.h"
+#include "problems/problems.h"
+#include "results/dialog_parts.h"
+#include "shell/main_screen.h"
+#include "shell/shell_state.h"
+#include "sound/sound.h"
+#include "toolkit/menus.h"
+#include "wiz/wiz.h"
+
+using namespace dialog_parts;
+
+const RocketPartInfo kRocketPartInfo[kRocketParts] = {
+    {"feet.cmb", 41, 152, "feet.cmb 11100"},   {"body.cmb", 41, 122, "body.cmb 11100 "},
+    {"winga.cmb", 27, 122, "winga.cmb 11100"}, {"wingb.cmb", 63, 122, "wingb.cmb 11100"},
+    {"head.cmb", 30, 74, "head.cmb 11100"},
+};
+
+NamedBlock* rocketPictures[kRocketParts] = {};
+int16_t rocketVariants[kRocketParts] = {};
+
+namespace {
+
+constexpr int16_t kStudyId = 1, kSolveId = 2, kEscId = 3;
+constexpr int16_t kOptionsDialogId = 14;
+constexpr int kOptionsWidth = 130, kOptionsHeight = 62;
+constexpr uint8_t kEsc = 27;
+
+struct OptionsDialog {
+    DialogFrame frame;
+    WizLabel title;
+    Button study, solve, esc;
+    WizDialog dialog;
+};
+OptionsDialog options;
+
+void buildOptionsDialog() {
+    const char* title = "Select an option.";
+    const int titleX = (kOptionsWidth - tkTextWidth(title)) / 2;
+    options.title = WizLabel{
+        0, wizColours.messageText, kTkCopy, static_cast<int16_t>(titleX), 15, title, nullptr};
+    options.study.build(kStudyId, 15, 24, 45, 13, "Study", kButtonKeys);
+    options.solve.build(kSolveId, 70, 24, 45, 13, "Solve", kButtonKeys);
+    options.esc.build(kEscId, 42, 44, 45, 11, "Esc", kButtonKeys);
+    options.esc.setHotKey(kEsc, false);
+    options.study.setFocus(drillState.option == kOptionStudy);
+    options.solve.setFocus(drillState.option != kOptionStudy);
+
+    WizDialog& d = options.dialog;
+    d = WizDialog{};
+    d.flags = wiz_dialog::kSaveUnder;
+    d.width = kOptionsWidth;
+    d.height = kOptionsHeight;
+    d.colour = kWizHighlightColour;
+    d.controls =
+        linkControls({&options.study.control, &options.solve.control, &options.esc.control});
+    d.labels = &options.title;
+    d.shapes = options.frame.build(kOptionsWidth, kOptionsHeight);
+    d.id = kOptionsDialogId;
+    d.zoomX = 160;
+    d.zoomY = 100;
+}
+
+// The options dialog at the first round of an entry: cancelling it ends the activity.
+void firstRocketRound() {
+    tkDisableItem(shell_menu::kActivity, shell_menu::activity::kOptions, false);
+    drillState.option = kOptionSolve;
+    if (showOptionsDialog() == 0) setDrillQuit();
+}
+
+void controlOOptions() {
+    showOptionsDialog();
+}
+
+void rewardRightAnswer() {
+    playPraiseSound();
+    addRocketPart();
+}
+
+constexpr DrillSkin kRocketSkin = {
+    .background = "platform.pak",
+    .actmode = kActRocketSolve,
+    .problemLeft = kRocketProblemLeft,
+    .problemRight = kRocketProblemRight,
+    .promptColourCga = 5,
+    .promptColourEga = 11,
+    .showOptions = controlOOptions,
+    .showHelp = showRocketHelp,
+    .firstRound = firstRocketRound,
+    .onRightAnswer = rewardRightAnswer,
+    .afterProblem = nullptr,
+    .afterPass = nullptr,
+    .onPerfectPass = launchRocket,
+    .prepareExtras = nullptr,
+    .releaseExtras = nullptr,
+};
+
+// The part's picture, loaded at its first use; null (after the memory message) when it
+// cannot be had.
+const NamedBlock* partPicture(int part) {
+    if (!rocketPictures[part]) {
+        rocketPictures[part] =
+            loadProgramResource(kRocketPartInfo[part].picture, kRocketPartSize, false);
+    }
+    return rocketPictures[part];
+}
+
+void drawPart(int part, int16_t variant) {
+    const NamedBlock* picture = partPicture(part);
+    if (!picture) {
+        setDrillQuit();
+        showMemoryMessage(kRocketPartInfo[part].memoryDetail);
+        return;
+    }
+    rocketVariants[part] = variant;
+    drawImage(picture, variant, kRocketPartInfo[part].x, kRocketPartInfo[part].y);
+}
+
+}  // namespace
+
+void runRocketLauncher() {
+    shellState.stopRequested = 0;
+    drillState = DrillState{};
+    drillState.activity = kDrillRocket;
+    drillState.option = kOptionSolve;
+    drillState.background = kRocketBackground;
+    drillState.cursorColour = kRocketCursor;
+    drillState.glyphStyle = kGlyphStyleRocket;
+    drillState.skin = &kRocketSkin;
+    runDrillActivity();
+    freeRocketPictures();
+}
+
+void freeRocketPictures() {
+    for (int part = 0; part < kRocketParts; ++part) {
+        freeImages(rocketPictures[part]);
+        rocketPictures[part] = nullptr;
+        rocketVariants[part] = 0;
+    }
+}
+
+int showOptionsDialog() {
+    buildOptionsDialog();
+    if (openWizDialog(&options.dialog, 105, 43) != 0) return 0;
+    WizControl* ending = DoDialog();
+    closeWizDialog();
+    if (ending == &options.study.control) drillState.option = kOptionStudy;
+    if (ending == &options.solve.control) drillState.option = kOptionSolve;
+    if (ending != &options.study.control && ending != &options.solve.control) return 0;
+    return drillState.option;
+}
+
+void showRocketHelp() {
+    static const char* const kLines[] = {
+        "Help the Vexonaut build a rocket.",
+        "Study: Study the problem with the answer.",
+        "Solve: Solve the equation.",
+        "* Press Control-O to change options during the activity.",
+    };
+    static const uint16_t kAligns[] = {wiz_align::kLeft, wiz_align::kLeft, wiz_align::kLeft,
+                                       wiz_align::kLeft};
+    showMessageBox(6, 40, kLines, kAligns, 4, nullptr, "OK", 0, nullptr);
+}
+
+void addRocketPart() {
+    const DrillState& d = drillState;
+    const int step = d.partStep > 0 ? d.partStep : 1;
+    if (d.partsEarned == 0 || d.partsEarned % step != 0) return;
+    const int part = d.partsEarned / step;
+    const auto variant = static_cast<int16_t>(nextRandom() % 10 + 1);
+    if (part >= 1 && part <= kRocketParts) {
+        const int index = part - 1;
+        drawPart(index, index == kPartWingB ? rocketVariants[kPartWingA] : variant);
+    }
+    if (drillSoundReady(6)) playSound(17, 6);
+    waitTicks(20);
+    stopSound();
+}

@@ -1,0 +1,188 @@
+// The editor's file commands: New, Open, Save and Save as, the question asked before changes
+// would be lost, and the check that refuses to write over a file that is no problem file.
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "editor/editor_internal.h"
+#include "platform/platform.h"
+#include "wiz/file_requester.h"
+
+namespace editor {
+
+namespace {
+
+constexpr int kAnswerNo = 0, kAnswerSaved = 1, kAnswerCancel = 3;
+constexpr int16_t kNoId = 1, kCancelId = 2, kYesId = 3;
+constexpr uint8_t kEsc = 27;
+
+ProblemSet& file() {
+    return editorState.file;
+}
+
+std::string quoted(const char* name) {
+    return std::string("\"") + name + "\"";
+}
+
+// The acceptance check of "Open file.": the chosen file must be a problem file.
+int openAcceptCheck() {
+    return checkProblemFile(file().directory, file().fileName);
+}
+
+int saveAcceptCheck() {
+    return checkSaveOver();
+}
+
+int requestEditorFile(const char* title, FileAcceptCheck accept) {
+    char extension[4];
+    std::snprintf(extension, sizeof extension, "%s", kExtension);
+    return requestFile(title, file().fileName, file().directory, extension, accept);
+}
+
+// The first problem that breaks the rule, counted from 1; 0 when every one keeps it.
+int firstInvalidProblem(const ProblemFile& image) {
+    for (int i = 0; i < image.count; ++i) {
+        ProblemLine line;
+        copyProblem(line, image, i);
+        if (checkProblem(line) != kProblemValid) return i + 1;
+    }
+    return 0;
+}
+
+void reportInvalidProblem(int number) {
+    const std::string first =
+        "Problem number " + std::to_string(number) + " is invalid.  This must";
+    showEditorMessage(25, 50, {first.c_str(), "be corrected before the file can be saved."});
+}
+
+// --- The question before changes are lost
+
+struct SaveQuestion {
+    DialogFrame outer, inner;
+    WizLabel first, second;
+    DialogButton no, cancel, yes;
+    WizDialog dialog;
+};
+SaveQuestion question;
+
+void buildQuestion() {
+    constexpr uint16_t kKeys = wiz_key::kTab | wiz_key::kLeft | wiz_key::kRight | wiz_key::kUp |
+                               wiz_key::kDown | wiz_key::kEnter | wiz_key::kSpace;
+    SaveQuestion& q = question;
+    q.yes.build(263, 45, 30, "Yes", kYesId, kKeys, 0, nullptr);
+    q.cancel.build(123, 45, 54, "Cancel", kCancelId, kKeys | wiz_key::kHotKeys, kEsc,
+                   &q.yes.control);
+    q.no.build(7, 45, 30, "No", kNoId, kKeys, 0, &q.cancel.control);
+    q.yes.control.look |= wiz_look::kFocused;
+    q.second =
+        WizLabel{0, 0x0F, kTkCopy, 10, 28, "last save.  Do you want to save new changes?", nullptr};
+    q.first = WizLabel{
+        0, 0x0F, kTkCopy, 10, 15, "The contents of your file have changed since the", &q.second};
+    WizDialog& d = q.dialog;
+    d = WizDialog{};
+    d.flags = wiz_dialog::kSaveUnder | wiz_dialog::kZoomOpen | wiz_dialog::kZoomClose;
+    d.width = 300;
+    d.height = 65;
+    d.colour = kWizHighlightColour;
+    d.controls = &q.no.control;
+    d.labels = &q.first;
+    d.shapes = dialogOutline(q.outer, q.inner, d.width, d.height);
+    d.zoomX = 160;
+    d.zoomY = 100;
+}
+
+}  // namespace
+
+std::string editorFilePath() {
+    std::string path(file().directory, strnlen(file().directory, sizeof file().directory));
+    if (path.size() >= 3 && path.back() != '\\') path += '\\';
+    return path + file().fileName;
+}
+
+int checkSaveOver() {
+    const plat::DosResult opened = plat::dosOpen(editorFilePath(), plat::OpenMode::read);
+    if (!opened.ok()) return 1;
+    const plat::DosResult end = plat::dosSeek(opened.value, 0, plat::SeekFrom::end);
+    plat::dosClose(opened.value);
+    const std::string name = quoted(file().fileName);
+    if (!end.ok() || end.value != static_cast<int>(kProblemFileSize)) {
+        showEditorMessage(
+            45, 50, {("The file " + name).c_str(), "is locked, and can't be saved over.", ""});
+        return 0;
+    }
+    const std::string second = name + "?";
+    const char* lines[] = {"Replace contents of", second.c_str()};
+    const uint16_t aligns[] = {wiz_align::kCentre, wiz_align::kCentre};
+    return showMessageBox(65, 50, lines, aligns, 2, "No", "Yes", 0, nullptr) == 0 ? 0 : 1;
+}
+
+int saveProblemFile(bool withRequester) {
+    if (const int invalid = firstInvalidProblem(file().image)) {
+        reportInvalidProblem(invalid);
+        return 0;
+    }
+    if (withRequester) {
+        if (requestEditorFile("Save file.", saveAcceptCheck) != kFileAccepted) return 0;
+    } else if (!checkSaveOver()) {
+        return 0;
+    }
+    if (!writeProblemFile(file())) {
+        // The changes stay marked: nothing is lost by a write that did not happen.
+        showEditorMessage(45, 50,
+                          {("The file " + quoted(file().fileName)).c_str(), "could not be saved."});
+        return 0;
+    }
+    editorState.changed = false;
+    enableMenuItem(menu_item::kFileMenu, menu_item::kSave, true);
+    return 1;
+}
+
+int askSaveChanges() {
+    buildQuestion();
+    if (openWizDialog(&question.dialog, 8, 53) != 0) {
+        showEditorMessage(3, 25, {"low memory a7"});
+        return kAnswerCancel;
+    }
+    WizControl* ending = DoDialog();
+    closeWizDialog();
+    if (ending == kWizFailed || !ending) {
+        showEditorMessage(3, 25, {"low memory a8"});
+        return kAnswerCancel;
+    }
+    if (ending->id == kNoId) return kAnswerNo;
+    if (ending->id == kYesId) return saveProblemFile(true) ? kAnswerSaved : kAnswerCancel;
+    return kAnswerCancel;
+}
+
+bool newFileCommand() {
+    if (editorState.changed && askSaveChanges() == kAnswerCancel) return false;
+    file().image = newProblemFile();
+    std::snprintf(file().fileName, sizeof file().fileName, "%s", kUntitled);
+    editorState.changed = false;
+    menusForNewFile();
+    return true;
+}
+
+bool openFileCommand() {
+    if (editorState.changed && askSaveChanges() == kAnswerCancel) return false;
+    const ProblemSet before = file();
+    if (requestEditorFile("Open file.", openAcceptCheck) != kFileAccepted) return false;
+    if (!readProblemFile(file(), kCustomDataDisk)) {
+        // The image is the old one: it keeps the name it belongs to, so that a later Save
+        // cannot put it over the file that was refused.
+        std::memcpy(file().directory, before.directory, sizeof before.directory);
+        std::memcpy(file().fileName, before.fileName, sizeof before.fileName);
+        return false;
+    }
+    editorState.changed = false;
+    menusForOpenedFile();
+    return true;
+}
+
+bool saveFileCommand(bool withRequester) {
+    saveProblemFile(withRequester);
+    enableMenuItem(menu_item::kEditMenu, menu_item::kDelete, false);
+    return true;
+}
+
+}  // namespace editor

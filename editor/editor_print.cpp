@@ -1,0 +1,249 @@
+// Printouts of the editor's file: the listing with the answers, the test without them and the
+// test in random order, with the Test Header dialog that the tests ask for first.
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <cstring>
+#include <numeric>
+#include <string>
+
+#include "editor/editor.h"
+#include "editor/editor_internal.h"
+#include "results/printing.h"
+#include "shell/shell_state.h"
+#include "toolkit/input/events.h"
+
+namespace {
+
+using namespace editor;
+
+constexpr int kHeaderChars = 80;
+constexpr int kPageCentre = 40;
+constexpr int kColumnWidth = 29;
+constexpr int kThirdColumnIndent = 2 * kColumnWidth;  // 58 blanks before a problem of its own
+constexpr uint8_t kEsc = 27, kTab = 9;
+
+struct TestHeader {
+    char title[kHeaderChars + 1];
+    char teacher[kHeaderChars + 1];
+    char date[kHeaderChars + 1];
+    char directions[kHeaderChars + 1];
+};
+TestHeader header;
+
+char textOf(GlyphCode code) {
+    const char c = glyphChar(code);
+    return c == '?' ? ' ' : c;
+}
+
+// --- The Test Header dialog
+
+constexpr int kFields = 4;
+constexpr int16_t kEscId = 10, kOkId = 11;
+
+struct HeaderDialog {
+    DialogFrame outer;
+    std::array<WizLabel, 5> captions;
+    std::array<WizControl, kFields> fields;
+    std::array<WizTextField, kFields> fieldData;
+    std::array<WizKeys, kFields> fieldKeys;
+    std::array<DialogFrame, kFields> fieldFrames;
+    DialogButton esc, ok;
+    WizDialog dialog;
+};
+HeaderDialog headerDialog;
+
+// Enter in a field goes on to the next field, as Tab does.
+void nextField(WizControl*, WizDialog*) {
+    WizEvent tab{};
+    tab.kind = kEventKey;
+    tab.ascii = kTab;
+    postEvent(&tab);
+}
+
+void buildField(int index, int y, char* text, WizControl* next) {
+    HeaderDialog& h = headerDialog;
+    const size_t i = static_cast<size_t>(index);
+    WizTextField& f = h.fieldData[i];
+    f = WizTextField{};
+    f.flags = wiz_field::kFitWidth | wiz_field::kCaretToEnd;
+    f.text = text;
+    f.colour = 0x0F;
+    f.mode = kTkCopy;
+    f.maxChars = kHeaderChars;
+    // Enter in the last field is the end of the header.
+    if (index == kFields - 1) {
+        f.flags |= wiz_field::kEnterEnds;
+    } else {
+        f.onEnter = nextField;
+    }
+    h.fieldKeys[i] =
+        WizKeys{wiz_key::kTab | wiz_key::kUp | wiz_key::kDown, 0, 0, 0, 0, nullptr, nullptr};
+    WizControl& c = h.fields[i];
+    c = WizControl{};
+    c.next = next;
+    c.x = 5;
+    c.y = static_cast<int16_t>(y);
+    c.width = 290;
+    c.height = 11;
+    c.look = wiz_look::kPressedNone;
+    c.behaviour = wiz_behaviour::kTakesFocus;
+    c.kind = wiz_kind::kTextField;
+    c.normalLook.shapes = h.fieldFrames[i].set(0, 0, 290, 10);
+    c.kindData.textField = &f;
+    c.id = static_cast<int16_t>(index + 1);
+    c.keys = &h.fieldKeys[i];
+}
+
+void buildHeaderDialog() {
+    HeaderDialog& h = headerDialog;
+    const uint16_t keys = wiz_key::kEnter | wiz_key::kSpace;
+    h.ok.build(263, 145, 30, "OK", kOkId, keys, 0, nullptr);
+    h.esc.build(7, 145, 30, "Esc", kEscId, keys | wiz_key::kHotKeys, kEsc, &h.ok.control);
+    char* texts[kFields] = {header.title, header.teacher, header.date, header.directions};
+    constexpr int kFieldY[kFields] = {27, 59, 89, 119};
+    WizControl* next = &h.esc.control;
+    for (int i = kFields - 1; i >= 0; --i) {
+        buildField(i, kFieldY[i], texts[i], next);
+        next = &h.fields[static_cast<size_t>(i)];
+    }
+    h.fields[0].look |= wiz_look::kFocused;
+    const char* captions[] = {"Test Header", "Test title", "Class or teacher's name", "Date",
+                              "Directions"};
+    constexpr int16_t kCaptionX[] = {105, 7, 7, 7, 7};
+    constexpr int16_t kCaptionY[] = {10, 23, 55, 85, 115};
+    for (size_t i = 0; i < h.captions.size(); ++i) {
+        h.captions[i] = WizLabel{0,
+                                 0x0F,
+                                 kTkCopy,
+                                 kCaptionX[i],
+                                 kCaptionY[i],
+                                 captions[i],
+                                 i + 1 < h.captions.size() ? &h.captions[i + 1] : nullptr};
+    }
+    WizDialog& d = h.dialog;
+    d = WizDialog{};
+    d.flags = wiz_dialog::kSaveUnder | wiz_dialog::kZoomOpen | wiz_dialog::kZoomClose;
+    d.width = 300;
+    d.height = 165;
+    d.colour = kWizHighlightColour;
+    d.controls = &h.fields[0];
+    d.labels = &h.captions[0];
+    // One outline: the title stands close to the top edge.
+    d.shapes = h.outer.set(0, 0, d.width, d.height - 1);
+    d.zoomX = 160;
+    d.zoomY = 100;
+}
+
+// Answers whether the test is to be printed.
+bool runTestHeader() {
+    buildHeaderDialog();
+    if (openWizDialog(&headerDialog.dialog, 8, 13) != 0) {
+        showEditorMessage(3, 25, {"low memory a3"});
+        return false;
+    }
+    WizControl* ending = DoDialog();
+    closeWizDialog();
+    if (ending == kWizFailed || !ending) {
+        showEditorMessage(3, 25, {"low memory a4"});
+        return false;
+    }
+    return ending->id != kEscId;
+}
+
+// --- The printout
+
+void clearHeader() {
+    header = TestHeader{};
+}
+
+void printLineOf(const std::string& text) {
+    printNewLine();
+    printString(text.c_str());
+}
+
+void printBlankLines(int n) {
+    for (int i = 0; i < n; ++i) printNewLine();
+}
+
+void printCentred(const char* text) {
+    printNewLine();
+    printRepeat(' ', kPageCentre - static_cast<int>(std::strlen(text)) / 2);
+    printString(text);
+}
+
+void printTestTop() {
+    printLineOf("Name _____________________________");
+    printLineOf(header.teacher);
+    printLineOf(header.date);
+    printBlankLines(3);
+}
+
+// Three columns: rows = count / 3 lines hold the problems r, r + rows and r + 2 rows; the rest
+// get lines of their own in the third column.
+void printColumns(const std::array<int, kMaxProblems>& order, int count, int flag) {
+    const ProblemFile& image = editorState.file.image;
+    const auto problemAt = [&](int k) {
+        return formatProblemText(k + 1, image.texts[static_cast<size_t>(order[size_t(k)])], flag);
+    };
+    const auto padded = [](std::string text) {
+        text.resize(std::max<size_t>(text.size(), kColumnWidth), ' ');
+        return text;
+    };
+    const int rows = count / 3;
+    for (int r = 0; r < rows; ++r) {
+        printLineOf(padded(problemAt(r)) + padded(problemAt(r + rows)) + problemAt(r + 2 * rows));
+        printBlankLines(2);
+    }
+    for (int k = 3 * rows; k < count; ++k) {
+        printLineOf(std::string(kThirdColumnIndent, ' ') + problemAt(k));
+        printBlankLines(2);
+    }
+}
+
+}  // namespace
+
+std::string formatProblemText(int number, const ProblemText& cells, int flag) {
+    char prefix[8];
+    if (flag == kTextOnScreen) {
+        std::snprintf(prefix, sizeof prefix, "%02d ", std::clamp(number, 0, 99));
+    } else {
+        std::snprintf(prefix, sizeof prefix, "%2d. ", std::clamp(number, 0, 99));
+    }
+    std::string text = prefix;
+    for (int i = 0; i < kProblemLineSize && cells[static_cast<size_t>(i)] != kGlyphEnd; ++i) {
+        const GlyphCode code = cells[static_cast<size_t>(i)];
+        text += textOf(code);
+        if (flag == kTextForTest && code == kGlyphEquals) break;
+    }
+    return text;
+}
+
+void printProblems(int mode) {
+    const int count = std::min<int>(editorState.file.image.count, kMaxProblems);
+    std::array<int, kMaxProblems> order{};
+    std::iota(order.begin(), order.end(), 0);
+    clearHeader();
+    if (mode == kPrintModeFile) {
+        std::snprintf(header.title, sizeof header.title, "Print File of %s",
+                      editorState.file.fileName);
+    } else if (!runTestHeader()) {
+        return;
+    }
+    if (mode == kPrintModeRandomTest) {
+        for (int i = 0; i < count; ++i) {
+            std::swap(order[size_t(i)], order[size_t(nextRandom() % count)]);
+        }
+    }
+    startPrintout();
+    if (mode != kPrintModeFile) printTestTop();
+    printCentred(header.title);
+    printBlankLines(1);
+    if (mode != kPrintModeFile) {
+        printCentred(header.directions);
+        printBlankLines(2);
+    }
+    printColumns(order, count, mode == kPrintModeFile ? kTextForListing : kTextForTest);
+    printFormFeed();
+    endPrintout();
+}

@@ -1,0 +1,170 @@
+// Choosing, checking, finding and deleting record files, appending the round's record, and the
+// record the program keeps in memory.
+#include <cstring>
+#include <string>
+
+#include "platform/platform.h"
+#include "results/records.h"
+#include "results/records_internal.h"
+#include "shell/shell_state.h"
+#include "wiz/file_requester.h"
+#include "wiz/wiz.h"
+
+ResultRecord resultRecord{};
+int recordRequestMode = kRecordModeChoose;
+
+namespace records_detail {
+
+char* recordDirBuffer = shellState.recordDir;
+char* recordNameBuffer = shellState.recordFile;
+
+std::string keptRecordPath() {
+    return joinRecordPath(recordDirBuffer, recordNameBuffer);
+}
+
+void showRecordMessage(int x, int y, const std::string& line, const char* button) {
+    tkShowCursor();
+    const char* lines[] = {line.c_str()};
+    static const uint16_t kAligns[] = {wiz_align::kCentre};
+    showMessageBox(x, y, lines, kAligns, 1, nullptr, button, 0, nullptr);
+}
+
+int findRecordFileAt(const char* directory, const char* name, bool offerNewFile) {
+    static const uint16_t kAligns[] = {wiz_align::kCentre};
+    for (;;) {
+        wizError = 0;
+        const std::string path = joinRecordPath(directory, name);
+        const plat::DosResult opened = plat::dosOpen(path, plat::OpenMode::readWrite);
+        if (opened.ok()) {
+            plat::dosClose(opened.value);
+            return wizError == 5 ? 0 : 1;
+        }
+        tkShowCursor();
+        const std::string missing = "Cannot find: " + path;
+        const char* lines[] = {missing.c_str()};
+        if (showMessageBox(85, 60, lines, kAligns, 1, "Continue", "Retry", 0, nullptr) == 1)
+            continue;
+        if (!offerNewFile) return 0;
+        static const char* const kAsk[] = {"Choose a new record file?"};
+        if (showMessageBox(85, 60, kAsk, kAligns, 1, "Cancel", "OK", 0, nullptr) != 1) return 0;
+        return chooseRecordFile();
+    }
+}
+
+}  // namespace records_detail
+
+using namespace records_detail;
+
+namespace {
+
+// The buffers of the record-file requesters.
+constexpr size_t kDirSize = sizeof(ShellState::recordDir);
+constexpr size_t kNameSize = sizeof(ShellState::recordFile);
+constexpr const char* kRecordExtension = "REC";
+
+char requestExtension[4] = "";
+char deleteDir[kDirSize] = "";
+char deleteName[kNameSize] = "";
+
+void resetExtension() {
+    std::strcpy(requestExtension, kRecordExtension);
+}
+
+int checkFileToDelete() {
+    return checkRecordFile(deleteDir, deleteName);
+}
+
+bool confirmDelete(const std::string& name) {
+    const std::string question = "Delete File " + name + "?";
+    const char* lines[] = {question.c_str()};
+    static const uint16_t kAligns[] = {wiz_align::kCentre};
+    tkShowCursor();
+    return showMessageBox(60, 70, lines, kAligns, 1, "No", "Yes", 0, nullptr) == 1;
+}
+
+void copyText(char* out, size_t size, const char* text) {
+    std::strncpy(out, text ? text : "", size - 1);
+    out[size - 1] = '\0';
+}
+
+}  // namespace
+
+void takeRecordCopies() {
+    setRecordText(resultRecord.studentName, shellState.studentName);
+    setRecordText(resultRecord.dateText, shellState.dateText);
+    const bool custom = shellState.subject == 8;
+    setRecordText(resultRecord.customFile, custom ? shellState.customDataFile : "");
+}
+
+void initRecordFiles(char* directory, char* name) {
+    if (directory) recordDirBuffer = directory;
+    if (name) recordNameBuffer = name;
+}
+
+int chooseRecordFile() {
+    recordRequestMode = kRecordModeChoose;
+    resetExtension();
+    const int answer =
+        requestFile("     Choose a record file.", recordNameBuffer, kNameSize, recordDirBuffer,
+                    kDirSize, requestExtension, sizeof requestExtension, prepareRecordFile);
+    return answer == kFileAccepted ? 1 : 0;
+}
+
+int prepareRecordFile() {
+    switch (prepareRecordFileAt(keptRecordPath())) {
+        case PrepareOutcome::kMadeRecordFile:
+            return 1;
+        case PrepareOutcome::kNotEmpty:
+            return checkRecordFile(recordDirBuffer, recordNameBuffer);
+        case PrepareOutcome::kNotOpened:
+            break;
+    }
+    return 0;
+}
+
+int checkRecordFile(const char* directory, const char* name) {
+    const RecordFileInfo info = inspectRecordFile(joinRecordPath(directory, name));
+    if (!info.opened) return 0;
+    if (!info.magicOk) {
+        showRecordMessage(135, 75, "This is not a record file.", "Retry");
+        return 0;
+    }
+    if (recordRequestMode == kRecordModeChoose || info.usableCount() != 0) return 1;
+    showRecordMessage(135, 75, "This record file is empty.", "Retry");
+    return 0;
+}
+
+int findRecordFile() {
+    return findRecordFileAt(recordDirBuffer, recordNameBuffer, true);
+}
+
+void appendRecord() {
+    if (!shellState.recordKeeping) return;
+    recordRequestMode = kRecordModeAppend;
+    if (!findRecordFile()) return;
+    switch (appendRecordTo(keptRecordPath(), resultRecord)) {
+        case AppendResult::kNotRecordFile:
+            // Another file took the record file's place: it is left as it is.
+            showRecordMessage(135, 75, "This is not a record file.", "OK");
+            break;
+        case AppendResult::kFull:
+            showRecordMessage(135, 75, "The record file is full.", "OK");
+            break;
+        default:
+            break;
+    }
+}
+
+void deleteRecordFile() {
+    recordRequestMode = kRecordModeChoose;
+    deleteName[0] = '\0';
+    copyText(deleteDir, sizeof deleteDir, recordDirBuffer);
+    resetExtension();
+    if (requestFile("   Delete a record file.", deleteName, deleteDir, requestExtension,
+                    checkFileToDelete) != kFileAccepted)
+        return;
+    if (!confirmDelete(deleteName)) return;
+    if (!plat::dosDelete(joinRecordPath(deleteDir, deleteName)).ok()) {
+        showRecordMessage(60, 70, std::string("Could not delete ") + deleteName + "?", "Ok");
+    }
+}

@@ -1,0 +1,234 @@
+// Printing a range of records: the range dialog, the "Printing records." box and the printed
+// layout of a record.
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+#include "platform/platform.h"
+#include "results/dialog_parts.h"
+#include "results/printing.h"
+#include "results/record_view_internal.h"
+#include "results/records.h"
+#include "results/records_internal.h"
+#include "results/result_texts.h"
+#include "wiz/wiz.h"
+
+using namespace dialog_parts;
+
+namespace {
+
+constexpr int16_t kFromId = 1, kToId = 2, kEscId = 3, kPrintId = 4, kStopId = 5;
+constexpr int16_t kRangeDialogId = 12, kPrintingBoxId = 13;
+constexpr uint8_t kEsc = 27, kEnter = 13;
+constexpr int kRecordsPerPage = 8;
+constexpr int kLineWidth = 80;
+constexpr int kValueColumn = 40;
+
+struct RangeDialog {
+    DialogFrame frame;
+    WizLabel caption, fromLabel, toLabel;
+    NumberField from, to;
+    Button esc, print;
+    WizDialog dialog;
+};
+RangeDialog range;
+
+struct PrintingBox {
+    DialogFrame frame;
+    WizLabel caption;
+    Button stop;
+    WizDialog dialog;
+};
+PrintingBox box;
+
+// The run of the "Printing records." box.
+struct PrintRun {
+    int first = 0;  // 0-based index of the first record
+    int total = 0;
+    int printed = 0;
+    bool done = false;
+};
+PrintRun run;
+
+bool rangeValid(long from, long to) {
+    const long count = recordView.count;
+    return from >= 1 && from <= count && to >= 1 && to <= count;
+}
+
+void onPrintPressed(WizControl* print, WizDialog*) {
+    if (rangeValid(range.from.number(), range.to.number())) {
+        print->behaviour |= wiz_behaviour::kEndsDialog;
+        return;
+    }
+    print->behaviour &= static_cast<uint8_t>(~wiz_behaviour::kEndsDialog);
+    records_detail::showRecordMessage(80, 125, "Incorrect numbers selected.", "Retry");
+}
+
+void buildRangeDialog() {
+    constexpr int kWidth = 150, kHeight = 75;
+    const uint8_t text = wizColours.messageText;
+    range.toLabel = WizLabel{0, text, kTkCopy, 87, 35, "to", nullptr};
+    range.fromLabel = WizLabel{0, text, kTkCopy, 12, 35, "from", &range.toLabel};
+    range.caption =
+        WizLabel{0, text, kTkCopy, 12, 15, "Select record(s) to print:", &range.fromLabel};
+    range.from.build(kFromId, 45, 25, 28, 11, 5);
+    range.from.setNumber(1);
+    range.from.control.look |= wiz_look::kFocused;
+    range.to.build(kToId, 109, 25, 28, 11, 5);
+    range.to.setNumber(recordView.count);
+    range.esc.build(kEscId, 12, 55, 40, 11, "Esc", kButtonKeys);
+    range.esc.setHotKey(kEsc, false);
+    range.print.build(kPrintId, 98, 55, 40, 11, "Print", kButtonKeys);
+    range.print.setHotKey(kEnter, false);
+    range.print.keys.onActivate = onPrintPressed;
+
+    WizDialog& d = range.dialog;
+    d = WizDialog{};
+    d.flags = wiz_dialog::kSaveUnder;
+    d.width = kWidth;
+    d.height = kHeight;
+    d.colour = kWizHighlightColour;
+    d.controls = linkControls(
+        {&range.from.control, &range.to.control, &range.esc.control, &range.print.control});
+    d.labels = &range.caption;
+    d.shapes = range.frame.build(kWidth, kHeight);
+    d.id = kRangeDialogId;
+    d.zoomX = 160;
+    d.zoomY = 100;
+}
+
+void buildPrintingBox() {
+    constexpr int kWidth = 120, kHeight = 45;
+    box.caption =
+        WizLabel{0, wizColours.messageText, kTkCopy, 17, 16, "Printing records.", nullptr};
+    box.stop.build(kStopId, 40, 26, 40, 11, "Stop", kButtonKeys);
+    box.stop.setHotKey(kEnter, false);
+    box.stop.setFocus(true);
+    WizDialog& d = box.dialog;
+    d = WizDialog{};
+    d.flags = wiz_dialog::kSaveUnder;
+    d.width = kWidth;
+    d.height = kHeight;
+    d.colour = kWizHighlightColour;
+    d.controls = linkControls({&box.stop.control});
+    d.labels = &box.caption;
+    d.shapes = box.frame.build(kWidth, kHeight);
+    d.id = kPrintingBoxId;
+    d.zoomX = 160;
+    d.zoomY = 100;
+}
+
+void printStars() {
+    printNewLine();
+    printRepeat('*', kLineWidth);
+}
+
+// Prints the next record; at the end of the range the box is ended as if Enter were pressed.
+void printStep(WizEvent* event) {
+    if (run.done) {
+        *event = WizEvent{};
+        event->kind = kEventKey;
+        event->ascii = kEnter;
+        return;
+    }
+    const bool found =
+        records_detail::findRecordFileAt(recordView.directory, recordView.name, false) != 0;
+    const auto record =
+        found ? readRecordAt(recordView.path, run.first + run.printed) : std::nullopt;
+    if (!record) {
+        run.done = true;  // the file went away or lost records meanwhile
+        return;
+    }
+    printRecord(*record);
+    ++run.printed;
+    if (run.printed == run.total) {
+        printStars();
+        run.done = true;
+    } else if (run.printed % kRecordsPerPage == 0) {
+        printStars();
+        printFormFeed();
+    }
+}
+
+int printedLength(const std::string& text) {
+    return static_cast<int>(text.size());
+}
+
+void printPadded(const std::string& text, int column) {
+    printString(text.c_str());
+    printRepeat(' ', column - printedLength(text));
+}
+
+void printLevelAndScore(const ResultRecord& r) {
+    printNewLine();
+    const bool machine = r.activity == kRecordMachine;
+    const bool drill = r.activity == kRecordRocket || r.activity == kRecordLaser;
+    if (machine) {
+        printRepeat(' ', kValueColumn);
+    } else if (r.subject == kRecordCustomSubject) {
+        printFormatted("Your Data");
+        printRepeat(' ', 31);
+    } else {
+        printFormatted("%u", static_cast<unsigned>(r.level));
+        printRepeat(' ', 39);
+    }
+    printFormatted("Score: ");
+    if (drill) {
+        printFormatted("%u%c", static_cast<unsigned>(scorePercent(r.correct, r.total)), '%');
+    } else {
+        printFormatted("%ld", static_cast<long>(r.score));
+    }
+}
+
+}  // namespace
+
+void printRecord(const ResultRecord& r) {
+    const bool machine = r.activity == kRecordMachine;
+    const bool drill = r.activity == kRecordRocket || r.activity == kRecordLaser;
+    printStars();
+    printNewLine();
+    printString(recordText(r.studentName).c_str());
+    printNewLine();
+    printString(recordText(r.dateText).c_str());
+    printNewLine();
+    if (drill || machine) {
+        printPadded(recordActivityName(r.activity), kValueColumn);
+        printFormatted(machine ? "Start Round: %u" : "Total: %u",
+                       static_cast<unsigned>(machine ? r.startRound : r.total));
+    } else {
+        printString(recordActivityName(r.activity));
+    }
+    printNewLine();
+    printPadded(recordSubjectText(r), kValueColumn);
+    if (machine) printFormatted("End Round: %u", static_cast<unsigned>(r.endRound));
+    if (drill) printFormatted("Correct: %u", static_cast<unsigned>(r.correct));
+    printLevelAndScore(r);
+    printNewLine();
+}
+
+void printRecordRange(int from, int to) {
+    run = PrintRun{};
+    run.first = from - 1;
+    run.total = std::max(to, from) - from + 1;
+    buildPrintingBox();
+    startPrintout();
+    printString("Record Filename: ");
+    printString(recordView.fileName.c_str());
+    printString("\n\r\n\r");
+    if (openWizDialog(&box.dialog, 110, 85) == 0) {
+        DoDialog(printStep);
+        closeWizDialog();
+    }
+    endPrintout();
+}
+
+void printRecords() {
+    recordRequestMode = kRecordModeView;
+    buildRangeDialog();
+    if (openWizDialog(&range.dialog, 80, 70) != 0) return;
+    WizControl* ending = DoDialog();
+    const long from = range.from.number(), to = range.to.number();
+    closeWizDialog();
+    if (ending != &range.print.control || !rangeValid(from, to)) return;
+    printRecordRange(static_cast<int>(from), static_cast<int>(to));
+}

@@ -1,0 +1,259 @@
+// The record file format and its storage: encoding, inspecting and reading record files, and
+// the append that never loses a record already in the file.
+#include <algorithm>
+#include <cstring>
+
+#include "platform/platform.h"
+#include "results/records.h"
+#include "toolkit/input/events.h"
+#include "wiz/wiz.h"
+
+namespace {
+
+// Record field offsets.
+constexpr size_t kNameOffset = 0;
+constexpr size_t kCustomFileOffset = 21;
+constexpr size_t kDateOffset = 35;
+constexpr size_t kActivityOffset = 56;
+constexpr size_t kSubjectOffset = 57;
+constexpr size_t kLevelOffset = 58;
+constexpr size_t kStartRoundOffset = 59;
+constexpr size_t kEndRoundOffset = 60;
+constexpr size_t kTotalOffset = 61;
+constexpr size_t kCorrectOffset = 62;
+constexpr size_t kPaddingOffset = 63;
+constexpr size_t kScoreOffset = 64;
+
+// The whole file, however far it grows: a lock taken by every appender.
+constexpr uint32_t kLockLength = 0x7FFFFFFF;
+// How long an append waits for another machine's append before asking the user: a try a
+// tick for about five seconds.
+constexpr int kLockWaitTicks = 91;
+constexpr int16_t kCriticalErrorGivenUp = 5;  // wizError
+
+template <size_t N>
+void putText(RecordBytes& out, size_t offset, const std::array<char, N>& field) {
+    std::memcpy(out.data() + offset, field.data(), N);
+}
+
+template <size_t N>
+void takeText(const RecordBytes& in, size_t offset, std::array<char, N>& field) {
+    std::memcpy(field.data(), in.data() + offset, N);
+}
+
+// An open DOS handle, closed when it goes out of scope.
+class DosFile {
+public:
+    DosFile(const std::string& path, plat::OpenMode mode) {
+        const plat::DosResult r = plat::dosOpen(path, mode);
+        handle_ = r.ok() ? r.value : -1;
+    }
+    ~DosFile() {
+        if (handle_ >= 0) plat::dosClose(handle_);
+    }
+    DosFile(const DosFile&) = delete;
+    DosFile& operator=(const DosFile&) = delete;
+
+    bool ok() const { return handle_ >= 0; }
+    int handle() const { return handle_; }
+
+    // Reads exactly bytes.size() bytes at `offset`.
+    bool readAt(int32_t offset, std::span<uint8_t> bytes) const {
+        if (!plat::dosSeek(handle_, offset, plat::SeekFrom::start).ok()) return false;
+        const plat::DosResult r = plat::dosRead(handle_, bytes);
+        return r.ok() && r.value == static_cast<int>(bytes.size());
+    }
+    bool writeAt(int32_t offset, std::span<const uint8_t> bytes) const {
+        if (!plat::dosSeek(handle_, offset, plat::SeekFrom::start).ok()) return false;
+        const plat::DosResult r = plat::dosWrite(handle_, bytes);
+        return r.ok() && r.value == static_cast<int>(bytes.size());
+    }
+    // Cuts the file back to `length` bytes (a write of nothing sets the end, as DOS does).
+    void truncate(int32_t length) const {
+        if (plat::dosSeek(handle_, length, plat::SeekFrom::start).ok())
+            plat::dosWrite(handle_, std::span<const uint8_t>());
+    }
+    int32_t size() const {
+        const plat::DosResult r = plat::dosSeek(handle_, 0, plat::SeekFrom::end);
+        return r.ok() ? r.value : -1;
+    }
+
+private:
+    int handle_ = -1;
+};
+
+int wholeRecords(int32_t fileSize) {
+    if (fileSize < static_cast<int32_t>(kRecordHeaderSize)) return 0;
+    return static_cast<int>((fileSize - kRecordHeaderSize) / kRecordSize);
+}
+
+int32_t recordOffset(int index) {
+    return static_cast<int32_t>(kRecordHeaderSize + kRecordSize * static_cast<size_t>(index));
+}
+
+bool askToWaitLonger() {
+    tkShowCursor();
+    static const char* const kLines[] = {"The record file is in use.", "Try again?"};
+    static const uint16_t kAligns[] = {wiz_align::kCentre, wiz_align::kCentre};
+    return showMessageBox(85, 60, kLines, kAligns, 2, "Cancel", "Retry", 0, nullptr) == 1;
+}
+
+// Waits for the file's lock while another machine appends. False when the user gave up.
+// A host that cannot lock the file lets the append go on unlocked.
+bool lockForAppend(const DosFile& file) {
+    for (;;) {
+        for (int tick = 0; tick < kLockWaitTicks; ++tick) {
+            const plat::DosResult r = plat::dosLock(file.handle(), 0, kLockLength);
+            if (r.ok() || r.error != plat::dos_error::kLockViolation) return true;
+            const uint32_t now = getTicks();
+            while (getTicks() == now) plat::idle();
+        }
+        if (!askToWaitLonger()) return false;
+    }
+}
+
+AppendResult appendLocked(const DosFile& file, const ResultRecord& record) {
+    RecordHeaderBytes header{};
+    uint16_t headerCount = 0;
+    if (!file.readAt(0, header) || !decodeRecordHeader(header, headerCount))
+        return AppendResult::kNotRecordFile;
+    // The new record goes right after the last whole one: a piece of a record cut short by
+    // an earlier crash is written over, and the records before it never move.
+    const int32_t size = file.size();
+    if (size < static_cast<int32_t>(kRecordHeaderSize)) return AppendResult::kNotRecordFile;
+    const int present = wholeRecords(size);
+    if (present >= kMaxRecords) return AppendResult::kFull;
+    const int32_t at = recordOffset(present);
+    const RecordBytes bytes = encodeRecord(record);
+    if (!file.writeAt(at, bytes)) {
+        file.truncate(at);
+        return AppendResult::kWriteFailed;
+    }
+    // The record is on the disk before the count says it is there.
+    plat::dosCommit(file.handle());
+    const auto count = static_cast<uint16_t>(present + 1);
+    const uint8_t countBytes[2] = {static_cast<uint8_t>(count & 0xFF),
+                                   static_cast<uint8_t>(count >> 8)};
+    file.writeAt(0, countBytes);
+    plat::dosCommit(file.handle());
+    return AppendResult::kAppended;
+}
+
+}  // namespace
+
+RecordBytes encodeRecord(const ResultRecord& record) {
+    RecordBytes out{};
+    putText(out, kNameOffset, record.studentName);
+    putText(out, kCustomFileOffset, record.customFile);
+    putText(out, kDateOffset, record.dateText);
+    out[kActivityOffset] = record.activity;
+    out[kSubjectOffset] = record.subject;
+    out[kLevelOffset] = record.level;
+    out[kStartRoundOffset] = record.startRound;
+    out[kEndRoundOffset] = record.endRound;
+    out[kTotalOffset] = record.total;
+    out[kCorrectOffset] = record.correct;
+    out[kPaddingOffset] = record.padding;
+    const auto score = static_cast<uint32_t>(record.score);
+    for (int i = 0; i < 4; ++i) out[kScoreOffset + i] = static_cast<uint8_t>(score >> (8 * i));
+    return out;
+}
+
+ResultRecord decodeRecord(const RecordBytes& in) {
+    ResultRecord record;
+    takeText(in, kNameOffset, record.studentName);
+    takeText(in, kCustomFileOffset, record.customFile);
+    takeText(in, kDateOffset, record.dateText);
+    record.activity = in[kActivityOffset];
+    record.subject = in[kSubjectOffset];
+    record.level = in[kLevelOffset];
+    record.startRound = in[kStartRoundOffset];
+    record.endRound = in[kEndRoundOffset];
+    record.total = in[kTotalOffset];
+    record.correct = in[kCorrectOffset];
+    record.padding = in[kPaddingOffset];
+    uint32_t score = 0;
+    for (int i = 0; i < 4; ++i) score |= static_cast<uint32_t>(in[kScoreOffset + i]) << (8 * i);
+    record.score = static_cast<int32_t>(score);
+    return record;
+}
+
+RecordHeaderBytes encodeRecordHeader(uint16_t count) {
+    RecordHeaderBytes out{};
+    out[0] = static_cast<uint8_t>(count & 0xFF);
+    out[1] = static_cast<uint8_t>(count >> 8);
+    std::memcpy(out.data() + kRecordMagicOffset, kRecordMagic, kRecordMagicSize);
+    return out;
+}
+
+bool decodeRecordHeader(const RecordHeaderBytes& bytes, uint16_t& count) {
+    count = static_cast<uint16_t>(bytes[0] | (bytes[1] << 8));
+    return std::memcmp(bytes.data() + kRecordMagicOffset, kRecordMagic, kRecordMagicSize) == 0;
+}
+
+std::string joinRecordPath(const char* directory, const char* name) {
+    std::string path = directory ? directory : "";
+    if (path.size() >= 3 && path.back() != '\\') path += '\\';
+    return path + (name ? name : "");
+}
+
+RecordFileInfo inspectRecordFile(const std::string& path) {
+    RecordFileInfo info;
+    const DosFile file(path, plat::OpenMode::read);
+    if (!file.ok()) return info;
+    info.opened = true;
+    RecordHeaderBytes header{};
+    if (!file.readAt(0, header)) return info;
+    info.magicOk = decodeRecordHeader(header, info.headerCount);
+    info.recordsPresent = wholeRecords(file.size());
+    return info;
+}
+
+std::optional<ResultRecord> readRecordAt(const std::string& path, int index) {
+    if (index < 0 || index >= kMaxRecords) return std::nullopt;
+    const DosFile file(path, plat::OpenMode::read);
+    if (!file.ok() || index >= wholeRecords(file.size())) return std::nullopt;
+    RecordBytes bytes{};
+    if (!file.readAt(recordOffset(index), bytes)) return std::nullopt;
+    return decodeRecord(bytes);
+}
+
+AppendResult appendRecordTo(const std::string& path, const ResultRecord& record) {
+    const DosFile file(path, plat::OpenMode::readWrite);
+    if (!file.ok()) return AppendResult::kNotOpened;
+    if (!lockForAppend(file)) return AppendResult::kBusy;
+    const AppendResult result = appendLocked(file, record);
+    plat::dosUnlock(file.handle(), 0, kLockLength);
+    if (result == AppendResult::kAppended)
+        plat::TraceEvent("file-write").str("path", path).num("bytes", kRecordSize).emit();
+    return result;
+}
+
+PrepareOutcome prepareRecordFileAt(const std::string& path) {
+    wizError = 0;
+    plat::DosResult opened = plat::dosOpen(path, plat::OpenMode::readWrite);
+    if (!opened.ok() && opened.error == plat::dos_error::kFileNotFound)
+        opened = plat::dosCreate(path);
+    if (!opened.ok()) return PrepareOutcome::kNotOpened;
+    const int handle = opened.value;
+    const plat::DosResult end = plat::dosSeek(handle, 0, plat::SeekFrom::end);
+    if (wizError == kCriticalErrorGivenUp || !end.ok()) {
+        plat::dosClose(handle);
+        return PrepareOutcome::kNotOpened;
+    }
+    if (end.value > 0) {
+        plat::dosClose(handle);
+        return PrepareOutcome::kNotEmpty;
+    }
+    const RecordHeaderBytes header = encodeRecordHeader(0);
+    const plat::DosResult written = plat::dosWrite(handle, header);
+    const bool whole = written.ok() && written.value == static_cast<int>(kRecordHeaderSize);
+    if (!whole && plat::dosSeek(handle, 0, plat::SeekFrom::start).ok()) {
+        plat::dosWrite(handle, std::span<const uint8_t>());  // no half header stays behind
+    }
+    plat::dosCommit(handle);
+    plat::dosClose(handle);
+    if (!whole) return PrepareOutcome::kNotOpened;
+    plat::TraceEvent("file-write").str("path", path).num("bytes", kRecordHeaderSize).emit();
+    return PrepareOutcome::kMadeRecordFile;
+}

@@ -1,0 +1,249 @@
+// File > View Record File: the record view dialog, one record at a time.
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+#include "platform/platform.h"
+#include "results/dialog_parts.h"
+#include "results/record_view_internal.h"
+#include "results/records.h"
+#include "results/records_internal.h"
+#include "results/result_texts.h"
+#include "wiz/file_requester.h"
+#include "wiz/wiz.h"
+
+using namespace dialog_parts;
+using namespace records_detail;
+
+RecordView recordView{};
+
+namespace {
+
+constexpr int16_t kUpId = 1, kDownId = 2, kBarId = 3, kEscId = 4, kPrintId = 5;
+constexpr int16_t kViewDialogId = 11;
+constexpr int kWidth = 300, kHeight = 150;
+constexpr uint8_t kEsc = 27;
+
+constexpr const char* kFieldLabels[] = {
+    "Name:",  "Date:",    "Activity:", "Subject:",     "Level:",
+    "Total:", "Correct:", "Score:",    "Start round:", "End round:"};
+constexpr int kFields = kRecordViewFields;
+
+struct ViewDialog {
+    DialogFrame frame;
+    WizLabel caption;
+    Button up, down, esc, print;
+    FrameShape barFrame;
+    WizScrollBar bar;
+    WizKeys barKeys;
+    WizControl barControl;
+    WizDialog dialog;
+};
+ViewDialog view;
+
+std::string number(long value) {
+    return std::to_string(value);
+}
+
+void fill(int left, int top, int right, int bottom, WizColourCode colour) {
+    setWizColour(colour);
+    tkPenMode(kTkCopy);
+    const TkRect rect{static_cast<int16_t>(left), static_cast<int16_t>(top),
+                      static_cast<int16_t>(right), static_cast<int16_t>(bottom)};
+    tkPaintRect(&rect);
+}
+
+void drawText(int x, int y, const std::string& text) {
+    tkMoveTo(static_cast<int16_t>(x), static_cast<int16_t>(y));
+    tkDrawText(text.c_str());
+}
+
+void drawRecord(const WizDialog* d) {
+    TkPort saved;
+    tkGetPort(&saved);
+    const int x = d->x, y = d->y;
+    tkTextColor(wizColours.messageText);
+    fill(x + 100, y + 7, x + 295, y + 15, kWizHighlightColour);
+    tkPenMode(kTkCopy);
+    drawText(x + 100, y + 15, recordView.fileName);
+    drawText(x + 252, y + 15, number(recordView.index + 1) + " of " + number(recordView.count));
+    for (int i = 0; i < kFields; ++i) {
+        drawText(x + 82 - tkTextWidth(kFieldLabels[i]), y + 28 + 10 * i + 4, kFieldLabels[i]);
+    }
+    fill(x + 105, y + 24, x + 269, y + 121, kWizHighlightColour);
+    tkPenMode(kTkCopy);
+    const auto values = recordFieldValues(recordView.record);
+    for (int i = 0; i < kFields; ++i) drawText(x + 110, y + 32 + 10 * i, values[i]);
+    tkSetPort(&saved);
+}
+
+// After a move: the file is looked up again and the record read afresh.
+void showIndex(WizDialog* d, int index) {
+    if (index < 0 || index >= recordView.count) return;
+    if (!findRecordFileAt(recordView.directory, recordView.name, false)) return;
+    const auto record = readRecordAt(recordView.path, index);
+    if (!record) return;
+    recordView.index = index;
+    recordView.record = *record;
+    view.bar.firstY = static_cast<int16_t>(std::min(index, 32766));
+    redrawScrollBar(&view.barControl, d);
+    drawRecord(d);
+}
+
+void onUp(WizControl*, WizDialog* d) {
+    showIndex(d, recordView.index - 1);
+}
+
+void onDown(WizControl*, WizDialog* d) {
+    showIndex(d, recordView.index + 1);
+}
+
+void onBar(WizControl*, WizDialog* d) {
+    showIndex(d, view.bar.firstY);
+}
+
+void onPrint(WizControl*, WizDialog*) {
+    printRecords();
+}
+
+void beforeDraw(WizDialog*) {
+    recordView.index = 0;
+    view.bar.firstY = 0;
+}
+
+void afterDraw(WizDialog* d) {
+    drawRecord(d);
+}
+
+void buildScrollBar() {
+    view.barFrame.build(0, 0, 12, 72);
+    view.bar = WizScrollBar{};
+    view.bar.flags = wiz_scroll::kVertical;
+    view.bar.totalY = static_cast<int16_t>(std::min(recordView.count, 32767));
+    view.bar.visibleY = 1;
+    view.bar.colour = kWizNormalColour;
+    view.barKeys = WizKeys{0, 0, 0, 0, 0, onBar, nullptr};
+    WizControl& c = view.barControl;
+    c = WizControl{};
+    c.x = 276;
+    c.y = 36;
+    c.width = 12;
+    c.height = 73;
+    c.look = wiz_look::kPressedNone | wiz_look::kNoFocus;
+    c.kind = wiz_kind::kScrollBar;
+    c.normalLook.shapes = &view.barFrame.shape;
+    c.kindData.scrollBar = &view.bar;
+    c.id = kBarId;
+    c.keys = &view.barKeys;
+}
+
+void buildViewDialog() {
+    static const char kUpArrow[] = {static_cast<char>(kTkGlyphUpArrow), '\0'};
+    static const char kDownArrow[] = {static_cast<char>(kTkGlyphDownArrow), '\0'};
+    constexpr uint16_t kArrowKeys = wiz_key::kAutoRepeat;
+    view.up.build(kUpId, 276, 22, 12, 11, kUpArrow, kArrowKeys, 0);
+    view.up.setHotKey(plat::scan::kUp, true);
+    view.up.keys.onActivate = onUp;
+    view.up.control.look |= wiz_look::kNoFocus;
+    view.down.build(kDownId, 276, 112, 12, 11, kDownArrow, kArrowKeys, 0);
+    view.down.setHotKey(plat::scan::kDown, true);
+    view.down.keys.onActivate = onDown;
+    view.down.control.look |= wiz_look::kNoFocus;
+    buildScrollBar();
+    const uint16_t buttonKeys =
+        wiz_key::kTab | wiz_key::kLeft | wiz_key::kRight | wiz_key::kEnter | wiz_key::kSpace;
+    view.esc.build(kEscId, 12, 130, 40, 11, "Esc", buttonKeys);
+    view.esc.setHotKey(kEsc, false);
+    view.esc.setFocus(true);
+    view.print.build(kPrintId, 248, 130, 40, 11, "Print", buttonKeys, wiz_behaviour::kTakesFocus);
+    view.print.keys.onActivate = onPrint;
+    view.caption =
+        WizLabel{0, wizColours.messageText, kTkCopy, 10, 15, "Record Filename: ", nullptr};
+
+    WizDialog& d = view.dialog;
+    d = WizDialog{};
+    d.flags = wiz_dialog::kSaveUnder;
+    d.width = kWidth;
+    d.height = kHeight;
+    d.colour = kWizHighlightColour;
+    d.controls = linkControls({&view.up.control, &view.down.control, &view.barControl,
+                               &view.esc.control, &view.print.control});
+    d.labels = &view.caption;
+    d.shapes = view.frame.build(kWidth, kHeight);
+    d.beforeDraw = beforeDraw;
+    d.afterDraw = afterDraw;
+    d.id = kViewDialogId;
+    d.zoomX = 160;
+    d.zoomY = 100;
+}
+
+void copyText(char* out, size_t size, const char* text) {
+    std::strncpy(out, text ? text : "", size - 1);
+    out[size - 1] = '\0';
+}
+
+int checkFileToView() {
+    return checkRecordFile(recordView.directory, recordView.name);
+}
+
+}  // namespace
+
+std::array<std::string, kRecordViewFields> recordFieldValues(const ResultRecord& r) {
+    std::array<std::string, kRecordViewFields> v;
+    v.fill("-");
+    v[0] = recordText(r.studentName);
+    v[1] = recordText(r.dateText);
+    v[2] = recordActivityName(r.activity);
+    const bool custom = r.subject == kRecordCustomSubject;
+    if (r.activity == kRecordMachine) {
+        v[3] = recordSubjectText(r);
+        v[7] = number(r.score);
+        v[8] = number(r.startRound);
+        v[9] = number(r.endRound);
+    } else if (r.activity == kRecordRocket || r.activity == kRecordLaser ||
+               r.activity == kRecordArcade) {
+        v[3] = recordSubjectText(r);
+        v[4] = custom ? "Your data" : number(r.level);
+        if (r.activity == kRecordArcade) {
+            v[7] = number(r.score);
+        } else {
+            v[5] = number(r.total);
+            v[6] = number(r.correct);
+            v[7] = number(scorePercent(r.correct, r.total)) + " %";
+        }
+    }
+    return v;
+}
+
+const char* recordActivityName(uint8_t activity) {
+    return activityName(activity + 1);
+}
+
+std::string recordSubjectText(const ResultRecord& r) {
+    if (r.activity == kRecordMachine) return machineSubjectName(r.subject + 1);
+    if (r.subject == kRecordCustomSubject) return recordText(r.customFile);
+    return builtInSubjectName(r.subject);
+}
+
+void viewRecordFile() {
+    recordRequestMode = kRecordModeView;
+    recordView.name[0] = '\0';
+    copyText(recordView.directory, sizeof recordView.directory, recordDirBuffer);
+    char extension[4] = "REC";
+    if (requestFile("   View a record file.", recordView.name, recordView.directory, extension,
+                    checkFileToView) != kFileAccepted)
+        return;
+    recordView.path = joinRecordPath(recordView.directory, recordView.name);
+    recordView.fileName = recordView.name;
+    const RecordFileInfo info = inspectRecordFile(recordView.path);
+    const auto first = readRecordAt(recordView.path, 0);
+    if (!info.magicOk || !first) return;
+    recordView.count = info.usableCount();
+    recordView.index = 0;
+    recordView.record = *first;
+
+    buildViewDialog();
+    if (openWizDialog(&view.dialog, 5, 40) != 0) return;
+    DoDialog();
+    closeWizDialog();
+}

@@ -1,0 +1,37 @@
+// The results screen after every round and retake of a drill: the "Scoreboard" dialog with who,
+// when, what and how well, and its six buttons (print the scoreboard, the text or the graphic
+// certificate, retake the missed problems, the next level, the main screen).
+#pragma once
+
+#include <string>
+
+// What showResults answers.
+enum ResultsChoice : int {
+    kResultsFailed = 0,  // the dialog could not be opened
+    kResultsRetake = 4,
+    kResultsNextLevel = 5,  // the level has already been raised
+    kResultsMainScreen = 6,
+};
+
+// The texts of the screen and the printouts, from DrillState and ShellState.
+struct ResultTexts {
+    std::string total;
+    std::string correct;
+    std::string score;  // "85 %"
+    std::string activity;
+    std::string level;
+    std::string subject;
+};
+ResultTexts makeResultTexts(int activity);
+
+// A certificate of mastery: the whole file answered right on the first pass through it.
+bool certificateGranted(bool retaken);
+
+// The button the results dialog starts on: 4 when the round was not perfect, else 6 at the top
+// level or with "Your Data", else 5.
+int initialResultsFocus();
+
+int showResults(int activity, bool retaken);
+void printScoreboard();
+// A centred box with three lines and "OK"; the results dialog goes on afterwards.
+void showResultMessage(const char* line1, const char* line2, const char* line3);

@@ -1,0 +1,258 @@
+// The drill round framework through Rezari Rodururu: the order of a round, the two tries, the
+// missed list and its retake, Esc, Mixed layouts, Control-O, F1, records and the next level.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "drills/drill_engine.h"
+#include "results/records.h"
+#include "shell/shell_state.h"
+#include "tests/drills/drill_fixture.h"
+
+namespace {
+
+using namespace drill_test;
+
+TEST(DrillOrder, SmallSetsAreCycledToFivePlacesAndShuffled) {
+    struct Case {
+        int problems;
+        std::vector<int> expectedCounts;  // how often each problem appears
+    };
+    for (const Case& c : {Case{1, {5}}, Case{3, {2, 2, 1}}, Case{5, {1, 1, 1, 1, 1}},
+                          Case{39, std::vector<int>(39, 1)}}) {
+        seedRandom(1);
+        int16_t order[kMaxOrder] = {};
+        const int m = buildOrder(order, c.problems);
+        ASSERT_EQ(m, std::max(c.problems, 5));
+        std::vector<int> counts(c.problems, 0);
+        for (int i = 0; i < m; ++i) {
+            ASSERT_GE(order[i], 0);
+            ASSERT_LT(order[i], c.problems);
+            ++counts[order[i]];
+        }
+        EXPECT_EQ(counts, c.expectedCounts) << c.problems << " problems";
+    }
+    int16_t order[kMaxOrder] = {};
+    EXPECT_EQ(buildOrder(order, 0), 0);
+}
+
+TEST(DrillOrder, TheShuffleMoves) {
+    seedRandom(1);
+    int16_t order[kMaxOrder] = {};
+    buildOrder(order, 39);
+    int inPlace = 0;
+    for (int i = 0; i < 39; ++i) inPlace += order[i] == i;
+    EXPECT_LT(inPlace, 20);
+}
+
+class DrillRound : public DrillTest {};
+
+TEST_F(DrillRound, ThreeProblemsGiveFivePresentations) {
+    useProblems(twos(3));
+    play(keys::kSolve + keys::times(5, keys::right()) + keys::kAwaitResults + keys::kMainScreen);
+    std::vector<int> shown = presented();
+    ASSERT_EQ(shown.size(), 5u);
+    std::sort(shown.begin(), shown.end());
+    EXPECT_EQ(shown, (std::vector<int>{0, 0, 1, 1, 2}));
+    EXPECT_EQ(drillState.attempted, 5);
+    EXPECT_EQ(drillState.correct, 5);
+    EXPECT_TRUE(drillState.completed);
+    EXPECT_EQ(resultsOpened(), 1);
+}
+
+TEST_F(DrillRound, WrongThenRightCountsAsCorrectAndIsNotMissed) {
+    useProblems(twos(3));
+    play(keys::kSolve + keys::wrongThenRight() + keys::times(4, keys::right()) +
+         keys::kAwaitResults + keys::kMainScreen);
+    EXPECT_EQ(drillState.attempted, 5);
+    EXPECT_EQ(drillState.correct, 5);
+    EXPECT_EQ(drillState.missedCount, 0);
+    EXPECT_TRUE(drillState.perfect);
+}
+
+// Presentations 2 and 4 are missed twice; the retake presents exactly those, in that order,
+// and, answered right, launches the rocket that the round did not.
+TEST_F(DrillRound, MissedProblemsAreRetakenInTheOrderMissed) {
+    useProblems(twos(5));
+    const std::string round =
+        keys::right() + keys::missed() + keys::right() + keys::missed() + keys::right();
+    play(keys::kSolve + round + "wait 40\n" + keys::kRetake + keys::times(2, keys::right()) +
+         keys::kAwaitResults + keys::kMainScreen);
+    const std::vector<int> shown = presented();
+    ASSERT_EQ(shown.size(), 7u);
+    EXPECT_EQ(shown[5], shown[1]);
+    EXPECT_EQ(shown[6], shown[3]);
+    EXPECT_EQ(resultsOpened(), 2);
+    // No launch after the round with misses; one after the perfect retake.
+    EXPECT_EQ(problemsBefore("picture", "bkgrd2.pak"), (std::vector<int>{7}));
+    EXPECT_TRUE(drillState.perfect);
+}
+
+TEST_F(DrillRound, APerfectRoundLaunchesTheRocket) {
+    useProblems(twos(5));
+    play(keys::kSolve + keys::times(5, keys::right()) + keys::kAwaitResults + keys::kMainScreen);
+    EXPECT_EQ(problemsBefore("picture", "bkgrd2.pak"), (std::vector<int>{5}));
+    EXPECT_EQ(countTrace("sound", "\"fm\":3,"), 11);  // footsteps on frames 1 and 6 of 54 steps
+    EXPECT_GE(countTrace("sound", "\"fm\":13,"), 3);  // the flight
+    EXPECT_EQ(resultsOpened(), 1);
+}
+
+TEST_F(DrillRound, EscDuringTheFirstProblemGoesStraightBack) {
+    useProblems(twos(3));
+    game_.write("CLASS.REC", recordFileImage(0, {}));
+    const int status = run(keys::kSolve + "wait 5\nkey Esc\nwait 20\n", [&] {
+        startGame();
+        std::strcpy(shellState.recordDir, "C:\\");
+        std::strcpy(shellState.recordFile, "CLASS.REC");
+        shellState.recordKeeping = 1;
+        shellState.activity = 1;
+        runRocketLauncher();
+    });
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(presented().size(), 1u);
+    EXPECT_EQ(resultsOpened(), 0);
+    EXPECT_EQ(game_.read("CLASS.REC").size(), 20u);
+}
+
+TEST_F(DrillRound, EscAfterSomeAnswersShowsResultsWithoutACertificate) {
+    useProblems(twos(5));
+    play(keys::kSolve + keys::times(2, keys::right()) + "key Esc\nwait 20\n" +
+         keys::kTextCertificate + "wait 10\nkey Enter\nwait 10\n" + keys::kMainScreen);
+    EXPECT_EQ(resultsOpened(), 1);
+    EXPECT_EQ(drillState.attempted, 2);
+    EXPECT_EQ(drillState.correct, 2);
+    EXPECT_FALSE(drillState.completed);
+    EXPECT_TRUE(traceHas("msgbox", "To earn a certificate,"));
+    EXPECT_FALSE(traceHas("picture", "bkgrd2.pak"));
+}
+
+TEST_F(DrillRound, MixedAlternatesAndARetakeKeepsOneLayout) {
+    useProblems(twos(5));
+    const std::string round = keys::missed() + keys::missed() + keys::times(3, keys::right());
+    play(keys::kSolve + round + "wait 40\n" + keys::kRetake + keys::times(2, keys::right()) +
+             keys::kAwaitResults + keys::kMainScreen,
+         1);
+    EXPECT_EQ(layouts(), "hvhvhhh");
+}
+
+TEST_F(DrillRound, ControlOAbandonsTheProblemUncounted) {
+    useProblems(twos(5));
+    // Control-O during the first problem, then Study: it comes again, studied first.
+    const std::string script = keys::kSolve + "type \"9\"\nkey Ctrl+O\nwait 8\nclick 140 73\n" +
+                               "wait 5\nkey Space\nwait 3\n" + keys::right() +
+                               keys::times(4, "wait 3\nkey Space\nwait 3\n" + keys::right()) +
+                               keys::kAwaitResults + keys::kMainScreen;
+    play(script);
+    const std::vector<int> shown = presented();
+    ASSERT_EQ(shown.size(), 6u);
+    EXPECT_EQ(shown[0], shown[1]);
+    EXPECT_TRUE(traceHas("dialog-open", "\"id\":14,\"x\":105,\"y\":43"));
+    EXPECT_EQ(drillState.attempted, 5);
+    EXPECT_EQ(drillState.correct, 5);
+    EXPECT_EQ(drillState.option, kOptionStudy);
+}
+
+TEST_F(DrillRound, CancellingTheOptionsDialogEndsTheActivity) {
+    useProblems(twos(3));
+    EXPECT_EQ(play("wait 5\nkey Esc\nwait 20\n"), 0);
+    EXPECT_TRUE(presented().empty());
+    EXPECT_EQ(resultsOpened(), 0);
+}
+
+TEST_F(DrillRound, F1ShowsTheHelpBox) {
+    useProblems(twos(3));
+    play(keys::kSolve + "key F1\nwait 10\nkey Enter\nwait 5\nkey Esc\nwait 20\n");
+    EXPECT_TRUE(traceHas("msgbox",
+                         "\"x\":6,\"y\":40,\"lines\":[\"Help the Vexonaut build a rocket.\","
+                         "\"Study: Study the problem with the answer.\",\"Solve: Solve the "
+                         "equation.\",\"* Press Control-O to change options during the "
+                         "activity.\"],\"left\":null,\"right\":\"OK\""));
+}
+
+TEST_F(DrillRound, AnEmptySetIsRefused) {
+    useProblems({});
+    EXPECT_EQ(play("wait 10\nkey Enter\nwait 10\n"), 0);
+    EXPECT_TRUE(traceHas("msgbox", "This problem file has no problems."));
+    EXPECT_FALSE(traceHas("picture", "platform.pak"));
+}
+
+TEST_F(DrillRound, ThirtyNineProblemsBuildAPartEverySeventhRightAnswer) {
+    useProblems(twos(39));
+    play(keys::kSolve + keys::times(39, keys::right()) + keys::kAwaitResults + keys::kMainScreen);
+    EXPECT_EQ(presented().size(), 39u);
+    EXPECT_EQ(problemsBefore("sound", "\"fm\":17,"), (std::vector<int>{7, 14, 21, 28, 35}));
+    EXPECT_TRUE(traceHas("picture", "bkgrd2.pak"));
+}
+
+TEST_F(DrillRound, ThreeProblemsBuildAPartAfterEachRightAnswer) {
+    useProblems(twos(3));
+    play(keys::kSolve + keys::times(5, keys::right()) + keys::kAwaitResults + keys::kMainScreen);
+    EXPECT_EQ(problemsBefore("sound", "\"fm\":17,"), (std::vector<int>{1, 2, 3, 4, 5}));
+}
+
+TEST_F(DrillRound, PartsTakeRandomColoursAndWingBTakesWingAs) {
+    std::vector<int16_t> variants;
+    run("", [&] {
+        startGame();
+        drillState = DrillState{};
+        drillState.partStep = 1;
+        for (int16_t earned = 1; earned <= 5; ++earned) {
+            drillState.partsEarned = earned;
+            addRocketPart();
+        }
+        variants.assign(rocketVariants, rocketVariants + kRocketParts);
+        freeRocketPictures();
+    });
+    ASSERT_EQ(variants.size(), 5u);
+    for (int16_t v : variants) {
+        EXPECT_GE(v, 1);
+        EXPECT_LE(v, 10);
+    }
+    EXPECT_EQ(variants[kPartWingB], variants[kPartWingA]);
+    EXPECT_FALSE(drillQuit());
+}
+
+class KeptRecords : public DrillTest {
+protected:
+    void beforePlaying() override {
+        std::strcpy(shellState.recordDir, "C:\\");
+        std::strcpy(shellState.recordFile, "CLASS.REC");
+        shellState.recordKeeping = 1;
+    }
+};
+
+TEST_F(KeptRecords, EachRoundAndRetakeAppendsARecord) {
+    useProblems(twos(5));
+    game_.write("CLASS.REC", recordFileImage(0, {}));
+    play(keys::kSolve + keys::missed() + keys::times(4, keys::right()) + "wait 40\n" +
+         keys::kRetake + keys::right() + keys::kAwaitResults + keys::kMainScreen);
+    const std::vector<uint8_t> file = game_.read("CLASS.REC");
+    ASSERT_EQ(file.size(), 20u + 2 * 68u);
+    EXPECT_EQ(headerCount(file), 2);
+    RecordBytes first, second;
+    std::copy(file.begin() + 20, file.begin() + 88, first.begin());
+    std::copy(file.begin() + 88, file.end(), second.begin());
+    const ResultRecord round = decodeRecord(first), retake = decodeRecord(second);
+    EXPECT_EQ(recordText(round.studentName), "Ada");
+    EXPECT_EQ(round.activity, kRecordRocket);
+    EXPECT_EQ(round.subject, 0);
+    EXPECT_EQ(round.level, 1);
+    EXPECT_EQ(round.total, 5);
+    EXPECT_EQ(round.correct, 4);
+    EXPECT_EQ(retake.total, 1);
+    EXPECT_EQ(retake.correct, 1);
+}
+
+TEST_F(DrillRound, NextLevelStartsARoundOfTheNextSet) {
+    useProblems(twos(5));
+    play(keys::kSolve + keys::times(5, keys::right()) + keys::kAwaitResults + keys::kNextLevel +
+         "wait 20\nkey Esc\nwait 20\n");
+    EXPECT_EQ(shellState.level, 2);
+    EXPECT_EQ(countTrace("picture", "platform.pak"), 2);
+    EXPECT_EQ(countTrace("dialog-open", "\"id\":14"), 1);  // the options only at the entry
+    EXPECT_EQ(presented().size(), 6u);
+}
+
+}  // namespace

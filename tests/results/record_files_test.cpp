@@ -1,0 +1,284 @@
+// Choosing, checking, finding, viewing, printing and deleting record files, as the teacher
+// meets them through the file requester and the message boxes.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "results/record_view_internal.h"
+#include "results/records.h"
+#include "shell/main_screen.h"
+#include "tests/results/results_fixture.h"
+
+namespace {
+
+using namespace results_test;
+
+// Empties the requester's name field and types a name into it.
+std::string typeName(const std::string& name) {
+    std::string s = "wait 8\nkey End\n";
+    for (int i = 0; i < 13; ++i) s += "key Backspace\n";
+    return s + "type \"" + name + "\"\nkey Enter\n";
+}
+
+class RecordFiles : public GameTest {
+protected:
+    std::vector<ResultRecord> records(int n) const {
+        std::vector<ResultRecord> rs;
+        for (int i = 0; i < n; ++i) {
+            rs.push_back(sampleRecord(("Pupil" + std::to_string(i + 1)).c_str(), 9, 7));
+        }
+        return rs;
+    }
+    void writeRecords(const std::string& name, int n) const {
+        game_.write(name, recordFileImage(static_cast<uint16_t>(n), records(n)));
+    }
+};
+
+TEST_F(RecordFiles, ChoosingRefusesAnotherKindOfFileThenMakesTheNewOne) {
+    game_.write("NOTREC.REC", std::vector<uint8_t>(100, 'x'));
+    const std::string script =
+        typeName("NOTREC.REC") + "wait 8\nkey Enter\n" + typeName("NEW.REC") + "wait 20\n";
+    int chosen = -1;
+    EXPECT_EQ(run(script,
+                  [&] {
+                      startGame();
+                      chosen = chooseRecordFile();
+                  }),
+              0);
+    EXPECT_EQ(chosen, 1);
+    EXPECT_STREQ(shellState.recordFile, "NEW.REC");
+    EXPECT_TRUE(
+        traceHas("msgbox", "\"x\":135,\"y\":75,\"lines\":[\"This is not a record file.\"]"));
+    EXPECT_TRUE(traceHas("msgbox", "\"right\":\"Retry\""));
+    const RecordHeaderBytes header = encodeRecordHeader(0);
+    EXPECT_EQ(game_.read("NEW.REC"), std::vector<uint8_t>(header.begin(), header.end()));
+    EXPECT_EQ(game_.read("NOTREC.REC"), std::vector<uint8_t>(100, 'x'));
+}
+
+TEST_F(RecordFiles, CheckAcceptsAnEmptyFileOnlyWhenChoosing) {
+    writeRecords("EMPTY.REC", 0);
+    run("wait 10\nkey Enter\nwait 10\n", [] {
+        startGame();
+        recordRequestMode = kRecordModeChoose;
+        EXPECT_EQ(checkRecordFile("C:\\", "EMPTY.REC"), 1);
+        recordRequestMode = kRecordModeView;
+        EXPECT_EQ(checkRecordFile("C:\\", "EMPTY.REC"), 0);
+        EXPECT_EQ(checkRecordFile("C:\\", "NONE.REC"), 0);
+    });
+    EXPECT_EQ(countTrace("msgbox", "This record file is empty."), 1);
+    EXPECT_EQ(countTrace("msgbox", "\"lines\""), 1);  // none for the missing file
+}
+
+TEST_F(RecordFiles, ViewingAnEmptyFileIsRefused) {
+    writeRecords("EMPTY.REC", 0);
+    const std::string script = typeName("EMPTY.REC") + "wait 10\nkey Enter\nwait 10\nkey Esc\n" +
+                               "wait 10\nkey Esc\nwait 10\n";
+    run(script, [] {
+        startGame();
+        viewRecordFile();
+    });
+    EXPECT_TRUE(traceHas("msgbox", "This record file is empty."));
+    EXPECT_FALSE(traceHas("dialog-open", "\"id\":11"));
+}
+
+TEST_F(RecordFiles, TheViewShowsOneRecordAtATime) {
+    std::vector<ResultRecord> rs = records(9);
+    rs[1].correct = 9;
+    game_.write("CLASS.REC", recordFileImage(9, rs));
+    const std::string script =
+        typeName("CLASS.REC") + "wait 10\nkey Down\nwait 5\nkey Esc\nwait 10\n";
+    int shownIndex = -1;
+    std::array<std::string, kRecordViewFields> second;
+    run(script, [&] {
+        startGame();
+        viewRecordFile();
+        shownIndex = recordView.index;
+        second = recordFieldValues(recordView.record);
+    });
+    EXPECT_TRUE(traceHas("dialog-open", "\"id\":11,\"x\":5,\"y\":40,\"w\":300,\"h\":150"));
+    EXPECT_EQ(shownIndex, 1);
+    EXPECT_EQ(second[0], "Pupil2");
+    EXPECT_EQ(second[7], "100 %");
+}
+
+TEST(RecordViewValues, EachActivityShowsItsOwnFields) {
+    ResultRecord drill = sampleRecord("Ada", 9, 7);
+    ResultRecord custom = sampleRecord("Bo", 0, 0);
+    custom.subject = kRecordCustomSubject;
+    setRecordText(custom.customFile, "CLASS.DAT");
+    ResultRecord machine = sampleRecord("Cy");
+    machine.activity = kRecordMachine;
+    machine.subject = 2;
+    machine.startRound = 1;
+    machine.endRound = 10;
+    machine.score = 480;
+    ResultRecord arcade = sampleRecord("Di");
+    arcade.activity = kRecordArcade;
+    arcade.subject = 5;
+    arcade.level = 6;
+    arcade.score = 12500;
+    ResultRecord hostile = sampleRecord("Ed");
+    hostile.activity = 200;
+    hostile.subject = 99;
+
+    using V = std::array<std::string, kRecordViewFields>;
+    const std::string date = "September 3, 1990";
+    EXPECT_EQ(recordFieldValues(drill),
+              (V{"Ada", date, "Rezari Rodururu", "Addition", "2", "9", "7", "77 %", "-", "-"}));
+    EXPECT_EQ(recordFieldValues(custom), (V{"Bo", date, "Rezari Rodururu", "CLASS.DAT", "Your data",
+                                            "0", "0", "0 %", "-", "-"}));
+    EXPECT_EQ(recordFieldValues(machine), (V{"Cy", date, "Verara Viziviru", "Addition, Subtraction",
+                                             "-", "-", "-", "480", "1", "10"}));
+    EXPECT_EQ(recordFieldValues(arcade),
+              (V{"Di", date, "Quorbix", "Review", "6", "-", "-", "12500", "-", "-"}));
+    EXPECT_EQ(recordFieldValues(hostile), (V{"Ed", date, "-", "-", "-", "-", "-", "-", "-", "-"}));
+}
+
+// The listing as the printer gets it, built from the layout rules.
+std::string printedRecord(const ResultRecord& r) {
+    const std::string stars(80, '*');
+    const auto padded = [](std::string text, size_t column) {
+        text.resize(std::max(text.size(), column), ' ');
+        return text;
+    };
+    return "\n\r" + stars + "\n\r" + recordText(r.studentName) + "\n\r" + recordText(r.dateText) +
+           "\n\r" + padded("Rezari Rodururu", 40) + "Total: " + std::to_string(r.total) + "\n\r" +
+           padded("Addition", 40) + "Correct: " + std::to_string(r.correct) + "\n\r" +
+           std::to_string(r.level) + std::string(39, ' ') +
+           "Score: " + std::to_string(r.correct * 100 / r.total) + "%" + "\n\r";
+}
+
+struct RangeCase {
+    int from, to;
+    std::vector<int> pageBreaksAfter;  // 1-based positions in the range
+    int last;
+};
+
+class RecordRanges : public RecordFiles, public ::testing::WithParamInterface<RangeCase> {};
+
+TEST_P(RecordRanges, PrintsEightRecordsAPage) {
+    const RangeCase c = GetParam();
+    writeRecords("CLASS.REC", 12);
+    run("", [&] {
+        startGame();
+        recordView.path = "C:\\CLASS.REC";
+        recordView.fileName = "CLASS.REC";
+        std::strcpy(recordView.directory, "C:\\");
+        std::strcpy(recordView.name, "CLASS.REC");
+        recordView.count = 12;
+        printRecordRange(c.from, c.to);
+    });
+    const std::vector<ResultRecord> rs = records(12);
+    std::string expected = "Record Filename: CLASS.REC\n\r\n\r";
+    int position = 0;
+    for (int i = c.from; i <= c.last; ++i) {
+        expected += printedRecord(rs[i - 1]);
+        ++position;
+        for (int p : c.pageBreaksAfter) {
+            if (p == position) expected += "\n\r" + std::string(80, '*') + "\f";
+        }
+    }
+    expected += "\n\r" + std::string(80, '*');
+    EXPECT_EQ(printed(), expected);
+    EXPECT_TRUE(traceHas("dialog-open", "\"id\":13"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Ranges, RecordRanges,
+                         ::testing::Values(RangeCase{1, 12, {8}, 12}, RangeCase{2, 9, {}, 9},
+                                           RangeCase{5, 3, {}, 5}),
+                         [](const ::testing::TestParamInfo<RangeCase>& info) {
+                             return "From" + std::to_string(info.param.from) + "To" +
+                                    std::to_string(info.param.to);
+                         });
+
+TEST_F(RecordFiles, ARangeOutsideTheFileIsRefused) {
+    writeRecords("CLASS.REC", 12);
+    // from 0, then to 13, then Esc.
+    const std::string script =
+        "wait 8\nkey Backspace\ntype \"0\"\nkey Enter\nwait 10\nkey Enter\n"
+        "wait 8\nkey Tab\nkey Backspace\ntype \"1\"\nkey Tab\nkey End\nkey Backspace\n"
+        "key Backspace\n"
+        "type \"13\"\nkey Enter\nwait 10\nkey Enter\nwait 8\nkey Esc\nwait 10\n";
+    run(script, [] {
+        startGame();
+        std::strcpy(recordView.directory, "C:\\");
+        std::strcpy(recordView.name, "CLASS.REC");
+        recordView.path = "C:\\CLASS.REC";
+        recordView.count = 12;
+        printRecords();
+    });
+    EXPECT_EQ(
+        countTrace("msgbox", "\"x\":80,\"y\":125,\"lines\":[\"Incorrect numbers selected.\"]"), 2);
+    EXPECT_TRUE(printed().empty());
+}
+
+TEST_F(RecordFiles, AnEmptyRecordFileCanBeDeleted) {
+    writeRecords("EMPTY.REC", 0);
+    const std::string script = typeName("EMPTY.REC") + "wait 10\nkey Enter\nwait 10\n";
+    run(script, [] {
+        startGame();
+        deleteRecordFile();
+    });
+    EXPECT_TRUE(traceHas(
+        "msgbox", "\"lines\":[\"Delete File EMPTY.REC?\"],\"left\":\"No\",\"right\":\"Yes\""));
+    EXPECT_FALSE(fs::exists(game_.path("EMPTY.REC")));
+}
+
+TEST_F(RecordFiles, OtherFilesAreNotDeleted) {
+    game_.write("NOTREC.REC", std::vector<uint8_t>(30, 'x'));
+    const std::string script =
+        typeName("NOTREC.REC") + "wait 10\nkey Enter\nwait 10\nkey Esc\n" + "wait 10\n";
+    run(script, [] {
+        startGame();
+        deleteRecordFile();
+    });
+    EXPECT_TRUE(traceHas("msgbox", "This is not a record file."));
+    EXPECT_FALSE(traceHas("msgbox", "Delete File"));
+    EXPECT_TRUE(fs::exists(game_.path("NOTREC.REC")));
+}
+
+// A kept file that went away: "Cannot find:", then "Continue" and "Cancel" skip the append.
+TEST_F(RecordFiles, AMissingKeptFileSkipsTheAppendWhenTheUserSaysSo) {
+    const std::string script = "wait 10\nkey Esc\nwait 10\nkey Esc\nwait 10\n";
+    run(script, [] {
+        startGame();
+        std::strcpy(shellState.recordDir, "C:\\");
+        std::strcpy(shellState.recordFile, "GONE.REC");
+        shellState.recordKeeping = 1;
+        appendRecord();
+    });
+    EXPECT_TRUE(traceHas("msgbox",
+                         "\"x\":85,\"y\":60,\"lines\":[\"Cannot find: "
+                         "C:\\\\GONE.REC\"],\"left\":\"Continue\",\"right\":\"Retry\""));
+    EXPECT_TRUE(traceHas("msgbox", "Choose a new record file?"));
+    EXPECT_FALSE(fs::exists(game_.path("GONE.REC")));
+}
+
+TEST_F(RecordFiles, AppendGoesToTheKeptFileWithTheSessionsCopies) {
+    writeRecords("CLASS.REC", 2);
+    run("", [] {
+        startGame("Zoe");
+        std::strcpy(shellState.recordDir, "C:\\");
+        std::strcpy(shellState.recordFile, "CLASS.REC");
+        shellState.recordKeeping = 1;
+        takeRecordCopies();
+        resultRecord.total = 20;
+        resultRecord.correct = 17;
+        appendRecord();
+        shellState.recordKeeping = 0;
+        appendRecord();  // record keeping off: nothing
+    });
+    const std::vector<uint8_t> file = game_.read("CLASS.REC");
+    ASSERT_EQ(file.size(), 20u + 3 * 68u);
+    EXPECT_EQ(headerCount(file), 3);
+    RecordBytes last;
+    std::copy(file.end() - 68, file.end(), last.begin());
+    const ResultRecord r = decodeRecord(last);
+    EXPECT_EQ(recordText(r.studentName), "Zoe");
+    EXPECT_EQ(recordText(r.dateText), "September 3, 1990");
+    EXPECT_EQ(r.total, 20);
+    EXPECT_EQ(r.correct, 17);
+}
+
+}  // namespace

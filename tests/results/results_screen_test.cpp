@@ -1,0 +1,315 @@
+// The results screen: its texts, focus and certificate rules, the buttons' answers and
+// messages, and the printed scoreboard and certificates byte for byte.
+#include "results/results_screen.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "drills/drill_state.h"
+#include "results/certificates.h"
+#include "results/result_texts.h"
+#include "tests/results/results_fixture.h"
+
+namespace {
+
+using namespace results_test;
+
+void setRound(int attempted, int correct, bool completed) {
+    drillState = DrillState{};
+    drillState.activity = kDrillRocket;
+    drillState.attempted = static_cast<int16_t>(attempted);
+    drillState.correct = static_cast<int16_t>(correct);
+    drillState.completed = completed;
+    drillState.perfect = attempted == correct;
+}
+
+TEST(ResultTexts, ScoreIsTheWholePerCent) {
+    struct Case {
+        int correct, attempted;
+        const char* score;
+    };
+    for (const Case c : {Case{17, 20, "85 %"}, Case{7, 9, "77 %"}, Case{0, 0, "0 %"},
+                         Case{20, 20, "100 %"}, Case{0, 5, "0 %"}, Case{2, 3, "66 %"}}) {
+        setRound(c.attempted, c.correct, true);
+        const ResultTexts t = makeResultTexts(1);
+        EXPECT_EQ(t.score, c.score) << c.correct << " of " << c.attempted;
+        EXPECT_EQ(t.total, std::to_string(c.attempted));
+        EXPECT_EQ(t.correct, std::to_string(c.correct));
+    }
+}
+
+TEST(ResultTexts, SubjectAndLevelOfTheSession) {
+    shellState = ShellState{};
+    shellState.subject = 5;
+    shellState.level = 4;
+    EXPECT_EQ(subjectText(), "Fractions, Decimals, Percents");
+    EXPECT_EQ(levelText(), "4");
+    shellState.subject = 8;
+    std::strcpy(shellState.customDataFile, "MINE.DAT");
+    EXPECT_EQ(subjectText(), "MINE.DAT");
+    EXPECT_EQ(levelText(), "Your Data");
+    EXPECT_STREQ(activityName(2), "Raraz Uduvaz");
+    EXPECT_STREQ(activityName(9), "-");
+}
+
+TEST(ResultRules, FocusStartsWhereThePupilGoesNext) {
+    struct Case {
+        int attempted, correct, subject, level, focus;
+    };
+    for (const Case c : {Case{20, 17, 1, 3, 4}, Case{20, 20, 1, 3, 5}, Case{20, 20, 1, 6, 6},
+                         Case{20, 20, 8, 1, 6}, Case{5, 4, 8, 1, 4}}) {
+        setRound(c.attempted, c.correct, true);
+        shellState.subject = static_cast<int16_t>(c.subject);
+        shellState.level = static_cast<int16_t>(c.level);
+        EXPECT_EQ(initialResultsFocus(), c.focus)
+            << c.correct << "/" << c.attempted << " subject " << c.subject << " level " << c.level;
+    }
+}
+
+TEST(ResultRules, CertificateOnlyForAWholeFileRightTheFirstTime) {
+    struct Case {
+        int attempted, correct;
+        bool completed, retaken, granted;
+    };
+    for (const Case c : {Case{5, 5, true, false, true}, Case{5, 5, true, true, false},
+                         Case{3, 3, false, false, false}, Case{5, 4, true, false, false},
+                         Case{0, 0, true, false, false}}) {
+        setRound(c.attempted, c.correct, c.completed);
+        EXPECT_EQ(certificateGranted(c.retaken), c.granted)
+            << c.correct << "/" << c.attempted << " completed " << c.completed << " retaken "
+            << c.retaken;
+    }
+}
+
+// ----- the printouts, from the layout rules
+
+const std::string kBorder = "\n\r\t" + std::string(63, '*');
+const std::string kEmpty = "\n\r\t*\t\t\t\t\t\t\t      *";
+
+std::string valueLine(const std::string& labelAndTabs, const std::string& value) {
+    return "\n\r\t*\t\t" + labelAndTabs + value + std::string(30 - value.size(), ' ') + "*" +
+           kEmpty;
+}
+
+TEST(Printouts, ScoreboardByteForByte) {
+    plat::HeadlessSession session;
+    session.run([] {
+        shellState = ShellState{};
+        std::strcpy(shellState.studentName, "Ada");
+        std::strcpy(shellState.dateText, "September 3, 1990");
+        shellState.subject = 3;
+        shellState.level = 2;
+        setRound(20, 17, true);
+        printScoreboard();
+    });
+    const std::string expected =
+        kBorder + kEmpty + "\n\r\t*\t\t\t    Quorbix\t\t\t      *" + kEmpty + kBorder + kEmpty +
+        "\n\r\t*\t\t\t   Scoreboard\t\t\t      *" + kEmpty + kBorder + kEmpty +
+        valueLine("Name\t\t", "Ada") + valueLine("Date\t\t", "September 3, 1990") +
+        valueLine("Subject\t        ", "Multiplication") + valueLine("Level\t        ", "2") +
+        valueLine("Activity\t", "Rezari Rodururu") + valueLine("Correct\t        ", "17") +
+        valueLine("Total\t        ", "20") + valueLine("Score\t        ", "85 %") + kBorder + "\f";
+    const std::vector<uint8_t> bytes = session.printed();
+    EXPECT_EQ(std::string(bytes.begin(), bytes.end()), expected);
+}
+
+const std::string kFramed = "\n\r**\t\t\t\t\t\t\t\t\t      **";
+const std::string kStars = "\n\r" + std::string(80, '*');
+const std::string kRule = "\n\r**  " + std::string(72, '-') + "  **";
+
+std::string centred(const std::string& text) {
+    const size_t left = (76 - text.size()) / 2;
+    return "\n\r**" + std::string(left, ' ') + text + std::string(76 - left - text.size(), ' ') +
+           "**";
+}
+
+std::string framed(int n) {
+    std::string s;
+    for (int i = 0; i < n; ++i) s += kFramed;
+    return s;
+}
+
+std::string textCertificate(const std::string& activity, const std::string& course, bool machine) {
+    return kStars + kStars + framed(2) + centred("Quorbix") + framed(2) +
+           centred("CERTIFICATE OF MASTERY") + framed(2) + kRule + framed(4) + centred("Ada") +
+           framed(2) + centred("HAS SUCCESSFULLY COMPLETED") + framed(2) + centred(activity) +
+           framed(2) + centred(course) + framed(2) +
+           (machine ? kFramed : centred("WITH A SCORE OF 100 %")) + framed(10) +
+           "\n\r**\t\t\t\t\tSigned _____________________          **" + framed(2) +
+           "\n\r**\t\t\t\t\tDate:  May 5, 1990\t\t      **" + framed(6) + kRule + framed(2);
+}
+
+class TextCertificate : public ::testing::TestWithParam<int> {};
+
+TEST_P(TextCertificate, ByteForByte) {
+    const int activity = GetParam();
+    plat::HeadlessSession session;
+    session.run([&] {
+        shellState = ShellState{};
+        std::strcpy(shellState.studentName, "Ada");
+        std::strcpy(shellState.dateText, "May 5, 1990");
+        shellState.subject = activity == 3 ? 1 : 8;
+        std::strcpy(shellState.customDataFile, "MINE.DAT");
+        printTextCertificate(activity, activity == 3 ? 6 : shellState.subject);
+    });
+    const std::vector<uint8_t> bytes = session.printed();
+    const std::string expected =
+        activity == 3 ? textCertificate("Verara Viziviru", "Multiplication, Division", true)
+                      : textCertificate("Rezari Rodururu", "MINE.DAT Level Your Data", false);
+    EXPECT_EQ(std::string(bytes.begin(), bytes.end()), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Activities, TextCertificate, ::testing::Values(1, 3));
+
+// ----- the dialog
+
+// Plane points on the buttons of the dialog at (50, 10).
+constexpr const char* kPrintScoreboard = "click 120 122\n";
+constexpr const char* kTextCertificateButton = "click 120 147\n";
+constexpr const char* kGraphicCertificateButton = "click 120 172\n";
+constexpr const char* kRetakeButton = "click 232 122\n";
+constexpr const char* kNextLevelButton = "click 232 147\n";
+constexpr const char* kMainScreenButton = "click 232 172\n";
+constexpr const char* kOk = "wait 10\nkey Enter\nwait 10\n";
+
+class ResultsDialog : public GameTest {
+protected:
+    int show(const std::string& clicks, int attempted, int correct, bool completed, bool retaken,
+             int subject = 1, int level = 1) {
+        int choice = -1;
+        run("wait 5\n" + clicks + "wait 10\n", [&] {
+            startGame();
+            shellState.subject = static_cast<int16_t>(subject);
+            shellState.level = static_cast<int16_t>(level);
+            setRound(attempted, correct, completed);
+            choice = showResults(kDrillRocket, retaken);
+        });
+        return choice;
+    }
+};
+
+TEST_F(ResultsDialog, OpensAtItsPlaceAndAnswersTheButton) {
+    EXPECT_EQ(show(std::string("wait 5\n") + kRetakeButton, 20, 17, true, false), kResultsRetake);
+    EXPECT_TRUE(traceHas("dialog-open", "\"id\":10,\"x\":50,\"y\":10,\"w\":240,\"h\":181"));
+    EXPECT_TRUE(traceHas("dialog-close", "\"id\":10"));
+}
+
+TEST_F(ResultsDialog, EnterTakesTheInitialFocus) {
+    EXPECT_EQ(show("key Enter\n", 20, 17, true, false), kResultsRetake);
+}
+
+TEST_F(ResultsDialog, RetakeAfterAPerfectRoundSaysThereIsNothing) {
+    EXPECT_EQ(show(std::string(kRetakeButton) + kOk + kMainScreenButton, 5, 5, true, false),
+              kResultsMainScreen);
+    EXPECT_TRUE(traceHas(
+        "msgbox", "\"x\":0,\"y\":0,\"lines\":[\"There are no problems to retake.\",\" \",\" \"]"));
+}
+
+TEST_F(ResultsDialog, NextLevelRaisesTheLevel) {
+    EXPECT_EQ(show(kNextLevelButton, 5, 5, true, false, 2, 3), kResultsNextLevel);
+    EXPECT_EQ(shellState.level, 4);
+}
+
+TEST_F(ResultsDialog, NoLevelAfterTheSixthOrForYourData) {
+    EXPECT_EQ(
+        show(std::string(kNextLevelButton) + kOk + kMainScreenButton, 5, 5, true, false, 1, 6),
+        kResultsMainScreen);
+    EXPECT_TRUE(traceHas("msgbox", "You are at the highest level."));
+    EXPECT_EQ(shellState.level, 6);
+}
+
+TEST_F(ResultsDialog, YourDataHasOneLevel) {
+    EXPECT_EQ(
+        show(std::string(kNextLevelButton) + kOk + kMainScreenButton, 5, 5, true, false, 8, 1),
+        kResultsMainScreen);
+    EXPECT_TRUE(traceHas("msgbox", "Your data only has one level."));
+    EXPECT_EQ(shellState.level, 1);
+}
+
+struct RefusalCase {
+    int attempted, correct;
+    bool completed, retaken;
+};
+
+class CertificateRefusal : public ResultsDialog,
+                           public ::testing::WithParamInterface<RefusalCase> {};
+
+TEST_P(CertificateRefusal, BothButtonsExplainWhy) {
+    const RefusalCase c = GetParam();
+    const std::string clicks = std::string(kTextCertificateButton) + kOk +
+                               kGraphicCertificateButton + kOk + kMainScreenButton;
+    EXPECT_EQ(show(clicks, c.attempted, c.correct, c.completed, c.retaken), kResultsMainScreen);
+    EXPECT_EQ(countTrace("msgbox",
+                         "[\"To earn a certificate,\",\"you must complete a file and "
+                         "score 100%\",\"the first time through the problems.\"]"),
+              2);
+    EXPECT_TRUE(printed().empty());
+    EXPECT_FALSE(traceHas("picture", "cert.pak"));
+}
+
+// After a retake (even a perfect one), after a round stopped with Esc, after a miss.
+INSTANTIATE_TEST_SUITE_P(Rounds, CertificateRefusal,
+                         ::testing::Values(RefusalCase{5, 5, true, true},
+                                           RefusalCase{3, 3, false, false},
+                                           RefusalCase{5, 4, true, false}),
+                         [](const ::testing::TestParamInfo<RefusalCase>& info) {
+                             const RefusalCase& c = info.param;
+                             if (c.retaken) return std::string("AfterARetake");
+                             if (!c.completed) return std::string("AfterAStop");
+                             return std::string("AfterAMiss");
+                         });
+
+TEST_F(ResultsDialog, PrintsTheScoreboardAndStays) {
+    EXPECT_EQ(
+        show(std::string(kPrintScoreboard) + "wait 10\n" + kMainScreenButton, 20, 17, true, false),
+        kResultsMainScreen);
+    EXPECT_NE(printed().find("Scoreboard"), std::string::npos);
+    EXPECT_NE(printed().find("85 %"), std::string::npos);
+}
+
+class GraphicCertificate : public GameTest {
+protected:
+    GraphicCertificate() : GameTest(4, printoutsTo()) {}
+    static fs::path folder() {
+        return fs::temp_directory_path() /
+               ("quorbix-results-printouts-" + std::to_string(::getpid()));
+    }
+    static plat::Options printoutsTo() {
+        fs::remove_all(folder());
+        fs::create_directories(folder());
+        plat::Options o;
+        o.printoutsDir = folder().string();
+        return o;
+    }
+    ~GraphicCertificate() override { fs::remove_all(folder()); }
+};
+
+TEST_F(GraphicCertificate, DrawsThePictureAndPrintsTheScreen) {
+    int choice = -1;
+    run(std::string("wait 5\n") + kGraphicCertificateButton + "wait 40\n" + kMainScreenButton +
+            "wait 10\n",
+        [&] {
+            startGame();
+            setRound(5, 5, true);
+            choice = showResults(kDrillRocket, false);
+        });
+    EXPECT_EQ(choice, kResultsMainScreen);
+    EXPECT_TRUE(traceHas("picture", "cert.pak"));
+    EXPECT_EQ(countTrace("dialog-open", "\"id\":10"), 2);
+    const std::string bytes = printed();
+    ASSERT_GE(bytes.size(), 2u);
+    EXPECT_NE(bytes.find("\x1bL\xc0\x03"), std::string::npos);  // graphics bands
+    EXPECT_EQ(bytes.substr(bytes.size() - 2), "\f ");
+    // The printout is an image a person can open.
+    bool png = false;
+    for (const auto& entry : fs::directory_iterator(folder())) {
+        if (entry.path().extension() == ".png") {
+            const std::vector<uint8_t> head = readBytes(entry.path());
+            png = head.size() > 8 && head[1] == 'P' && head[2] == 'N' && head[3] == 'G';
+        }
+    }
+    EXPECT_TRUE(png);
+}
+
+}  // namespace
