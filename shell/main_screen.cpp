@@ -39,7 +39,7 @@ NamedBlock* panelImages = nullptr;
 
 // Without the panel pictures a panel is shown by its frame: grey plain, yellow highlighted.
 void drawPanelFrame(const PanelRect& r, bool highlighted) {
-    shell::PortKeeper keep;
+    PortKeeper keep;
     tkPenMode(kTkCopy);
     tkPenPattern(shell::solidColour(highlighted ? 14 : 8, highlighted ? 0xFF : 0xAA));
     tkPenSize(2, 2);
@@ -78,7 +78,7 @@ void drawPanel(int panel, bool highlighted) {
 void framePanel(int panel) {
     if (panel < 1 || panel > kPanels) return;
     const PanelRect& r = kPanelRects[panel - 1];
-    shell::PortKeeper keep;
+    PortKeeper keep;
     tkPenMode(kTkXor);
     tkPenPattern(shell::solidColour(15, 0xFF));
     tkPenSize(2, 2);
@@ -96,14 +96,14 @@ int panelAt(int x, int y) {
 }
 
 void drawHelpLabel() {
-    shell::PortKeeper keep;
+    PortKeeper keep;
     tkTextColor(shell::statusTextColour());
     tkMoveTo(280, 9);
     tkDrawText("Help \x06");
 }
 
 void drawStatusLine() {
-    shell::PortKeeper keep;
+    PortKeeper keep;
     tkPenMode(kTkCopy);
     tkPenPattern(shell::solidColour(8, 0xFF));
     const TkRect line{0, 190, 320, 200};

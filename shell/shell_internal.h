@@ -19,17 +19,6 @@ constexpr int16_t kReviewSubject = 6;
 constexpr int16_t kTopLevel = 6;
 constexpr int16_t kHorizontalFormat = 3;
 
-// Keeps the caller's drawing state across a drawing helper.
-class PortKeeper {
-public:
-    PortKeeper() { tkGetPort(&saved_); }
-    ~PortKeeper() { tkSetPort(&saved_); }
-    PortKeeper(const PortKeeper&) = delete;
-    PortKeeper& operator=(const PortKeeper&) = delete;
-
-private:
-    TkPort saved_{};
-};
 
 // A solid fill: the EGA-class colour, or the CGA-class pattern byte.
 inline std::array<uint8_t, 8> solidColour(uint8_t egaColour, uint8_t cgaByte) {

@@ -290,6 +290,19 @@ void tkNop();
 
 TkBitmap tkFrameAsBitmap(const TkPortFrame& frame);
 
+// Keeps the caller's drawing state across a drawing helper: saved on construction, put back
+// when it goes out of scope.
+class PortKeeper {
+public:
+    PortKeeper() { tkGetPort(&saved_); }
+    ~PortKeeper() { tkSetPort(&saved_); }
+    PortKeeper(const PortKeeper&) = delete;
+    PortKeeper& operator=(const PortKeeper&) = delete;
+
+private:
+    TkPort saved_{};
+};
+
 // ---------------------------------------------------------------------------------------------
 // Drawing
 

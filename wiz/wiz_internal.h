@@ -112,17 +112,6 @@ bool handleScanKey(WizEvent* event);
 WizControl* linkControls(WizDialog* dialog);
 WizControl* firstFocusFlagged(WizDialog* dialog);
 
-// Saves the drawing state and puts it back when it goes out of scope.
-class PortKeeper {
-public:
-    PortKeeper() { tkGetPort(&saved_); }
-    ~PortKeeper() { tkSetPort(&saved_); }
-    PortKeeper(const PortKeeper&) = delete;
-    PortKeeper& operator=(const PortKeeper&) = delete;
-
-private:
-    TkPort saved_{};
-};
 
 // A list is walked at most this far, so that a template whose chain loops cannot hang.
 constexpr int kMaxChain = 1024;
