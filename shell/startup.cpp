@@ -89,8 +89,21 @@ using ActivityRunner = void (*)();
 constexpr ActivityRunner kActivities[kActivityViewer + 1] = {
     nullptr, runRocketLauncher, nullptr, nullptr, nullptr, runEditorActivity, runViewerActivity};
 
+// Raraz Uduvaz, Verara Viziviru and the arcade are not in this version yet: say so instead of
+// returning to the main screen without a word.
+void sayActivityNotReady() {
+    static const char* const lines[] = {"This activity is not ready yet.",
+                                        "Please choose Rezari Rodururu."};
+    static const uint16_t aligns[] = {wiz_align::kCentre, wiz_align::kCentre};
+    showMessageBox(60, 70, lines, aligns, 2, nullptr, "OK", 0, nullptr);
+}
+
 void runActivity(int16_t activity) {
-    if (activityBuilt(activity)) kActivities[activity]();
+    if (activityBuilt(activity)) {
+        kActivities[activity]();
+    } else if (activity != kActivityNone) {
+        sayActivityNotReady();
+    }
 }
 
 // Start-up steps 16 to 21; false when one of them fails and the main loop is skipped.
