@@ -78,7 +78,7 @@ void startSilentClock() {
         const auto begin = std::chrono::steady_clock::now();
         uint64_t done = 0;
         while (s.clockRunning) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
             const std::chrono::duration<double> gone = std::chrono::steady_clock::now() - begin;
             const auto due = static_cast<uint64_t>(gone.count() * kSampleRate);
             runSilently(due - done);

@@ -6,6 +6,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <vector>
 
@@ -19,6 +20,34 @@ constexpr int kUnitsWide = 320, kUnitsHigh = 240;
 constexpr int64_t kMinPresentGapMs = 16;  // about 60 pictures a second at most
 constexpr int64_t kPollPumpGapMs = 2;     // a program that polls without idling still gets input
 
+// What a present shows: when none of it differs, a drawing command that rewrote the same
+// pixels (a cursor hidden and shown around a draw, a field redrawn as it was) costs no present.
+struct PresentedScreen {
+    std::array<uint8_t, kPlaneWidth * kPlaneHeight> plane{};
+    std::array<uint32_t, 16> colours{};
+    VideoMode mode = VideoMode::text;
+    bool cursorVisible = false;
+    int cursorX = -1, cursorY = -1;
+    bool valid = false;
+
+    bool operator==(const PresentedScreen&) const = default;
+};
+
+PresentedScreen currentScreen() {
+    const State& s = state();
+    PresentedScreen now;
+    now.plane = s.video.plane;
+    for (int i = 0; i < 16; ++i) now.colours[i] = shownColour(static_cast<uint8_t>(i));
+    now.mode = s.video.mode;
+    now.cursorVisible = s.mouse.showCount == 0;
+    if (now.cursorVisible) {
+        now.cursorX = s.mouse.x;
+        now.cursorY = s.mouse.y;
+    }
+    now.valid = true;
+    return now;
+}
+
 struct Window {
     SDL_Window* window = nullptr;
     SDL_Renderer* renderer = nullptr;
@@ -29,6 +58,7 @@ struct Window {
     bool suppressText = false;  // the text of a key taken as a combination
     int64_t lastPresentMs = -kMinPresentGapMs;
     int64_t lastPumpMs = 0;
+    PresentedScreen presented;  // what the last present showed
 };
 
 Window win;
@@ -172,6 +202,9 @@ void presentIfChanged() {
     if (now - win.lastPresentMs < kMinPresentGapMs) return;
     VideoState& v = state().video;
     v.planeChanged = v.coloursChanged = v.cursorChanged = false;
+    PresentedScreen screen = currentScreen();
+    if (!win.dirty && screen == win.presented) return;
+    win.presented = std::move(screen);
     win.dirty = false;
     win.lastPresentMs = now;
     SDL_SetRenderDrawColor(win.renderer, 0, 0, 0, 255);
