@@ -14,12 +14,12 @@ namespace plat {
 struct Options {
     bool headless = false;
     bool fullscreen = false;
-    int scale = 0;               // 0: choose from the desktop size
-    std::string scriptFile;      // headless input script
-    std::string traceFile;       // JSON-lines trace
-    std::string shotsDir;        // where `shot` writes PNGs
-    std::string wavFile;         // headless: sound rendered at 48 kHz
-    std::string printerFile;     // raw printer bytes appended here
+    int scale = 0;            // 0: choose from the desktop size
+    std::string scriptFile;   // headless input script
+    std::string traceFile;    // JSON-lines trace
+    std::string shotsDir;     // where `shot` writes PNGs
+    std::string wavFile;      // headless: sound rendered at 48 kHz
+    std::string printerFile;  // raw printer bytes appended here
     // Printouts: each job as its bytes ("printout-NNNN.prn") and readable (".txt" or ".png").
     // Default: "printouts" in drive C:'s folder, unless printerFile is given or the run is an
     // in-process HeadlessSession.

@@ -255,8 +255,8 @@ void windowIdleFor(uint32_t ms) {
         int64_t remaining = deadline - nowMs();
         if (remaining <= 0) break;
         if (needsPresent()) {
-            remaining = std::min<int64_t>(remaining, std::max<int64_t>(
-                1, kMinPresentGapMs - (nowMs() - win.lastPresentMs)));
+            remaining = std::min<int64_t>(
+                remaining, std::max<int64_t>(1, kMinPresentGapMs - (nowMs() - win.lastPresentMs)));
         }
         SDL_Event e;
         if (SDL_WaitEventTimeout(&e, static_cast<int>(remaining))) handle(e);

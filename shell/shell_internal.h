@@ -19,7 +19,6 @@ constexpr int16_t kReviewSubject = 6;
 constexpr int16_t kTopLevel = 6;
 constexpr int16_t kHorizontalFormat = 3;
 
-
 // A solid fill: the EGA-class colour, or the CGA-class pattern byte.
 inline std::array<uint8_t, 8> solidColour(uint8_t egaColour, uint8_t cgaByte) {
     if (!tkCgaClass()) return tkSolidPattern(egaColour);

@@ -112,7 +112,6 @@ bool handleScanKey(WizEvent* event);
 WizControl* linkControls(WizDialog* dialog);
 WizControl* firstFocusFlagged(WizDialog* dialog);
 
-
 // A list is walked at most this far, so that a template whose chain loops cannot hang.
 constexpr int kMaxChain = 1024;
 

@@ -1,9 +1,10 @@
 // The input event queue: polling order, the mouse rules, LIFO slots and flushing.
+#include "toolkit/input/events.h"
+
 #include <gtest/gtest.h>
 
 #include "platform/platform.h"
 #include "platform/runner.h"
-#include "toolkit/input/events.h"
 
 namespace {
 

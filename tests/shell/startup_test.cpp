@@ -60,13 +60,14 @@ TEST_P(StartupFatal, EndsWithTheMessageAndExitCodeZero) {
     EXPECT_NE(fatal[0].find("\"message\""), std::string::npos);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, StartupFatal,
-    ::testing::Values(
-        FatalCase{"NoGrafinfo", false, "", nullptr, "Can't find grafinfo\n"},
-        FatalCase{"EmptyGrafinfo", true, "", nullptr, "Grafinfo must contain 1 character\n"},
-        FatalCase{"NoToolkitMemory", true, "\x04", "Toolkit", "Not enough memory for toolkit\n"}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, StartupFatal,
+                         ::testing::Values(FatalCase{"NoGrafinfo", false, "", nullptr,
+                                                     "Can't find grafinfo\n"},
+                                           FatalCase{"EmptyGrafinfo", true, "", nullptr,
+                                                     "Grafinfo must contain 1 character\n"},
+                                           FatalCase{"NoToolkitMemory", true, "\x04", "Toolkit",
+                                                     "Not enough memory for toolkit\n"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // The display code the `start` trace line reports for a grafinfo content.
 int startDisplay(const std::string& grafinfo) {

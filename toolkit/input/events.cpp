@@ -70,15 +70,21 @@ bool pollMouse() {
 
 }  // namespace
 
-bool pollInput() { return pollKeyboard() || pollMouse(); }
+bool pollInput() {
+    return pollKeyboard() || pollMouse();
+}
 
 void stampEvent() {
     if (eventQueue.stampTicks) eventQueue.slots[eventQueue.top].ticks = getTicks();
 }
 
-uint32_t getTicks() { return plat::biosTicks(); }
+uint32_t getTicks() {
+    return plat::biosTicks();
+}
 
-void setEventTimestamps(bool on) { eventQueue.stampTicks = on ? 1 : 0; }
+void setEventTimestamps(bool on) {
+    eventQueue.stampTicks = on ? 1 : 0;
+}
 
 void getEvent(WizEvent* out) {
     peekEvent(out);
@@ -94,7 +100,9 @@ void peekEvent(WizEvent* out) {
     *out = eventQueue.slots[eventQueue.top];
 }
 
-void postEvent(const WizEvent* in) { pushSlot() = *in; }
+void postEvent(const WizEvent* in) {
+    pushSlot() = *in;
+}
 
 void flushEvents() {
     WizEvent scratch;

@@ -8,9 +8,9 @@ enum WizEventKind : uint8_t {
     kEventNone = 0,
     kEventButtonDown = 1,
     kEventButtonUp = 2,
-    kEventKey = 3,      // a key with a character (ascii)
-    kEventDrag = 4,     // the mouse moved while the button is held
-    kEventExtKey = 5,   // a key without a character (scan)
+    kEventKey = 3,     // a key with a character (ascii)
+    kEventDrag = 4,    // the mouse moved while the button is held
+    kEventExtKey = 5,  // a key without a character (scan)
 };
 
 struct WizEvent {
