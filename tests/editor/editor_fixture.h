@@ -22,6 +22,7 @@
 #include "problems/problem_set.h"
 #include "shell/defaults.h"
 #include "shell/shell_state.h"
+#include "tests/support/game_copy.h"
 #include "toolkit/menus.h"
 #include "wiz/wiz.h"
 
@@ -71,23 +72,7 @@ inline std::vector<uint8_t> bytesOf(const ProblemFile& file) {
 struct GameCopy {
     fs::path root;
     explicit GameCopy(uint8_t display = 4) {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        std::string name = std::string(info->test_suite_name()) + "-" + info->name();
-        for (char& c : name) {
-            if (c == '/') c = '_';
-        }
-        root = fs::temp_directory_path() /
-               ("quorbix-editor-" + std::to_string(::getpid()) + "-" + name);
-        fs::remove_all(root);
-        fs::create_directories(root);
-        for (const char* part : {"ega", "cga", "data"}) {
-            fs::copy(fs::path(QUORBIX_GAME_DIR) / part, root / part, fs::copy_options::recursive);
-        }
-        for (const char* file : {"defaults.lst", "hddisk"}) {
-            fs::copy_file(fs::path(QUORBIX_GAME_DIR) / file, root / file);
-        }
-        write("grafinfo", std::vector<uint8_t>{display});
-        write("demo", std::vector<uint8_t>{});
+        root = test_support::makeGameCopy("quorbix-editor", display);
     }
     ~GameCopy() {
         std::error_code ec;

@@ -20,6 +20,7 @@
 #include "results/records.h"
 #include "shell/defaults.h"
 #include "shell/shell_state.h"
+#include "tests/support/game_copy.h"
 #include "toolkit/menus.h"
 #include "wiz/wiz.h"
 
@@ -42,23 +43,7 @@ inline void writeBytes(const fs::path& path, const std::vector<uint8_t>& bytes) 
 struct GameFolder {
     fs::path root;
     explicit GameFolder(uint8_t display = 4) {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        std::string name = std::string(info->test_suite_name()) + "-" + info->name();
-        for (char& c : name) {
-            if (c == '/') c = '_';
-        }
-        root = fs::temp_directory_path() /
-               ("quorbix-results-" + std::to_string(::getpid()) + "-" + name);
-        fs::remove_all(root);
-        fs::create_directories(root);
-        for (const char* part : {"ega", "cga", "data"}) {
-            fs::copy(fs::path(QUORBIX_GAME_DIR) / part, root / part, fs::copy_options::recursive);
-        }
-        for (const char* file : {"defaults.lst", "hddisk"}) {
-            fs::copy_file(fs::path(QUORBIX_GAME_DIR) / file, root / file);
-        }
-        writeBytes(root / "grafinfo", {display});
-        writeBytes(root / "demo", {});
+        root = test_support::makeGameCopy("quorbix-results", display);
     }
     ~GameFolder() {
         std::error_code ec;

@@ -20,6 +20,7 @@
 #include "shell/defaults.h"
 #include "shell/main_screen.h"
 #include "shell/shell_state.h"
+#include "tests/support/game_copy.h"
 #include "toolkit/menus.h"
 #include "wiz/wiz.h"
 
@@ -31,23 +32,7 @@ namespace fs = std::filesystem;
 struct GameCopy {
     fs::path root;
     explicit GameCopy(uint8_t display = 4) {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        std::string name = std::string(info->test_suite_name()) + "-" + info->name();
-        for (char& c : name) {
-            if (c == '/') c = '_';
-        }
-        root = fs::temp_directory_path() /
-               ("quorbix-shell-" + std::to_string(::getpid()) + "-" + name);
-        fs::remove_all(root);
-        fs::create_directories(root);
-        for (const char* part : {"ega", "cga", "data"}) {
-            fs::copy(fs::path(QUORBIX_GAME_DIR) / part, root / part, fs::copy_options::recursive);
-        }
-        for (const char* file : {"defaults.lst", "hddisk"}) {
-            fs::copy_file(fs::path(QUORBIX_GAME_DIR) / file, root / file);
-        }
-        write("grafinfo", std::string(1, static_cast<char>(display)));
-        write("demo", "");
+        root = test_support::makeGameCopy("quorbix-shell", display);
     }
     ~GameCopy() {
         std::error_code ec;
