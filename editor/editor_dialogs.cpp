@@ -15,16 +15,6 @@ int16_t i16(int value) {
 
 }  // namespace
 
-WizShape* DialogFrame::set(int left, int top, int right, int bottom, WizShape* next) {
-    points[0] = {i16(left), i16(top)};
-    points[1] = {i16(right), i16(top)};
-    points[2] = {i16(right), i16(bottom)};
-    points[3] = {i16(left), i16(bottom)};
-    points[4] = points[0];
-    shape = WizShape{0, 0, kWizNormalColour, 0, kTkCopy, 5, points, next, 1, 1};
-    return &shape;
-}
-
 void DialogButton::build(int x, int y, int width, const char* text, int16_t id, uint16_t keyMask,
                          uint8_t hotKey, WizControl* next) {
     label = WizLabel{0, kTextColour, kTkCopy, 0, 0, text, nullptr};
@@ -47,8 +37,7 @@ void DialogButton::build(int x, int y, int width, const char* text, int16_t id, 
 
 WizShape* dialogOutline(DialogFrame& outer, DialogFrame& inner, int width, int height,
                         WizShape* next) {
-    WizShape* in = inner.set(2, 2, width - 2, height - 3, next);
-    return outer.set(0, 0, width, height - 1, in);
+    return setWizDoubleFrame(outer, inner, width, height, next);
 }
 
 }  // namespace editor

@@ -152,11 +152,7 @@ void drawTextAt(int x, int y, const std::string& text);    // black on white, ba
 void showEditorMessage(int x, int y, std::initializer_list<const char*> lines);
 
 // Parts of the editor's small dialogs: a closed outline and a push button with a focus frame.
-struct DialogFrame {
-    WizPoint points[5];
-    WizShape shape;
-    WizShape* set(int left, int top, int right, int bottom, WizShape* next = nullptr);
-};
+using DialogFrame = WizFrame;
 
 struct DialogButton {
     DialogFrame frame, focusFrame;

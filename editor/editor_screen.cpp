@@ -31,49 +31,9 @@ constexpr int kCursorTop = 53, kCursorBottom = 69;
 constexpr int kMarkerBaseline = 81;
 constexpr int kRowHeight = 10;
 
-// Up and down arrow symbols (7 x 6), ink 0 on white, packed for the display class.
-struct Arrow {
-    std::array<uint8_t, 24> pixels{};
-    TkBitmap bitmap{};
-    WizPicture picture{};
+using Arrow = WizArrowPicture;
 
-    void build(bool pointsUp, bool cga) {
-        static const char* const kRowsUp[] = {"...#...", "..###..", ".#####.",
-                                              "#######", "..###..", "..###.."};
-        const int perByte = cga ? 4 : 2;
-        const int bits = 8 / perByte;
-        const int rowBytes = 8 / perByte;
-        const uint8_t paper = cga ? 3 : 15;
-        pixels.fill(0);
-        for (int y = 0; y < 6; ++y) {
-            const char* row = kRowsUp[pointsUp ? y : 5 - y];
-            for (int x = 0; x < 8; ++x) {
-                const uint8_t value = (x < 7 && row[x] == '#') ? 0 : paper;
-                const int shift = 8 - bits * (x % perByte + 1);
-                pixels[static_cast<size_t>(y * rowBytes + x / perByte)] |=
-                    static_cast<uint8_t>(value << shift);
-            }
-        }
-        bitmap = TkBitmap{0, 0, 0, static_cast<uint8_t>(rowBytes), 0, 0, 7, 6};
-        picture = WizPicture{
-            &bitmap, std::span<const uint8_t>(pixels.data(), 6 * rowBytes), kTkCopy, 3, 2, nullptr};
-    }
-};
-
-struct Frame {
-    WizPoint points[5];
-    WizShape shape;
-
-    WizShape* set(int right, int bottom) {
-        points[0] = {0, 0};
-        points[1] = {i16(right), 0};
-        points[2] = {i16(right), i16(bottom)};
-        points[3] = {0, i16(bottom)};
-        points[4] = points[0];
-        shape = WizShape{0, 0, kWizNormalColour, 0, kTkCopy, 5, points, nullptr, 1, 1};
-        return &shape;
-    }
-};
+using Frame = WizFrame;
 
 struct Screen {
     std::array<WizControl, kControls> controls{};
@@ -179,13 +139,15 @@ void makeButton(int16_t id, const char* text) {
     screen.labels[static_cast<size_t>(id - 1)].text = text;
     c.look |= wiz_look::kAlignCentre;
     c.behaviour = wiz_behaviour::kEndsDialog;
-    c.normalLook.shapes = screen.frames[static_cast<size_t>(id - 1)].set(c.width, c.height - 1);
+    c.normalLook.shapes =
+        screen.frames[static_cast<size_t>(id - 1)].set(0, 0, c.width, c.height - 1);
 }
 
 void makeArrow(int16_t id, Arrow& arrow, bool pointsUp) {
     WizControl& c = at(id);
     arrow.build(pointsUp, tkCgaClass());
-    c.normalLook.shapes = screen.frames[static_cast<size_t>(id - 1)].set(c.width, c.height - 1);
+    c.normalLook.shapes =
+        screen.frames[static_cast<size_t>(id - 1)].set(0, 0, c.width, c.height - 1);
     c.normalLook.pictures = &arrow.picture;
 }
 
@@ -199,7 +161,8 @@ void makeScrollBar(int16_t id, WizScrollBar& bar, int total, int visible) {
     c.kind = wiz_kind::kScrollBar;
     c.kindData.scrollBar = &bar;
     c.look = (c.look & ~wiz_look::kPressedMask) | wiz_look::kPressedNone;
-    c.normalLook.shapes = screen.frames[static_cast<size_t>(id - 1)].set(c.width - 1, c.height - 1);
+    c.normalLook.shapes =
+        screen.frames[static_cast<size_t>(id - 1)].set(0, 0, c.width - 1, c.height - 1);
 }
 
 void makeRows() {

@@ -153,6 +153,13 @@ void emitExit(int code);
 void closePrinter();
 
 // PNG of the plane in its shown colours.
+// 8-bit rows of grey (1 channel) or RGB (3 channels); dpi > 0 records the physical size.
+struct PngImage {
+    int width, height, channels;
+    const uint8_t* pixels;
+    double dpi;
+};
+bool writePng(const std::string& path, const PngImage& image);
 bool writePlanePng(const std::string& path);
 
 // DOS.

@@ -1,10 +1,10 @@
 // Rendering printouts for a person: the text page of a line printer, and the dots an ESC/P
 // dot-matrix printer puts on paper for bit-image graphics.
-#include <png.h>
 
 #include <algorithm>
 #include <cstdio>
 
+#include "platform/platform_state.h"
 #include "platform/printer_internal.h"
 
 namespace plat::detail {
@@ -331,43 +331,9 @@ PrintedImage renderGraphicsJob(std::span<const uint8_t> job) {
     return image;
 }
 
-namespace {
-
-struct PngWriter {
-    png_structp png = nullptr;
-    png_infop info = nullptr;
-    ~PngWriter() { png_destroy_write_struct(&png, &info); }
-};
-
-bool writeGreyRows(std::FILE* file, const PrintedImage& image) {
-    PngWriter w;
-    w.png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    if (!w.png) return false;
-    w.info = png_create_info_struct(w.png);
-    if (!w.info) return false;
-    if (setjmp(png_jmpbuf(w.png))) return false;
-    png_init_io(w.png, file);
-    png_set_IHDR(w.png, w.info, image.width, image.height, 8, PNG_COLOR_TYPE_GRAY,
-                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    // The physical size, so that a viewer prints it as large as the printer would have.
-    const png_uint_32 perMetre = static_cast<png_uint_32>(kPrintedDpi / 0.0254 + 0.5);
-    png_set_pHYs(w.png, w.info, perMetre, perMetre, PNG_RESOLUTION_METER);
-    png_write_info(w.png, w.info);
-    for (int y = 0; y < image.height; ++y) {
-        png_write_row(w.png, image.pixels.data() + static_cast<size_t>(y) * image.width);
-    }
-    png_write_end(w.png, nullptr);
-    return true;
-}
-
-}  // namespace
-
 bool writePrintedPng(const std::filesystem::path& path, const PrintedImage& image) {
-    if (image.width <= 0 || image.height <= 0) return false;
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file) return false;
-    const bool ok = writeGreyRows(file, image);
-    return std::fclose(file) == 0 && ok;
+    return writePng(path.string(),
+                    PngImage{image.width, image.height, 1, image.pixels.data(), kPrintedDpi});
 }
 
 }  // namespace plat::detail

@@ -13,19 +13,10 @@ int16_t i16(int value) {
 
 }  // namespace
 
-void FrameShape::build(int left, int top, int right, int bottom, WizShape* next) {
-    points[0] = {i16(left), i16(top)};
-    points[1] = {i16(right), i16(top)};
-    points[2] = {i16(right), i16(bottom)};
-    points[3] = {i16(left), i16(bottom)};
-    points[4] = points[0];
-    shape = WizShape{0, 0, kWizNormalColour, 0, kTkCopy, 5, points, next, 1, 1};
-}
-
 void Button::build(int16_t id, int x, int y, int width, int height, const char* text,
                    uint16_t keyMask, uint8_t behaviour) {
-    frame.build(0, 0, width, height - 1);
-    focusFrame.build(-1, -1, width + 1, height);
+    frame.set(0, 0, width, height - 1);
+    focusFrame.set(-1, -1, width + 1, height);
     label = WizLabel{0, wizColours.messageText, kTkCopy, 0, 0, text, nullptr};
     keys = WizKeys{keyMask, 0, 0, 0, 0, nullptr, nullptr};
     control = WizControl{};
@@ -58,7 +49,7 @@ void Button::setFocus(bool on) {
 }
 
 void NumberField::build(int16_t id, int x, int y, int width, int height, int maxChars) {
-    frame.build(0, 0, width, height - 1);
+    frame.set(0, 0, width, height - 1);
     text[0] = '\0';
     field = WizTextField{};
     field.flags = wiz_field::kFitWidth | wiz_field::kCaretToEnd | wiz_field::kNumeric;
@@ -92,9 +83,7 @@ long NumberField::number() const {
 }
 
 WizShape* DialogFrame::build(int width, int height) {
-    inner.build(2, 2, width - 2, height - 3);
-    outer.build(0, 0, width, height - 1, &inner.shape);
-    return &outer.shape;
+    return setWizDoubleFrame(outer, inner, width, height);
 }
 
 WizControl* linkControls(std::initializer_list<WizControl*> controls) {

@@ -9,12 +9,7 @@
 
 namespace dialog_parts {
 
-// A closed polyline around (left, top)-(right, bottom).
-struct FrameShape {
-    WizPoint points[5];
-    WizShape shape;
-    void build(int left, int top, int right, int bottom, WizShape* next = nullptr);
-};
+using FrameShape = WizFrame;
 
 // A framed push button: inverted while pressed, a second frame around it while focused.
 struct Button {

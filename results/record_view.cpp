@@ -116,7 +116,7 @@ void afterDraw(WizDialog* d) {
 }
 
 void buildScrollBar() {
-    view.barFrame.build(0, 0, 12, 72);
+    view.barFrame.set(0, 0, 12, 72);
     view.bar = WizScrollBar{};
     view.bar.flags = wiz_scroll::kVertical;
     view.bar.totalY = static_cast<int16_t>(std::min(recordView.count, 32767));

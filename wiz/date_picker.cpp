@@ -27,19 +27,7 @@ constexpr const char* kMonthNames[12] = {"January",   "February", "March",    "A
 char dayText[8] = "";
 char yearText[8] = "";
 
-struct Frame {
-    WizPoint points[5];
-    WizShape shape;
-
-    void build(int left, int top, int right, int bottom) {
-        points[0] = {i16(left), i16(top)};
-        points[1] = {i16(right), i16(top)};
-        points[2] = {i16(right), i16(bottom)};
-        points[3] = {i16(left), i16(bottom)};
-        points[4] = points[0];
-        shape = WizShape{0, 0, kWizNormalColour, 0, kTkCopy, 5, points, nullptr, 1, 1};
-    }
-};
+using Frame = WizFrame;
 
 // One control with its frame, the focus frame around it, its label and keys.
 struct PickerControl {
@@ -99,8 +87,8 @@ void buildControl(int16_t id, const char* text) {
     const ControlSpec& s = kSpecs[id];
     PickerControl& p = picker.controls[id];
     constexpr int16_t kHeight = 11;
-    p.frame.build(0, 0, s.width, kHeight - 1);
-    p.focusFrame.build(-1, -1, s.width + 1, kHeight);
+    p.frame.set(0, 0, s.width, kHeight - 1);
+    p.focusFrame.set(-1, -1, s.width + 1, kHeight);
     p.label = WizLabel{0, wizColours.messageText, kTkCopy, 0, 0, text, nullptr};
     p.keys = WizKeys{s.keyMask, s.hotKey, s.hotKeyExtended, 0, 0, s.onActivate, nullptr};
     WizControl& c = p.control;
@@ -132,9 +120,6 @@ void buildPicker() {
     controlWithId(kMonthId).look |= wiz_look::kFocused;
 
     constexpr int16_t kWidth = 170, kHeight = 80;
-    picker.outer.build(0, 0, kWidth, kHeight - 1);
-    picker.inner.build(2, 2, kWidth - 2, kHeight - 3);
-    picker.outer.shape.next = &picker.inner.shape;
     picker.title =
         WizLabel{0, wizColours.messageText, kTkCopy, 12, 15, "Use arrows to select date:", nullptr};
     WizDialog& d = picker.dialog;
@@ -145,7 +130,7 @@ void buildPicker() {
     d.colour = kWizHighlightColour;
     d.controls = &controlWithId(kMonthId);
     d.labels = &picker.title;
-    d.shapes = &picker.outer.shape;
+    d.shapes = setWizDoubleFrame(picker.outer, picker.inner, kWidth, kHeight);
     d.id = kDialogId;
     d.zoomX = 160;
     d.zoomY = 100;

@@ -195,49 +195,9 @@ constexpr uint8_t kTextColour = 0x0F;  // black on white
 constexpr int16_t kNameId = 1, kExtensionId = 2, kFirstRowId = 3, kUpId = 9, kDownId = 10,
                   kBarId = 11, kEscId = 14, kOkId = 15, kDirectoryId = 42;
 
-struct Frame {
-    WizPoint points[5];
-    WizShape shape;
+using Frame = WizFrame;
 
-    WizShape* set(int left, int top, int right, int bottom, WizShape* next = nullptr) {
-        points[0] = {i16(left), i16(top)};
-        points[1] = {i16(right), i16(top)};
-        points[2] = {i16(right), i16(bottom)};
-        points[3] = {i16(left), i16(bottom)};
-        points[4] = points[0];
-        shape = WizShape{0, 0, kWizNormalColour, 0, kTkCopy, 5, points, next, 1, 1};
-        return &shape;
-    }
-};
-
-// An arrow symbol: 7 x 6 pixels, ink 0 on the dialog's white, packed for the display class.
-struct Arrow {
-    std::array<uint8_t, 24> pixels{};
-    TkBitmap bitmap{};
-    WizPicture picture{};
-
-    void build(bool pointsUp, bool cga) {
-        static const char* const kRowsUp[] = {"...#...", "..###..", ".#####.",
-                                              "#######", "..###..", "..###.."};
-        const int perByte = cga ? 4 : 2;
-        const int rowBytes = 8 / perByte;
-        const uint8_t paper = cga ? 3 : 15;
-        pixels.fill(0);
-        for (int y = 0; y < 6; ++y) {
-            const char* row = kRowsUp[pointsUp ? y : 5 - y];
-            for (int x = 0; x < 8; ++x) {
-                const uint8_t value = (x < 7 && row[x] == '#') ? 0 : paper;
-                const int bits = 8 / perByte;
-                const int shift = 8 - bits * (x % perByte + 1);
-                pixels[static_cast<size_t>(y * rowBytes + x / perByte)] |=
-                    static_cast<uint8_t>(value << shift);
-            }
-        }
-        bitmap = TkBitmap{0, 0, 0, static_cast<uint8_t>(rowBytes), 0, 0, 7, 6};
-        picture = WizPicture{
-            &bitmap, std::span<const uint8_t>(pixels.data(), 6 * rowBytes), kTkCopy, 3, 2, nullptr};
-    }
-};
+using Arrow = WizArrowPicture;
 
 struct Button {
     Frame frame, focusFrame;
@@ -657,7 +617,6 @@ void buildDialog(const char* title) {
     rq.nameCaption = WizLabel{0, kTextColour, kTkCopy, 10, 31, "Filename:", &rq.extensionCaption};
     rq.title.next = &rq.nameCaption;
     WizShape* list = rq.listFrame.set(8, 67, 104, 130);
-    WizShape* inner = rq.inner.set(2, 2, kWidth - 2, kHeight - 3, list);
     WizDialog& d = rq.dialog;
     d = WizDialog{};
     d.flags = wiz_dialog::kSaveUnder | wiz_dialog::kZoomOpen | wiz_dialog::kZoomClose |
@@ -667,7 +626,7 @@ void buildDialog(const char* title) {
     d.colour = kWizHighlightColour;
     d.controls = &rq.name;
     d.labels = &rq.title;
-    d.shapes = rq.outer.set(0, 0, kWidth, kHeight - 1, inner);
+    d.shapes = setWizDoubleFrame(rq.outer, rq.inner, kWidth, kHeight, list);
     d.beforeDraw = beforeDraw;
     d.afterDraw = afterDraw;
     d.id = 0;

@@ -22,15 +22,6 @@ constexpr int16_t kLeftId = 0, kRightId = 1, kFieldId = 2;
 
 uint16_t messageBoxFlags = wiz_dialog::kSaveUnder | wiz_dialog::kZoomOpen | wiz_dialog::kZoomClose;
 
-// A closed polyline around (left, top)-(right, bottom).
-void setFrame(WizPoint (&p)[5], int left, int top, int right, int bottom) {
-    p[0] = {i16(left), i16(top)};
-    p[1] = {i16(right), i16(top)};
-    p[2] = {i16(right), i16(bottom)};
-    p[3] = {i16(left), i16(bottom)};
-    p[4] = p[0];
-}
-
 WizShape frameShape(const WizPoint (&points)[5], WizShape* next) {
     return WizShape{.x = 0,
                     .y = 0,
@@ -46,19 +37,13 @@ WizShape frameShape(const WizPoint (&points)[5], WizShape* next) {
 
 // A button: a frame, inverted while pressed, a second frame around it while focused.
 struct Button {
-    WizPoint frame[5];
-    WizPoint focusFrame[5];
-    WizShape shape;
-    WizShape focusShape;
+    WizFrame frame;
+    WizFrame focusFrame;
     WizLabel label;
     WizKeys keys;
     WizControl control;
 
     void build(int x, int y, int width, const char* text, uint16_t extraKeys, WizControl* next) {
-        setFrame(frame, 0, 0, width, kButtonHeight - 1);
-        setFrame(focusFrame, -1, -1, width + 1, kButtonHeight);
-        shape = frameShape(frame, nullptr);
-        focusShape = frameShape(focusFrame, nullptr);
         label = WizLabel{0, wizColours.messageText, kTkCopy, 0, 0, text, nullptr};
         keys =
             WizKeys{.mask = static_cast<uint16_t>(wiz_key::kTab | wiz_key::kLeft | wiz_key::kRight |
@@ -78,8 +63,8 @@ struct Button {
         control.look = wiz_look::kPressedInvert | wiz_look::kFocusShapes | wiz_look::kAlignCentre;
         control.behaviour = wiz_behaviour::kEndsDialog;
         control.kind = wiz_kind::kPlain;
-        control.normalLook.shapes = &shape;
-        control.focusLook.shapes = &focusShape;
+        control.normalLook.shapes = frame.set(0, 0, width, kButtonHeight - 1);
+        control.focusLook.shapes = focusFrame.set(-1, -1, width + 1, kButtonHeight);
         control.label = &label;
         control.keys = &keys;
     }
@@ -87,10 +72,8 @@ struct Button {
 
 // One box: the dialog with its double frame, the (possibly hidden) field and two buttons.
 struct Box {
-    WizPoint outerFrame[5];
-    WizPoint innerFrame[5];
-    WizShape innerShape;
-    WizShape outerShape;
+    WizFrame outerFrame;
+    WizFrame innerFrame;
     WizPoint fieldFrame[5];
     WizShape fieldShape;
     WizTextField field;
@@ -197,11 +180,6 @@ void buildBox(Box& b, const BoxRequest& r) {
     }
     focus->look |= wiz_look::kFocused;
 
-    setFrame(b.outerFrame, 0, 0, width, height - 1);
-    setFrame(b.innerFrame, 2, 2, width - 2, height - 3);
-    b.innerShape = frameShape(b.innerFrame, nullptr);
-    b.outerShape = frameShape(b.outerFrame, &b.innerShape);
-
     b.dialog = WizDialog{};
     b.dialog.flags = messageBoxFlags;
     b.dialog.width = i16(width);
@@ -209,7 +187,7 @@ void buildBox(Box& b, const BoxRequest& r) {
     b.dialog.colour = kWizHighlightColour;
     b.dialog.pictures = r.pictures;
     b.dialog.controls = &b.fieldControl;
-    b.dialog.shapes = &b.outerShape;
+    b.dialog.shapes = setWizDoubleFrame(b.outerFrame, b.innerFrame, width, height);
     b.dialog.id = 1;
     b.dialog.zoomX = 160;
     b.dialog.zoomY = 100;
