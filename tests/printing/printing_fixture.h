@@ -15,6 +15,7 @@
 #include "platform/platform.h"
 #include "platform/runner.h"
 #include "shell/shell_state.h"
+#include "tests/support/game_copy.h"
 #include "toolkit/resources/resources.h"
 #include "toolkit/toolkit.h"
 #include "wiz/wiz.h"
@@ -35,10 +36,7 @@ inline std::string readFile(const fs::path& p) {
 class PrintingTest : public ::testing::Test {
 protected:
     PrintingTest() {
-        root_ = fs::temp_directory_path() /
-                ("quorbix-printing-" + std::to_string(::getpid()) + "-" +
-                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(root_);
+        root_ = test_support::makeScratchFolder("quorbix-printing");
         fs::create_directories(root_ / "c");
     }
     ~PrintingTest() override {

@@ -15,6 +15,7 @@
 #include "platform/platform.h"
 #include "platform/runner.h"
 #include "shell/shell_state.h"
+#include "tests/support/game_copy.h"
 #include "toolkit/resources/resources.h"
 #include "toolkit/toolkit.h"
 #include "wiz/file_requester.h"
@@ -27,10 +28,7 @@ namespace fs = std::filesystem;
 class RequesterTest : public ::testing::Test {
 protected:
     RequesterTest() {
-        root_ = fs::temp_directory_path() /
-                ("quorbix-requester-" + std::to_string(::getpid()) + "-" +
-                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(root_);
+        root_ = test_support::makeScratchFolder("quorbix-requester");
         fs::create_directories(root_ / "c");
     }
     ~RequesterTest() override {

@@ -15,6 +15,7 @@
 #include "platform/platform.h"
 #include "platform/runner.h"
 #include "shell/shell_state.h"
+#include "tests/support/game_copy.h"
 #include "toolkit/resources/resources.h"
 #include "toolkit/toolkit.h"
 
@@ -27,10 +28,7 @@ enum class Install { floppy, hardDisk, network, threeInch };
 class ResourceTest : public ::testing::Test {
 protected:
     ResourceTest() {
-        root_ = fs::temp_directory_path() /
-                ("quorbix-resources-" + std::to_string(::getpid()) + "-" +
-                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(root_);
+        root_ = test_support::makeScratchFolder("quorbix-resources");
         fs::create_directories(root_ / "c");
     }
     ~ResourceTest() override {

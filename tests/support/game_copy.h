@@ -1,5 +1,6 @@
-// A fresh copy of the built game directory (art, problem sets, defaults, hard-disk marker) in
-// a scratch folder named after the running test, with the display code and the "demo" marker.
+// Scratch folders for tests. makeGameCopy: a fresh copy of the built game directory (art, problem
+// sets, defaults, hard-disk marker) in a scratch folder named after the running test, with the
+// display code and the "demo" marker.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -12,7 +13,9 @@
 
 namespace test_support {
 
-inline std::filesystem::path makeGameCopy(const std::string& prefix, uint8_t display) {
+// An empty scratch folder named after the running test (and the process, so that test cases
+// running side by side never share one).
+inline std::filesystem::path makeScratchFolder(const std::string& prefix) {
     namespace fs = std::filesystem;
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
     std::string name = std::string(info->test_suite_name()) + "-" + info->name();
@@ -23,6 +26,12 @@ inline std::filesystem::path makeGameCopy(const std::string& prefix, uint8_t dis
         fs::temp_directory_path() / (prefix + "-" + std::to_string(::getpid()) + "-" + name);
     fs::remove_all(root);
     fs::create_directories(root);
+    return root;
+}
+
+inline std::filesystem::path makeGameCopy(const std::string& prefix, uint8_t display) {
+    namespace fs = std::filesystem;
+    const fs::path root = makeScratchFolder(prefix);
     for (const char* part : {"ega", "cga", "data"}) {
         fs::copy(fs::path(QUORBIX_GAME_DIR) / part, root / part, fs::copy_options::recursive);
     }
