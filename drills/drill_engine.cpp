@@ -184,6 +184,7 @@ void runProblem() {
     copyProblem(p.line, activeProblems.image, currentProblem);
     d.partStep = static_cast<int16_t>(std::max(1, activeProblems.image.count / 5));
     p.length = extractAnswer(p.line, answerActivity(), p.answer);
+    if (skin().answerAskable && !skin().answerAskable(p.line)) return;
     d.optionAtStart = d.option;
     traceProblem(currentProblem, p.line,
                  d.layout.vertical && verticalLayoutFits(p.line, skin().actmode));
