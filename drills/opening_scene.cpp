@@ -104,8 +104,8 @@ void playScene(Scene& scene) {
 void playOpeningScene() {
     Scene scene;
     scene.cga = tkCgaClass();
-    scene.bag = loadProgramResource("trashbag.cmb", kBagSize, false);
-    scene.trash = loadProgramResource("trash.cmb", kTrashSize, false);
+    scene.bag = loadFrames("trashbag.cmb", kBagSize, 1);
+    scene.trash = loadFrames("trash.cmb", kTrashSize, kTrashKinds);
     if (!shellState.fmPresent) scene.preparedSound = prepareSpeakerSound(33) != 0;
     const bool soundReady = shellState.fmPresent || speakerSoundReady(33);
     if (scene.bag && scene.trash && soundReady) {

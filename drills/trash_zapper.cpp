@@ -42,7 +42,7 @@ void zapWhatIsLeft() {
 
 // The button comes with the drill's sounds; it is drawn in its normal look at once.
 bool loadButton() {
-    if (!laserButton) laserButton = loadProgramResource("button.cmb", kButtonSize, false);
+    if (!laserButton) laserButton = loadFrames("button.cmb", kButtonSize, kButtonCharged);
     if (!laserButton) {
         showMemoryMessage("button.cmb 4950");
         return false;
@@ -149,6 +149,19 @@ void paintSegment(int k, bool lit) {
                       static_cast<int16_t>(187 - 11 * k)};
     tkPaintRect(&rect);
     tkSetPort(&saved);
+}
+
+NamedBlock* loadFrames(const char* name, size_t size, int frames) {
+    NamedBlock* block = loadProgramResource(name, size, false);
+    if (!block) return nullptr;
+    const PixelDepth depth = tkCgaClass() ? PixelDepth::Cga : PixelDepth::Ega;
+    for (int frame = 1; frame <= frames; ++frame) {
+        if (!findImage(block->span(), frame, depth).ok()) {
+            freeImages(block);
+            return nullptr;
+        }
+    }
+    return block;
 }
 
 TkPort playAreaPort() {

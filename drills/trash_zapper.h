@@ -45,6 +45,10 @@ void paintSegment(int k, bool lit);
 // The lit-segment colour as a pattern byte of the display in effect.
 uint8_t litSegmentByte();
 
+// Loads a collection of the program disk and keeps it only when it holds images 1..frames
+// whole for the display in effect: a short or damaged file counts as not loaded.
+NamedBlock* loadFrames(const char* name, size_t size, int frames);
+
 // The port of the litter and the scope: the whole screen's coordinates, clipped to the play
 // area.
 TkPort playAreaPort();

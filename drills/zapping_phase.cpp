@@ -29,9 +29,9 @@ struct Phase {
 constexpr std::array<int, 2> kPhaseSounds = {1, 6};
 
 bool loadPhase(Phase& phase) {
-    phase.trash = loadProgramResource("trash.cmb", kTrashSize, false);
-    phase.hot = loadProgramResource("hot.cmb", kTrashSize, false);
-    laserButton = loadProgramResource("button.cmb", kButtonSize, false);
+    phase.trash = loadFrames("trash.cmb", kTrashSize, kTrashKinds);
+    phase.hot = loadFrames("hot.cmb", kTrashSize, kTrashKinds);
+    laserButton = loadFrames("button.cmb", kButtonSize, kButtonCharged);
     bool ready = phase.trash && phase.hot && laserButton;
     for (size_t i = 0; i < kPhaseSounds.size(); ++i) {
         if (shellState.fmPresent) continue;
