@@ -40,8 +40,10 @@ void zapWhatIsLeft() {
     if (drillState.charge > 0) runZappingPhase();
 }
 
-// The button comes with the drill's sounds; it is drawn in its normal look at once.
-bool loadButton() {
+// The button comes with the drill's sounds and is drawn in its normal look at once; the gauge
+// is drawn again from the charge, which a retake has just cleared.
+bool prepareLaserScreen() {
+    for (int k = 0; k < kMaxCharge; ++k) paintSegment(k, k < drillState.charge);
     if (!laserButton) laserButton = loadFrames("button.cmb", kButtonSize, kButtonCharged);
     if (!laserButton) {
         showMemoryMessage("button.cmb 4950");
@@ -70,7 +72,7 @@ constexpr DrillSkin kLaserSkin = {
     .afterProblem = zapAfterEveryFifth,
     .afterPass = zapWhatIsLeft,
     .onPerfectPass = nullptr,
-    .prepareExtras = loadButton,
+    .prepareExtras = prepareLaserScreen,
     .releaseExtras = releaseButton,
     .answerAskable = leftAnswerAskable,
 };

@@ -274,6 +274,21 @@ INSTANTIATE_TEST_SUITE_P(
         return name.substr(0, name.find('.'));
     });
 
+// Phases that cannot be had keep the charge: the retake, which clears it, shows an empty gauge
+// again, and its one right answer lights two segments.
+TEST_F(Laser, ARetakeStartsWithTheGaugeOfItsClearedCharge) {
+    game_.write("ega/hot.cmb", {4, 0, 1, 2});
+    useProblems(laserTwos(5));
+    const std::string rightHand =
+        "type \"3\"\nkey Enter\nwait 3\ntype \"3\"\nkey Enter\nwait 30\n"
+        "key Space\nwait 5\n";
+    playLaser(laser_keys::kSkipScene + rightHand + keys::times(4, keys::right()) + kOk + kOk +
+              "wait 20\n" + keys::kRetake + keys::right() + kOk + "wait 20\n");
+    EXPECT_EQ(resultsOpened(), 2);
+    EXPECT_EQ(drillState.charge, 2);
+    EXPECT_EQ(litSegments(), 2);
+}
+
 TEST_F(Laser, ADamagedBackgroundReturnsToTheMainScreen) {
     game_.write("ega/act2.pak", {1, 2, 3});
     useProblems(laserTwos(5));
