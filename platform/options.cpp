@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "platform/audio.h"
+#include "platform/pdf_support.h"
 #include "platform/platform_state.h"
 #include "platform/sdl_backend.h"
 
@@ -12,7 +13,8 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: quorbix [--fullscreen] [--scale N] [--headless [--script FILE] [--shots DIR] "
-    "[--wav FILE]] [--trace FILE] [--printer FILE] [--printouts DIR] [--lp] [--lp-dest NAME] "
+    "[--wav FILE]] [--trace FILE] [--printer FILE] [--printouts DIR] [--paper a4|letter] [--lp] "
+    "[--lp-dest NAME] "
     "[--printer-fault offline|paper[:N]] [--drive-a DIR] [--drive-b DIR] "
     "[--floppies N] [--no-fm] [--no-sound] [--fail-alloc NAME]\n";
 
@@ -37,6 +39,7 @@ std::string* stringOption(Options& o, std::string_view name) {
     if (name == "--printer") return &o.printerFile;
     if (name == "--printouts") return &o.printoutsDir;
     if (name == "--lp-dest") return &o.lpDestination;
+    if (name == "--paper") return &o.paper;
     if (name == "--printer-fault") return &o.printerFault;
     if (name == "--drive-a") return &o.driveA;
     if (name == "--drive-b") return &o.driveB;
@@ -148,6 +151,9 @@ bool parseOptions(int argc, char** argv, Options& options) {
         if (!o.wavFile.empty()) return usage("--wav needs --headless");
     }
     if (!o.lpDestination.empty()) o.hostPrinter = true;
+    detail::Paper paper;
+    if (!o.paper.empty() && !detail::paperFromName(o.paper, paper))
+        return usage("--paper needs a4 or letter");
     if (!o.printerFault.empty() && !printerFaultValid(o.printerFault))
         return usage("--printer-fault needs offline or paper, optionally :N");
     options = std::move(o);

@@ -20,11 +20,14 @@ struct Options {
     std::string shotsDir;     // where `shot` writes PNGs
     std::string wavFile;      // headless: sound rendered at 48 kHz
     std::string printerFile;  // raw printer bytes appended here
-    // Printouts: each job as its bytes ("printout-NNNN.prn") and readable (".txt" or ".png").
+    // Printouts: each job as its bytes ("printout-NNNN.prn"), its pages (".pdf") and readable
+    // (".txt" or ".png").
     // Default: "printouts" in drive C:'s folder, unless printerFile is given or the run is an
     // in-process HeadlessSession.
     std::string printoutsDir;
-    bool hostPrinter = false;   // send printouts to the host's printing system instead
+    // The paper of PDF printouts and reports: "a4" or "letter"; empty: the locale's.
+    std::string paper;
+    bool hostPrinter = false;   // send printouts (their PDF) to the host's printing system
     std::string lpDestination;  // its printer (empty: the host's default)
     std::string lpProgram = "lp";
     // Test switch: the printer is "offline" or out of "paper"; with ":N" for N refused bytes,
