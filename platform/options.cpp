@@ -6,6 +6,7 @@
 #include "platform/audio.h"
 #include "platform/pdf_support.h"
 #include "platform/platform_state.h"
+#include "platform/record_tools.h"
 #include "platform/sdl_backend.h"
 
 namespace plat {
@@ -160,15 +161,17 @@ bool parseOptions(int argc, char** argv, Options& options) {
     return true;
 }
 
-int runMain(int argc, char** argv, const std::function<void()>& program) {
+int runMain(int argc, char** argv, const std::function<void()>& program, const RecordTools& tools) {
     Options options;
     for (int i = 1; i < argc; ++i) {
         const std::string_view a = argv[i];
         if (a == "--help" || a == "-h") {
             writeStdout(kUsage);
+            writeStdout(detail::kRecordToolsUsage);
             return 0;
         }
     }
+    if (detail::isRecordToolCommand(argc, argv)) return detail::runRecordTool(argc, argv, tools);
     if (!parseOptions(argc, argv, options)) return 64;
     return options.headless ? runHeadless(options, program) : runWindow(options, program);
 }

@@ -28,7 +28,10 @@ inline std::string commandOutput(const std::string& command) {
 }
 
 inline std::string quoted(const std::filesystem::path& p) {
-    return "'" + p.string() + "'";
+    std::string out = "'";
+    out += p.string();
+    out += '\'';
+    return out;
 }
 
 // One field of pdfinfo ("Pages", "Page size", ...), its value as printed.
