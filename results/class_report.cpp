@@ -137,7 +137,8 @@ ReportPage pupilPage(const std::string& name, const std::vector<const ResultReco
                       {}};
     for (const ResultRecord* r : rounds) {
         const RecordRow row = recordRow(*r);
-        charts.add({row.activity, subjectLabel(row)}, *r);
+        if (isDrill(r->activity) || scoresPoints(r->activity))
+            charts.add({row.activity, subjectLabel(row)}, *r);
         const std::string correct = row.total.empty() ? "" : row.correct + " / " + row.total;
         const std::string score = isDrill(r->activity)        ? row.score + " %"
                                   : scoresPoints(r->activity) ? row.score + " pts"

@@ -39,9 +39,9 @@ bool isDrill(uint8_t activity) {
     return activity == kRecordRocket || activity == kRecordLaser;
 }
 
-std::string csvField(const std::string& value, bool text) {
+std::string csvField(const std::string& value, bool fromFile) {
     std::string field = value;
-    if (text && !field.empty() && std::string_view("=+-@").find(field[0]) != std::string::npos)
+    if (fromFile && !field.empty() && std::string_view("=+-@").find(field[0]) != std::string::npos)
         field.insert(0, 1, '\'');
     if (field.find_first_of(",\"\r\n") == std::string::npos) return field;
     std::string quoted = "\"";
@@ -115,9 +115,10 @@ std::string recordsCsv(const std::vector<ResultRecord>& records) {
         "problem file\r\n";
     for (const ResultRecord& r : records) {
         const RecordRow row = recordRow(r);
+        // The texts taken from the file are guarded against formulas; the names are ours.
         const std::pair<const std::string*, bool> fields[] = {
-            {&row.name, true},      {&row.date, true},       {&row.activity, true},
-            {&row.subject, true},   {&row.level, false},     {&row.total, false},
+            {&row.name, true},      {&row.date, true},       {&row.activity, false},
+            {&row.subject, false},  {&row.level, false},     {&row.total, false},
             {&row.correct, false},  {&row.score, false},     {&row.startRound, false},
             {&row.endRound, false}, {&row.problemFile, true}};
         bool first = true;

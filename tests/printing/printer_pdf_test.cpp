@@ -124,9 +124,8 @@ TEST_F(PdfPages, AScreenPrintIsAsLargeAsThePrintersDots) {
     EXPECT_EQ(xppi, "216") << list;
     EXPECT_EQ(yppi, "216") << list;
     // The first dot: a quarter inch from the paper's edge, the paper centred on the page.
-    const std::string ppm = commandOutput("pdftoppm -r 216 -gray -x 0 -y 0 -W 1000 -H 120 " +
-                                          quoted(pdf) + " " + quoted(root_ / "shot"));
-    (void)ppm;
+    commandOutput("pdftoppm -r 216 -gray -x 0 -y 0 -W 1000 -H 120 " + quoted(pdf) + " " +
+                  quoted(root_ / "shot"));
     std::ifstream in(root_ / "shot-1.pgm", std::ios::binary);
     std::string magic;
     int w = 0, h = 0, maxValue = 0;
