@@ -142,6 +142,26 @@ TEST_F(PdfPages, AScreenPrintIsAsLargeAsThePrintersDots) {
     EXPECT_NEAR(firstInk, left, 2);
 }
 
+TEST(PaperOption, TakesA4OrLetter) {
+    auto parse = [](std::vector<std::string> args, plat::Options& o) {
+        args.insert(args.begin(), "quorbix");
+        std::vector<char*> argv;
+        for (std::string& a : args) argv.push_back(a.data());
+        ::testing::internal::CaptureStderr();
+        const bool ok = plat::parseOptions(static_cast<int>(argv.size()), argv.data(), o);
+        ::testing::internal::GetCapturedStderr();
+        return ok;
+    };
+    plat::Options o;
+    ASSERT_TRUE(parse({"--paper", "letter"}, o));
+    EXPECT_EQ(o.paper, "letter");
+    EXPECT_TRUE(parse({"--paper", "a4"}, o));
+    for (const char* bad : {"a5", "A4", "Letter", ""}) {
+        EXPECT_FALSE(parse({"--paper", bad}, o)) << bad;
+    }
+    EXPECT_FALSE(parse({"--paper"}, o));
+}
+
 TEST(PaperDefault, ComesFromTheLocale) {
     struct Case {
         const char* all;
