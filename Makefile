@@ -3,7 +3,8 @@
 # apt-get line to run.
 
 DEB_PACKAGES := cmake g++ make pkg-config libsdl2-dev libadplug-dev libpng-dev \
-                libgtest-dev libgmock-dev libbenchmark-dev
+                libgtest-dev libgmock-dev libbenchmark-dev \
+                libcairo2-dev fonts-dejavu-core poppler-utils
 FUZZ_PACKAGES := clang libclang-rt-14-dev
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 

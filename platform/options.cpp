@@ -4,7 +4,9 @@
 #include <sstream>
 
 #include "platform/audio.h"
+#include "platform/pdf_support.h"
 #include "platform/platform_state.h"
+#include "platform/record_tools.h"
 #include "platform/sdl_backend.h"
 
 namespace plat {
@@ -12,7 +14,8 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: quorbix [--fullscreen] [--scale N] [--headless [--script FILE] [--shots DIR] "
-    "[--wav FILE]] [--trace FILE] [--printer FILE] [--printouts DIR] [--lp] [--lp-dest NAME] "
+    "[--wav FILE]] [--trace FILE] [--printer FILE] [--printouts DIR] [--paper a4|letter] [--lp] "
+    "[--lp-dest NAME] "
     "[--printer-fault offline|paper[:N]] [--drive-a DIR] [--drive-b DIR] "
     "[--floppies N] [--no-fm] [--no-sound] [--fail-alloc NAME]\n";
 
@@ -37,6 +40,7 @@ std::string* stringOption(Options& o, std::string_view name) {
     if (name == "--printer") return &o.printerFile;
     if (name == "--printouts") return &o.printoutsDir;
     if (name == "--lp-dest") return &o.lpDestination;
+    if (name == "--paper") return &o.paper;
     if (name == "--printer-fault") return &o.printerFault;
     if (name == "--drive-a") return &o.driveA;
     if (name == "--drive-b") return &o.driveB;
@@ -148,21 +152,26 @@ bool parseOptions(int argc, char** argv, Options& options) {
         if (!o.wavFile.empty()) return usage("--wav needs --headless");
     }
     if (!o.lpDestination.empty()) o.hostPrinter = true;
+    detail::Paper paper;
+    if (!o.paper.empty() && !detail::paperFromName(o.paper, paper))
+        return usage("--paper needs a4 or letter");
     if (!o.printerFault.empty() && !printerFaultValid(o.printerFault))
         return usage("--printer-fault needs offline or paper, optionally :N");
     options = std::move(o);
     return true;
 }
 
-int runMain(int argc, char** argv, const std::function<void()>& program) {
+int runMain(int argc, char** argv, const std::function<void()>& program, const RecordTools& tools) {
     Options options;
     for (int i = 1; i < argc; ++i) {
         const std::string_view a = argv[i];
         if (a == "--help" || a == "-h") {
             writeStdout(kUsage);
+            writeStdout(detail::kRecordToolsUsage);
             return 0;
         }
     }
+    if (detail::isRecordToolCommand(argc, argv)) return detail::runRecordTool(argc, argv, tools);
     if (!parseOptions(argc, argv, options)) return 64;
     return options.headless ? runHeadless(options, program) : runWindow(options, program);
 }

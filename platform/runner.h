@@ -5,9 +5,12 @@
 
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "platform/report_document.h"
 
 namespace plat {
 
@@ -20,11 +23,14 @@ struct Options {
     std::string shotsDir;     // where `shot` writes PNGs
     std::string wavFile;      // headless: sound rendered at 48 kHz
     std::string printerFile;  // raw printer bytes appended here
-    // Printouts: each job as its bytes ("printout-NNNN.prn") and readable (".txt" or ".png").
+    // Printouts: each job as its bytes ("printout-NNNN.prn"), its pages (".pdf") and readable
+    // (".txt" or ".png").
     // Default: "printouts" in drive C:'s folder, unless printerFile is given or the run is an
     // in-process HeadlessSession.
     std::string printoutsDir;
-    bool hostPrinter = false;   // send printouts to the host's printing system instead
+    // The paper of PDF printouts and reports: "a4" or "letter"; empty: the locale's.
+    std::string paper;
+    bool hostPrinter = false;   // send printouts (their PDF) to the host's printing system
     std::string lpDestination;  // its printer (empty: the host's default)
     std::string lpProgram = "lp";
     // Test switch: the printer is "offline" or out of "paper"; with ":N" for N refused bytes,
@@ -45,10 +51,22 @@ bool printerFaultValid(std::string_view text);
 // error and answers false.
 bool parseOptions(int argc, char** argv, Options& options);
 
+// The record-file tools of the command line, which run without the game: the bytes of a
+// record file become CSV text or a report; false with the reason (for standard error).
+struct RecordTools {
+    std::function<bool(std::span<const uint8_t> file, std::string& csv, std::string& error)>
+        exportCsv;
+    std::function<bool(std::span<const uint8_t> file, ReportDocument& report, std::string& error)>
+        report;
+};
+
 // The program's entry: parse, start the backend, run `program`, shut down. Answers the exit
 // status (the game's own, 2 for a bad script line, 3 when a headless script ended while the
 // program still ran, 4 when the watchdog found it spinning; 64 for a bad command line).
-int runMain(int argc, char** argv, const std::function<void()>& program);
+// "--export-records FILE [OUT]" and "--report FILE OUT" run a record tool instead (status 0,
+// or 1 when the file is no good or the output cannot be written).
+int runMain(int argc, char** argv, const std::function<void()>& program,
+            const RecordTools& tools = {});
 
 // An in-process headless run for tests: virtual clock, scripted input, in-memory trace.
 // Only one session exists at a time.
