@@ -11,16 +11,20 @@ BUILD := build
 ASAN_BUILD := build-asan
 FUZZ_BUILD := build-fuzz
 
-.PHONY: play test build deps sanitize fuzz bench clean format
+.PHONY: play test build configure deps sanitize fuzz bench clean format
 
-play: build
+# Only the program and its game directory: the tests are built by `make test`.
+play: configure
+	cmake --build $(BUILD) -j $(JOBS) --target game
 	cd $(BUILD)/game && ./quorbix $(ARGS)
 
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
-build: deps
+configure: deps
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release
+
+build: configure
 	cmake --build $(BUILD) -j $(JOBS)
 
 # The same suite under AddressSanitizer and UndefinedBehaviorSanitizer.
