@@ -3,7 +3,8 @@
 # apt-get line to run.
 
 DEB_PACKAGES := cmake g++ make pkg-config libsdl2-dev libadplug-dev libpng-dev \
-                libgtest-dev libgmock-dev libbenchmark-dev
+                libgtest-dev libgmock-dev libbenchmark-dev \
+                desktop-file-utils appstream groff-base dpkg-dev
 FUZZ_PACKAGES := clang libclang-rt-14-dev
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
@@ -11,7 +12,7 @@ BUILD := build
 ASAN_BUILD := build-asan
 FUZZ_BUILD := build-fuzz
 
-.PHONY: play test build configure deps sanitize fuzz bench clean format
+.PHONY: play test build configure deps package sanitize fuzz bench clean format
 
 # Only the program and its game directory: the tests are built by `make test`.
 play: configure
@@ -26,6 +27,10 @@ configure: deps
 
 build: configure
 	cmake --build $(BUILD) -j $(JOBS)
+
+# The Debian package, in $(BUILD)/ (quorbix_VERSION_ARCH.deb).
+package: build
+	cd $(BUILD) && cpack -G DEB
 
 # The same suite under AddressSanitizer and UndefinedBehaviorSanitizer.
 sanitize: deps
