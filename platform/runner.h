@@ -36,7 +36,18 @@ struct Options {
     // Test switch: the printer is "offline" or out of "paper"; with ":N" for N refused bytes,
     // then it is ready.
     std::string printerFault;
-    std::string driveC;          // host folder of drive C: (default: working directory)
+    std::string driveC;  // host folder of drive C: (default: working directory)
+    // Per-user mode: the installed data laid under drive C: (reads fall back to it, a first
+    // write copies a file from it into driveC). Empty: drive C: is driveC alone.
+    std::string installedData;
+    std::string dataDir;     // --data-dir: the per-user folder
+    std::string configFile;  // --config: the configuration file (else the user's own)
+    // --drive LETTER=DIR in order (an empty folder forgets the letter's saved mapping), and
+    // after start-up the mappings in effect (D: to Z:).
+    std::vector<std::pair<char, std::string>> driveMappings;
+    // Problems with the installation found before the game started, each as the few short
+    // lines of a message box (standard error has had them already).
+    std::vector<std::vector<std::string>> startupNotices;
     std::string driveA, driveB;  // host folders of the floppy drives (empty: no disk in it)
     int floppyCount = 0;         // floppy drives the equipment word reports
     bool noFm = false;           // no FM card: the speaker path
@@ -59,6 +70,12 @@ struct RecordTools {
     std::function<bool(std::span<const uint8_t> file, ReportDocument& report, std::string& error)>
         report;
 };
+
+// Chooses drive C: (the working directory when it holds a game folder, else the per-user data
+// folder over the installed data), reads the configuration file (not in a headless run unless
+// configFile is given), saves the command line's drive mappings in it, and notes what was
+// wrong in startupNotices and on standard error. runMain calls it; sessions do not.
+void prepareInstallation(Options& options);
 
 // The program's entry: parse, start the backend, run `program`, shut down. Answers the exit
 // status (the game's own, 2 for a bad script line, 3 when a headless script ended while the
