@@ -50,4 +50,7 @@ bool askRetry(int errorCode, bool characterDevice, int& tries);
 std::string driveRoot(int drive);
 bool hostWritable(const std::filesystem::path& p);
 
+// The error code the test fault hook answers for a DOS service (0: none).
+int injectedFault(std::string_view call);
+
 }  // namespace plat::detail
