@@ -277,6 +277,9 @@ bool allocationShouldFail(std::string_view name);
 
 void writeStdout(std::string_view text);
 void writeStderr(std::string_view text);
+// The message of a fatal end for a user who sees no terminal: in a window, a native message
+// box (answered before the window closes); headless, nothing.
+void showFatalMessage(std::string_view text);
 
 // Whether this run is headless (no window, virtual clock).
 bool isHeadless();
