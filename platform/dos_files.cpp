@@ -9,11 +9,24 @@
 
 #include "platform/dos_internal.h"
 #include "platform/platform_state.h"
+#include "platform/runner.h"
 
 namespace fs = std::filesystem;
 
 namespace plat {
 namespace detail {
+
+namespace {
+DosFaultHook& faultHook() {
+    static DosFaultHook hook;
+    return hook;
+}
+}  // namespace
+
+int injectedFault(std::string_view call) {
+    return faultHook() ? faultHook()(call) : 0;
+}
+
 namespace {
 
 DosHandle* handleFor(int handle) {
@@ -135,7 +148,12 @@ void closeDos() {
 
 }  // namespace detail
 
+void setDosFaultHook(DosFaultHook hook) {
+    detail::faultHook() = std::move(hook);
+}
+
 DosResult dosOpen(std::string_view path, OpenMode mode) {
+    if (const int e = detail::injectedFault("open")) return {0, e};
     if (detail::openHandles() >= detail::kMaxOpenFiles) return {0, dos_error::kTooManyFiles};
     detail::ResolvedPath r;
     if (const int e = detail::resolvePath(path, r)) return {0, e};
@@ -146,6 +164,7 @@ DosResult dosOpen(std::string_view path, OpenMode mode) {
 }
 
 DosResult dosCreate(std::string_view path) {
+    if (const int e = detail::injectedFault("create")) return {0, e};
     if (detail::openHandles() >= detail::kMaxOpenFiles) return {0, dos_error::kTooManyFiles};
     detail::ResolvedPath r;
     if (const int e = detail::resolvePath(path, r)) return {0, e};
@@ -179,6 +198,7 @@ DosResult dosCreate(std::string_view path) {
 }
 
 DosResult dosRead(int handle, std::span<uint8_t> into) {
+    if (const int e = detail::injectedFault("read")) return {0, e};
     detail::DosHandle* h = detail::handleFor(handle);
     if (!h) return {0, dos_error::kInvalidHandle};
     if (h->mode == OpenMode::write) return {0, dos_error::kAccessDenied};
@@ -203,6 +223,7 @@ DosResult dosRead(int handle, std::span<uint8_t> into) {
 }
 
 DosResult dosWrite(int handle, std::span<const uint8_t> bytes) {
+    if (const int e = detail::injectedFault("write")) return {0, e};
     detail::DosHandle* h = detail::handleFor(handle);
     if (!h) return {0, dos_error::kInvalidHandle};
     if (h->mode == OpenMode::read) return {0, dos_error::kAccessDenied};
@@ -231,6 +252,7 @@ DosResult dosWrite(int handle, std::span<const uint8_t> bytes) {
 }
 
 DosResult dosSeek(int handle, int32_t offset, SeekFrom from) {
+    if (const int e = detail::injectedFault("seek")) return {0, e};
     detail::DosHandle* h = detail::handleFor(handle);
     if (!h) return {0, dos_error::kInvalidHandle};
     const int whence = from == SeekFrom::start     ? SEEK_SET
@@ -255,10 +277,13 @@ DosResult dosClose(int handle) {
     if (!h) return {0, dos_error::kInvalidHandle};
     const int fd = h->fd;
     h->fd = -1;
-    return {0, ::close(fd) == 0 ? 0 : dos_error::kWriteFault};
+    const int closed = ::close(fd) == 0 ? 0 : dos_error::kWriteFault;
+    if (const int e = detail::injectedFault("close")) return {0, e};
+    return {0, closed};
 }
 
 DosResult dosDelete(std::string_view path) {
+    if (const int e = detail::injectedFault("delete")) return {0, e};
     detail::ResolvedPath r;
     if (const int e = detail::resolvePath(path, r)) return {0, e};
     if (r.lastComponent.empty() || r.lastComponent.find_first_of("*?") != std::string::npos)
@@ -275,6 +300,7 @@ DosResult dosDelete(std::string_view path) {
 }
 
 DosResult dosRename(std::string_view from, std::string_view to) {
+    if (const int e = detail::injectedFault("rename")) return {0, e};
     detail::ResolvedPath a, b;
     if (const int e = detail::resolvePath(from, a)) return {0, e};
     if (!a.exists || a.lastComponent.empty()) return {0, dos_error::kFileNotFound};
@@ -290,6 +316,59 @@ DosResult dosRename(std::string_view from, std::string_view to) {
     std::error_code ec;
     fs::rename(a.host, b.host, ec);
     return {0, ec ? dos_error::kAccessDenied : 0};
+}
+
+}  // namespace plat
+
+namespace plat {
+
+DosResult dosReplace(std::string_view from, std::string_view to) {
+    if (const int e = detail::injectedFault("replace")) return {0, e};
+    detail::ResolvedPath a, b;
+    if (const int e = detail::resolvePath(from, a)) return {0, e};
+    if (!a.exists || a.lastComponent.empty() || a.isDirectory) return {0, dos_error::kFileNotFound};
+    if (const int e = detail::resolvePath(to, b)) return {0, e};
+    if (a.drive != b.drive) return {0, dos_error::kNotSameDevice};
+    detail::DosName n;
+    if (b.lastComponent.empty() || !detail::parseDosComponent(b.lastComponent, false, n) ||
+        b.isDirectory)
+        return {0, dos_error::kAccessDenied};
+    const bool layered = detail::layeredDrive(b.drive);
+    if (layered) {
+        // An installed file is never written: the new bytes become the user's own copy.
+        if (b.fromLower) {
+            b.host = b.hostDir / b.lowerHost.filename();
+            b.exists = b.fromLower = false;
+        }
+        if (!detail::makeUpperFolder(b)) return {0, dos_error::kAccessDenied};
+    }
+    int tries = 0;
+    if (!detail::writableOrRetry(b.hostDir, tries) ||
+        (b.exists && !detail::writableOrRetry(b.host, tries)))
+        return {0, dos_error::kAccessDenied};
+    if (!detail::hostWritable(a.hostDir)) return {0, dos_error::kAccessDenied};
+    // rename(2) replaces the target atomically; a name differing only in case keeps the
+    // spelling the file already has on the host.
+    if (::rename(a.host.c_str(), b.host.c_str()) != 0) return {0, dos_error::kAccessDenied};
+    if (layered) detail::setHiddenInLower(b.dosKey, false);
+    return {0, 0};
+}
+
+DosResult dosCommitFolder(std::string_view path) {
+    if (const int e = detail::injectedFault("commit-folder")) return {0, e};
+    detail::ResolvedPath r;
+    if (const int e = detail::resolvePath(path, r)) return {0, e};
+    const int fd = ::open(r.hostDir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return {0, dos_error::kAccessDenied};
+    int code = 0;
+    while (::fsync(fd) != 0) {
+        if (errno == EINTR) continue;
+        // Some hosts cannot sync a folder (network folders); the rename itself has happened.
+        if (errno != EINVAL && errno != EROFS) code = dos_error::kWriteFault;
+        break;
+    }
+    ::close(fd);
+    return {0, code};
 }
 
 }  // namespace plat

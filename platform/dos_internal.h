@@ -69,4 +69,7 @@ bool makeUpperFolder(const ResolvedPath& r);
 // Copies an installed file into the per-user folder as `to` (a file of the user's own).
 bool copyFromLower(const std::filesystem::path& from, const std::filesystem::path& to);
 
+// The error code the test fault hook answers for a DOS service (0: none).
+int injectedFault(std::string_view call);
+
 }  // namespace plat::detail

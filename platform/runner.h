@@ -85,6 +85,13 @@ void prepareInstallation(Options& options);
 int runMain(int argc, char** argv, const std::function<void()>& program,
             const RecordTools& tools = {});
 
+// Tests: called before each DOS file service (its name: "open", "create", "read", "write",
+// "seek", "commit", "close", "delete", "rename", "replace", "commit-folder", "lock"); an answer
+// other than 0 makes the call fail with that DOS error code before it touches the host (a failed
+// close still frees its handle). An empty hook (the default) injects nothing.
+using DosFaultHook = std::function<int(std::string_view call)>;
+void setDosFaultHook(DosFaultHook hook);
+
 // An in-process headless run for tests: virtual clock, scripted input, in-memory trace.
 // Only one session exists at a time.
 class HeadlessSession {

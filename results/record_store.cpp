@@ -7,6 +7,7 @@
 #include "platform/platform.h"
 #include "results/records.h"
 #include "toolkit/input/events.h"
+#include "toolkit/resources/safe_save.h"
 #include "wiz/wiz.h"
 
 namespace {
@@ -250,9 +251,13 @@ AppendResult appendRecordTo(const std::string& path, const ResultRecord& record)
 
 PrepareOutcome prepareRecordFileAt(const std::string& path) {
     wizError = 0;
-    plat::DosResult opened = plat::dosOpen(path, plat::OpenMode::readWrite);
-    if (!opened.ok() && opened.error == plat::dos_error::kFileNotFound)
-        opened = plat::dosCreate(path);
+    const plat::DosResult opened = plat::dosOpen(path, plat::OpenMode::readWrite);
+    if (!opened.ok() && opened.error == plat::dos_error::kFileNotFound) {
+        // A new file appears whole, header and all, or not at all (never empty on a full disk).
+        if (!saveFileSafely(path, encodeRecordHeader(0))) return PrepareOutcome::kNotOpened;
+        plat::TraceEvent("file-write").str("path", path).num("bytes", kRecordHeaderSize).emit();
+        return PrepareOutcome::kMadeRecordFile;
+    }
     if (!opened.ok()) return PrepareOutcome::kNotOpened;
     const int handle = opened.value;
     const plat::DosResult end = plat::dosSeek(handle, 0, plat::SeekFrom::end);

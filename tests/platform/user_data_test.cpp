@@ -119,6 +119,23 @@ TEST_F(LayeredTest, TheDefaultsSaveSequenceLeavesOneFileOfTheUsers) {
     EXPECT_EQ(readAll("DEFAULTS.LST"), "saved choices");
 }
 
+// A safe save over an installed file: the copy written beside it replaces it in the user's
+// folder only, and the installed file stays as shipped.
+TEST_F(LayeredTest, ReplacingAnInstalledFileMakesTheUsersCopy) {
+    {
+        plat::HeadlessSession session(options());
+        ASSERT_TRUE(create("DATA\\ADD1.$$$", "new sums"));
+        ASSERT_TRUE(plat::dosReplace("DATA\\ADD1.$$$", "DATA\\ADD1.DAT").ok());
+        EXPECT_EQ(find("DATA\\ADD1.*"), std::vector<std::string>{"ADD1.DAT 8"});
+        ASSERT_TRUE(create("MAIN.$$$", "brand new"));  // a target nobody has yet
+        ASSERT_TRUE(plat::dosReplace("MAIN.$$$", "EGA\\MAIN.NEW").ok());
+    }
+    EXPECT_EQ(user.read("data/Add1.dat"), "new sums");
+    plat::HeadlessSession again(options());
+    EXPECT_EQ(readAll("DATA\\ADD1.DAT"), "new sums");
+    EXPECT_EQ(readAll("EGA\\MAIN.NEW"), "brand new");
+}
+
 TEST_F(LayeredTest, ADeletedInstalledFileStaysDeletedUntilMadeAgain) {
     {
         plat::HeadlessSession session(options());
