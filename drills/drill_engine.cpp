@@ -104,12 +104,7 @@ void revealAnswer(const Presentation& p, const AnswerEntry& entry) {
 
 void startRoundScreen() {
     if (!showProgramPicture(skin().background, 0)) {
-        // Never a silent refusal: the user learns which file keeps the activity from starting.
-        const std::string file = std::string("The picture \"") + skin().background + "\"";
-        const char* lines[] = {"This activity can't start:", file.c_str(),
-                               "is missing or damaged."};
-        const uint16_t aligns[] = {wiz_align::kCentre, wiz_align::kCentre, wiz_align::kCentre};
-        showMessageBox(60, 60, lines, aligns, 3, nullptr, "OK", 0, nullptr);
+        showPictureKeepsActivityOut(skin().background);
         setDrillQuit();
         return;
     }
@@ -170,6 +165,14 @@ void launchWhenPerfect() {
 }
 
 }  // namespace
+
+void showPictureKeepsActivityOut(const char* picture) {
+    // Never a silent refusal: the user learns which file keeps the activity from starting.
+    const std::string file = std::string("The picture \"") + picture + "\"";
+    const char* lines[] = {"This activity can't start:", file.c_str(), "is missing or damaged."};
+    const uint16_t aligns[] = {wiz_align::kCentre, wiz_align::kCentre, wiz_align::kCentre};
+    showMessageBox(60, 60, lines, aligns, 3, nullptr, "OK", 0, nullptr);
+}
 
 int buildOrder(int16_t (&order)[kMaxOrder], int problemCount) {
     const int n = std::min(problemCount, kMaxProblems);

@@ -93,7 +93,10 @@ void runTrashZapper() {
     drillState.cursorColour = kLaserCursor;
     drillState.glyphStyle = kGlyphStyleLaser;
     drillState.skin = &kLaserSkin;
-    if (!showProgramPicture(kBackground, 0)) return;
+    if (!showProgramPicture(kBackground, 0)) {
+        showPictureKeepsActivityOut(kBackground);
+        return;
+    }
     playOpeningScene();
     shellState.stopRequested = 0;
     runDrillActivity();

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -227,21 +228,26 @@ TEST_F(Laser, F1DuringAPhaseShowsTheHelpBoxAndEscStopsTheRound) {
     EXPECT_EQ(resultsOpened(), 1);
 }
 
-// Damaged art takes the activity's failure paths: the memory message names the files, and only
-// that step is skipped; a phase that cannot be had keeps the charge, so that a sixth right
-// answer adds nothing.
+// Damaged or missing art takes the activity's failure paths: the memory message names the
+// files, and only that step is skipped; a phase that cannot be had keeps the charge, so that a
+// sixth right answer adds nothing.
 struct DamagedArt {
     const char* file;
     const char* detail;
     std::string script;
     bool phaseSkipped;
+    bool missing = false;  // removed rather than damaged
 };
 
 class DamagedLaserArt : public Laser, public ::testing::WithParamInterface<DamagedArt> {};
 
 TEST_P(DamagedLaserArt, ShowsTheMemoryMessageAndSkipsTheStep) {
     const DamagedArt& c = GetParam();
-    game_.write(std::string("ega/") + c.file, {4, 0, 1, 2});
+    if (c.missing) {
+        std::filesystem::remove(game_.path(std::string("ega/") + c.file));
+    } else {
+        game_.write(std::string("ega/") + c.file, {4, 0, 1, 2});
+    }
     useProblems(laserTwos(6));
     playLaser(c.script + keys::kMainScreen);
     EXPECT_TRUE(traceHas("msgbox", std::string("\"There is not enough memory to play this "
@@ -268,10 +274,15 @@ INSTANTIATE_TEST_SUITE_P(
         DamagedArt{"button.cmb", "button.cmb 4950",
                    kSkipScene + kOk + keys::times(5, keys::right()) + kOk + kOk + keys::right() +
                        kOk + kOk,
-                   true}),
+                   true},
+        // Without the litter neither the opening scene nor a phase can be had; each time the
+        // missing file is named first ("A file is missing.").
+        DamagedArt{"trash.cmb", "trash.cmb 4800 hot.cmb 4800 button.cmb 4950",
+                   kOk + kOk + keys::times(5, keys::right()) + kOk + kOk + keys::right() + kOk,
+                   true, true}),
     [](const ::testing::TestParamInfo<DamagedArt>& info) {
         std::string name = info.param.file;
-        return name.substr(0, name.find('.'));
+        return name.substr(0, name.find('.')) + (info.param.missing ? "Missing" : "");
     });
 
 // Phases that cannot be had keep the charge: the retake, which clears it, shows an empty gauge
@@ -289,12 +300,14 @@ TEST_F(Laser, ARetakeStartsWithTheGaugeOfItsClearedCharge) {
     EXPECT_EQ(litSegments(), 2);
 }
 
-TEST_F(Laser, ADamagedBackgroundReturnsToTheMainScreen) {
+// The activity says which picture keeps it from starting, once, and returns.
+TEST_F(Laser, ADamagedBackgroundSaysSoAndReturnsToTheMainScreen) {
     game_.write("ega/act2.pak", {1, 2, 3});
     useProblems(laserTwos(5));
-    playLaser("wait 20\n");
+    playLaser("wait 20\nkey Enter\nwait 20\n");
     EXPECT_TRUE(presented().empty());
-    EXPECT_TRUE(events("msgbox").empty());
+    EXPECT_EQ(events("msgbox").size(), 1u);
+    EXPECT_TRUE(traceHas("msgbox", "This activity can't start:\",\"The picture \\\"act2.pak"));
 }
 
 }  // namespace
