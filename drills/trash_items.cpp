@@ -56,6 +56,7 @@ void moveScope(Scope& scope, uint8_t scan) {
         edge = static_cast<int16_t>(std::clamp(edge + step, low, high));
     };
     constexpr int kSize = 16;
+    constexpr int kLowestTop = kPlayBottom - 1 - kSize;  // the bottom edge on row 123
     switch (scan) {
         case kScanRight:
             by(scope.left, kScopeStep, kPlayLeft, kPlayRight - kSize);
@@ -64,10 +65,10 @@ void moveScope(Scope& scope, uint8_t scan) {
             by(scope.left, -kScopeStep, kPlayLeft, kPlayRight - kSize);
             break;
         case kScanUp:
-            by(scope.top, -kScopeStep, kPlayTop, kPlayBottom - kSize);
+            by(scope.top, -kScopeStep, kPlayTop, kLowestTop);
             break;
         case kScanDown:
-            by(scope.top, kScopeStep, kPlayTop, kPlayBottom - kSize);
+            by(scope.top, kScopeStep, kPlayTop, kLowestTop);
             break;
         default:
             break;

@@ -6,6 +6,7 @@
 #include "drills/drill_engine.h"
 #include "drills/trash_items.h"
 #include "drills/trash_zapper.h"
+#include "platform/platform.h"
 #include "shell/shell_state.h"
 #include "sound/sound.h"
 #include "toolkit/input/events.h"
@@ -15,6 +16,7 @@
 namespace {
 
 constexpr int16_t kBeamY = 125;
+constexpr uint32_t kBeamFlashMs = 40;
 
 // What one phase holds: its pictures, its speaker sounds, the litter and the scope.
 struct Phase {
@@ -97,8 +99,8 @@ void drawScope(const Scope& s) {
     tkFrameRect(&inner);
 }
 
-// The two beams from the play area's bottom corners to the scope's centre, drawn and at once
-// erased.
+// The two beams from the play area's bottom corners to the scope's centre, drawn and erased
+// again after a flash long enough for the window to show them.
 void flashBeams(const Scope& s) {
     tkPenMode(kTkXor);
     tkPenPattern(patternOf(litSegmentByte()));
@@ -107,6 +109,7 @@ void flashBeams(const Scope& s) {
             tkMoveTo(from, kBeamY);
             tkLineTo(s.centreX(), s.centreY());
         }
+        if (pass == 0) plat::idleFor(kBeamFlashMs);
     }
 }
 
@@ -150,13 +153,15 @@ void moveItems(Phase& phase) {
     }
 }
 
+// The event is taken while the scope still shows: a poll that finds nothing lets the window
+// present the screen, and a present between erasing and redrawing would make the scope flicker.
 void frameLoop(Phase& phase) {
     while (!drillQuit()) {
         drawScope(phase.scope);
         waitOneTick();
-        drawScope(phase.scope);
         WizEvent event{};
         fetchDrillEvent(&event);
+        drawScope(phase.scope);
         if (event.kind == kEventExtKey) moveScope(phase.scope, event.scan);
         if (event.kind == kEventKey) fire(phase);
         moveItems(phase);

@@ -70,8 +70,8 @@ TEST(TrashScope, ArrowsMoveUpToSixPixelsWithinThePlayArea) {
         {Scope{246, 52}, kScanRight, 249, 52},   // right edge stops at 265
         {Scope{70, 52}, kScanLeft, 67, 52},      // left edge at 67
         {Scope{158, 23}, kScanUp, 158, 20},      // top edge at 20
-        {Scope{158, 104}, kScanDown, 158, 108},  // bottom edge at 124
-        {Scope{249, 108}, kScanRight, 249, 108}, {Scope{158, 52}, 0x47, 158, 52},  // Home: nothing
+        {Scope{158, 104}, kScanDown, 158, 107},  // bottom edge at 123, the last row
+        {Scope{249, 107}, kScanRight, 249, 107}, {Scope{158, 52}, 0x47, 158, 52},  // Home: nothing
     };
     for (const Case& c : cases) {
         Scope s = c.from;
