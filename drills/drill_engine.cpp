@@ -104,12 +104,7 @@ void revealAnswer(const Presentation& p, const AnswerEntry& entry) {
 
 void startRoundScreen() {
     if (!showProgramPicture(skin().background, 0)) {
-        // Never a silent refusal: the user learns which file keeps the activity from starting.
-        const std::string file = std::string("The picture \"") + skin().background + "\"";
-        const char* lines[] = {"This activity can't start:", file.c_str(),
-                               "is missing or damaged."};
-        const uint16_t aligns[] = {wiz_align::kCentre, wiz_align::kCentre, wiz_align::kCentre};
-        showMessageBox(60, 60, lines, aligns, 3, nullptr, "OK", 0, nullptr);
+        showPictureKeepsActivityOut(skin().background);
         setDrillQuit();
         return;
     }
@@ -171,6 +166,14 @@ void launchWhenPerfect() {
 
 }  // namespace
 
+void showPictureKeepsActivityOut(const char* picture) {
+    // Never a silent refusal: the user learns which file keeps the activity from starting.
+    const std::string file = std::string("The picture \"") + picture + "\"";
+    const char* lines[] = {"This activity can't start:", file.c_str(), "is missing or damaged."};
+    const uint16_t aligns[] = {wiz_align::kCentre, wiz_align::kCentre, wiz_align::kCentre};
+    showMessageBox(60, 60, lines, aligns, 3, nullptr, "OK", 0, nullptr);
+}
+
 int buildOrder(int16_t (&order)[kMaxOrder], int problemCount) {
     const int n = std::min(problemCount, kMaxProblems);
     if (n <= 0) return 0;
@@ -191,6 +194,7 @@ void runProblem() {
     copyProblem(p.line, activeProblems.image, currentProblem);
     d.partStep = static_cast<int16_t>(std::max(1, activeProblems.image.count / 5));
     p.length = extractAnswer(p.line, answerActivity(), p.answer);
+    if (skin().answerAskable && !skin().answerAskable(p.line)) return;
     d.optionAtStart = d.option;
     traceProblem(currentProblem, p.line,
                  d.layout.vertical && verticalLayoutFits(p.line, skin().actmode));

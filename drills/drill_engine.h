@@ -20,6 +20,9 @@ void runDrillRound();
 void runRetakeRound();
 void runProblem();
 
+// "This activity can't start:" with the background picture that could not be shown.
+void showPictureKeepsActivityOut(const char* picture);
+
 // The presentation order of a round of n problems: 0..n-1, cycled to at least 5 places, then
 // shuffled by max(n, 5) random swaps. Answers the number of places (0 when n is 0).
 int buildOrder(int16_t (&order)[kMaxOrder], int problemCount);

@@ -56,4 +56,7 @@ struct DrillSkin {
     void (*onPerfectPass)();  // a completed round, or a retake after one, all right
     bool (*prepareExtras)();  // pictures and sounds of its own; false: memory was short
     void (*releaseExtras)();
+    // Whether a problem has an answer this activity may ask (null: every problem); a problem
+    // without one is passed over uncounted.
+    bool (*answerAskable)(const ProblemLine& line);
 };

@@ -95,6 +95,7 @@ constexpr DrillSkin kRocketSkin = {
     .onPerfectPass = launchRocket,
     .prepareExtras = nullptr,
     .releaseExtras = nullptr,
+    .answerAskable = nullptr,
 };
 
 // The part's picture, loaded at its first use; null (after the memory message) when it

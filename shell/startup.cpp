@@ -2,6 +2,7 @@
 #include <cstring>
 
 #include "drills/rocket.h"
+#include "drills/trash_zapper.h"
 #include "editor/editor.h"
 #include "platform/platform.h"
 #include "problems/number_font.h"
@@ -88,9 +89,10 @@ void runViewerActivity() {
 // What the main loop runs for each activity number; the activities join as they are built.
 using ActivityRunner = void (*)();
 constexpr ActivityRunner kActivities[kActivityViewer + 1] = {
-    nullptr, runRocketLauncher, nullptr, nullptr, nullptr, runEditorActivity, runViewerActivity};
+    nullptr, runRocketLauncher, runTrashZapper,   nullptr,
+    nullptr, runEditorActivity, runViewerActivity};
 
-// Raraz Uduvaz, Verara Viziviru and the arcade are not in this version yet: say so instead of
+// Verara Viziviru and the arcade are not in this version yet: say so instead of
 // returning to the main screen without a word.
 void sayActivityNotReady() {
     static const char* const lines[] = {"This activity is not ready yet.",

@@ -55,6 +55,7 @@ const PictureSpec kPictures[] = {
     {"Main.pak", PaletteVariant::Standard},   {"Entry.pak", PaletteVariant::Variant1},
     {"Space.pak", PaletteVariant::Variant1},  {"platform.pak", PaletteVariant::Standard},
     {"bkgrd2.pak", PaletteVariant::Standard}, {"cert.pak", PaletteVariant::Standard},
+    {"act2.pak", PaletteVariant::Standard},
 };
 
 struct CollectionSpec {
@@ -76,7 +77,9 @@ const CollectionSpec kCollections[] = {
     {"wingb.cmb", 11100, 10, 14, 44, nullptr},      {"head.cmb", 11100, 10, 44, 48, nullptr},
     {"walk.cmb", 4420, 10, 16, 25, "walkmask.cmb"}, {"face.cmb", 2050, 10, 0, 14, nullptr},
     {"smoke.cmb", 3630, 9, 38, 0, nullptr},         {"mini.cmb", 2200, 10, 16, 16, "minimask.cmb"},
-    {"master.cmb", 1300, 1, 80, 30, nullptr},
+    {"master.cmb", 1300, 1, 80, 30, nullptr},       {"trash.cmb", 4800, 28, 18, 16, nullptr},
+    {"hot.cmb", 4800, 28, 18, 16, nullptr},         {"button.cmb", 4950, 3, 48, 44, nullptr},
+    {"trashbag.cmb", 900, 1, 40, 42, nullptr},
 };
 
 TEST(BuiltArt, PicturesDecodeWithinTheirBlock) {
@@ -391,6 +394,62 @@ TEST(BuiltArt, ConvertedArtShowsTheSameOnCga) {
         for (size_t p = 0; p < ega.pixels.size(); ++p) {
             ASSERT_EQ(ega.pixels[p] & 3, cga.pixels[p]) << name;
         }
+    }
+}
+
+// Raraz Uduvaz paints its play area black and draws the gauge's segments itself.
+TEST(BuiltArt, LaserBackgroundLeavesThePlayAreaAndTheGaugeBlack) {
+    for (const std::string dir : kDirs) {
+        const PixelImage plane = picturePlane(dir, "act2.pak");
+        EXPECT_TRUE(allColour(plane, 67, 20, 265, 123, 0)) << dir << ": play area";
+        for (int k = 0; k < 10; ++k) {
+            EXPECT_TRUE(allColour(plane, 1, 177 - 11 * k, 14, 186 - 11 * k, 0))
+                << dir << ": segment " << k;
+            // Something tells the segments apart when they are unlit.
+            EXPECT_FALSE(allColour(plane, 1, 176 - 11 * k, 14, 176 - 11 * k, 0))
+                << dir << ": the rule above segment " << k;
+        }
+    }
+}
+
+// The litter moves two pixels left a step and one up or down every second step, drawn in copy
+// mode over black: each image must cover its previous place, so its two right columns and its
+// top and bottom rows are black. Each kind looks different from every other, and its glowing
+// version from it.
+TEST(BuiltArt, LitterKindsDifferAndCoverTheirTrail) {
+    for (const std::string dir : kDirs) {
+        const auto trash = collectionImages(dir, "trash.cmb");
+        const auto hot = collectionImages(dir, "hot.cmb");
+        ASSERT_EQ(trash.size(), 28u);
+        ASSERT_EQ(hot.size(), 28u);
+        for (size_t i = 0; i < trash.size(); ++i) {
+            for (const PixelImage* image : {&trash[i], &hot[i]}) {
+                const int w = image->width, h = image->height;
+                EXPECT_TRUE(allColour(*image, w - 2, 0, w - 1, h - 1, 0)) << dir << " " << i + 1;
+                EXPECT_TRUE(allColour(*image, 0, 0, w - 1, 0, 0)) << dir << " " << i + 1;
+                EXPECT_TRUE(allColour(*image, 0, h - 1, w - 1, h - 1, 0)) << dir << " " << i + 1;
+            }
+            int lit = 0;
+            for (uint8_t p : trash[i].pixels) lit += p != 0;
+            EXPECT_GE(lit, 40) << dir << ": kind " << i + 1 << " is hardly visible";
+            EXPECT_NE(trash[i].pixels, hot[i].pixels) << dir << ": kind " << i + 1;
+            for (size_t j = 0; j < i; ++j) {
+                int differ = 0;
+                for (size_t p = 0; p < trash[i].pixels.size(); ++p) {
+                    differ += trash[i].pixels[p] != trash[j].pixels[p];
+                }
+                EXPECT_GE(differ, 30) << dir << ": kinds " << j + 1 << " and " << i + 1;
+            }
+        }
+        const auto bag = collectionImages(dir, "trashbag.cmb");
+        ASSERT_EQ(bag.size(), 1u);
+        EXPECT_TRUE(allColour(bag[0], bag[0].width - 2, 0, bag[0].width - 1, bag[0].height - 1, 0))
+            << dir << ": the bag's trail";
+        const auto button = collectionImages(dir, "button.cmb");
+        ASSERT_EQ(button.size(), 3u);
+        EXPECT_NE(button[0].pixels, button[1].pixels) << dir;
+        EXPECT_NE(button[0].pixels, button[2].pixels) << dir;
+        EXPECT_NE(button[1].pixels, button[2].pixels) << dir;
     }
 }
 

@@ -1,0 +1,198 @@
+// Raraz Uduvaz: its entry, its part of the drill engine, the help box, the laser's charge and
+// gauge, and the laser button.
+#include "drills/trash_zapper.h"
+
+#include <array>
+
+#include "drills/drill_engine.h"
+#include "problems/problems.h"
+#include "shell/shell_state.h"
+#include "sound/sound.h"
+#include "toolkit/toolkit.h"
+#include "wiz/wiz.h"
+
+NamedBlock* laserButton = nullptr;
+
+namespace {
+
+constexpr const char* kBackground = "act2.pak";
+
+// The Raraz Uduvaz answer is the first marked run; it must lie left of the equals sign. A run
+// that only starts on the right is the other activity's answer and is never asked here.
+bool leftAnswerAskable(const ProblemLine& line) {
+    const AnswerRun run = findAnswerRun(line, AnswerActivity::kRarazUduvaz);
+    if (run.length < 1 || run.length > kMaxAnswerLength) return false;
+    for (int i = 0; i < run.start; ++i) {
+        if (line[static_cast<size_t>(i)] == kGlyphEquals) return false;
+    }
+    for (int i = run.start + run.length; i < kProblemLineSize; ++i) {
+        if (line[static_cast<size_t>(i)] == kGlyphEquals) return true;
+    }
+    return false;
+}
+
+void zapAfterEveryFifth() {
+    if (drillState.attempted > 0 && drillState.attempted % 5 == 0) runZappingPhase();
+}
+
+// The last zapping phase of a round or retake, when there is charge left.
+void zapWhatIsLeft() {
+    if (drillState.charge > 0) runZappingPhase();
+}
+
+// The button comes with the drill's sounds and is drawn in its normal look at once; the gauge
+// is drawn again from the charge, which a retake has just cleared.
+bool prepareLaserScreen() {
+    for (int k = 0; k < kMaxCharge; ++k) paintSegment(k, k < drillState.charge);
+    if (!laserButton) laserButton = loadFrames("button.cmb", kButtonSize, kButtonCharged);
+    if (!laserButton) {
+        showMemoryMessage("button.cmb 4950");
+        return false;
+    }
+    drawButton(kButtonNormal);
+    return true;
+}
+
+void releaseButton() {
+    freeImages(laserButton);
+    laserButton = nullptr;
+}
+
+constexpr DrillSkin kLaserSkin = {
+    .background = kBackground,
+    .actmode = kActLaser,
+    .problemLeft = kLaserProblemLeft,
+    .problemRight = kLaserProblemRight,
+    .promptColourCga = 0xF0,
+    .promptColourEga = 0xF0,
+    .showOptions = nullptr,
+    .showHelp = showTrashHelp,
+    .firstRound = nullptr,
+    .onRightAnswer = chargeLaser,
+    .afterProblem = zapAfterEveryFifth,
+    .afterPass = zapWhatIsLeft,
+    .onPerfectPass = nullptr,
+    .prepareExtras = prepareLaserScreen,
+    .releaseExtras = releaseButton,
+    .answerAskable = leftAnswerAskable,
+};
+
+int16_t buttonX() {
+    return tkCgaClass() ? 55 : 49;
+}
+constexpr int16_t kButtonY = 124;
+
+}  // namespace
+
+void runTrashZapper() {
+    shellState.stopRequested = 0;
+    drillState = DrillState{};
+    drillState.activity = kDrillLaser;
+    drillState.option = kOptionSolve;
+    drillState.background = kLaserBackground;
+    drillState.cursorColour = kLaserCursor;
+    drillState.glyphStyle = kGlyphStyleLaser;
+    drillState.skin = &kLaserSkin;
+    if (!showProgramPicture(kBackground, 0)) {
+        showPictureKeepsActivityOut(kBackground);
+        return;
+    }
+    playOpeningScene();
+    shellState.stopRequested = 0;
+    runDrillActivity();
+    releaseButton();
+}
+
+void showTrashHelp() {
+    char aim[] = "* Use the  ,  ,   and   to aim the laser scope";
+    // The four arrow keys: the text font's arrow characters.
+    aim[10] = 2;
+    aim[13] = 3;
+    aim[16] = 4;
+    aim[22] = 1;
+    const char* lines[] = {"Help the Vexonaut clean up the trash alien's litter.", aim,
+                           "  at the trash.", "* Press <Space> to zap the trash."};
+    static const uint16_t kAligns[] = {wiz_align::kLeft, wiz_align::kLeft, wiz_align::kLeft,
+                                       wiz_align::kLeft};
+    showMessageBox(18, 45, lines, kAligns, 4, nullptr, "OK", 0, nullptr);
+}
+
+void chargeLaser() {
+    DrillState& d = drillState;
+    drawButton(kButtonCharged);
+    for (int unit = 0; unit < 2; ++unit) {
+        if (d.charge >= kMaxCharge) continue;
+        paintSegment(d.charge, true);
+        if (drillSoundReady(6)) playSound(17, 6);
+        waitOneTick();
+        ++d.charge;
+    }
+    playPraiseSound();
+    waitTicks(10);
+    drawButton(kButtonNormal);
+}
+
+void drawButton(int frame) {
+    if (laserButton) drawImage(laserButton, frame, buttonX(), kButtonY);
+}
+
+uint8_t litSegmentByte() {
+    return tkCgaClass() ? 170 : 238;
+}
+
+void paintSegment(int k, bool lit) {
+    if (k < 0 || k >= kMaxCharge) return;
+    TkPort saved, screen;
+    tkGetPort(&saved);
+    initPort(&screen);
+    tkSetPort(&screen);
+    std::array<uint8_t, 8> pattern;
+    pattern.fill(lit ? litSegmentByte() : 0);
+    tkPenPattern(pattern);
+    tkPenMode(kTkCopy);
+    const TkRect rect{1, static_cast<int16_t>(177 - 11 * k), 14,
+                      static_cast<int16_t>(187 - 11 * k)};
+    tkPaintRect(&rect);
+    tkSetPort(&saved);
+}
+
+NamedBlock* loadFrames(const char* name, size_t size, int frames) {
+    NamedBlock* block = loadProgramResource(name, size, false);
+    if (!block) return nullptr;
+    const PixelDepth depth = tkCgaClass() ? PixelDepth::Cga : PixelDepth::Ega;
+    for (int frame = 1; frame <= frames; ++frame) {
+        if (!findImage(block->span(), frame, depth).ok()) {
+            freeImages(block);
+            return nullptr;
+        }
+    }
+    return block;
+}
+
+TkPort playAreaPort() {
+    TkPort port;
+    initPort(&port);
+    port.clipLeft = kPlayLeft;
+    port.clipTop = kPlayTop;
+    port.clipRight = kPlayRight;
+    port.clipBottom = kPlayBottom - 1;
+    return port;
+}
+
+bool drawImageInPort(const NamedBlock* collection, int index, int16_t x, int16_t y) {
+    if (!collection) return false;
+    const PixelDepth depth = tkCgaClass() ? PixelDepth::Cga : PixelDepth::Ega;
+    const ImageLookup found = findImage(collection->span(), index, depth);
+    if (!found.ok()) return false;
+    const ImageRecord& r = found.record;
+    TkPort saved;
+    tkGetPort(&saved);
+    tkPenMode(kTkCopy);
+    tkSetBitmapSource(collection->span());
+    const TkBitmap image{
+        x, y, static_cast<uint16_t>(r.pixelOffset), static_cast<uint8_t>(r.rowBytes),
+        0, 0, static_cast<int16_t>(r.width),        static_cast<int16_t>(r.height)};
+    tkDrawBitmap(&image);
+    tkSetPort(&saved);
+    return true;
+}

@@ -1,0 +1,313 @@
+// Raraz Uduvaz played headless: the charge and its gauge, the zapping phases and their shots,
+// the opening scene, the help box, the left-hand answer, and the failure paths of its art.
+#include "drills/trash_zapper.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "drills/drill_engine.h"
+#include "problems/problem_set.h"
+#include "shell/shell_state.h"
+#include "tests/drills/drill_fixture.h"
+
+namespace {
+
+using namespace drill_test;
+
+// Problems whose Raraz Uduvaz answer is 2 and whose Rezari Rodururu answer is 3.
+std::vector<std::string> laserTwos(int n) {
+    std::vector<std::string> lines;
+    for (int i = 0; i < n; ++i) lines.push_back(i % 2 ? "5 - [2] = {3}" : "[2] + 1 = {3}");
+    return lines;
+}
+
+namespace laser_keys {
+inline const std::string kSkipScene = "wait 5\nkey Space\nwait 5\n";
+inline const std::string kOk = "wait 10\nkey Enter\nwait 5\n";
+// The results come once the litter has drifted by.
+inline const std::string kAwaitResults = "wait 420\n";
+}  // namespace laser_keys
+
+uint32_t tickOf(const std::string& line) {
+    return static_cast<uint32_t>(std::stoul(line.substr(line.find("\"tick\":") + 7)));
+}
+
+class Laser : public DrillTest {
+protected:
+    int playLaser(const std::string& script) {
+        return run(script, [&] {
+            startGame();
+            shellState.activity = 2;
+            beforePlaying();
+            runTrashZapper();
+        });
+    }
+    // The activity's screen and state, without its entry: for one step of it at a time.
+    void enterLaserScreen() {
+        startGame();
+        ASSERT_TRUE(showProgramPicture("act2.pak", 0));
+        drillState = DrillState{};
+        drillState.activity = kDrillLaser;
+        prepareDrillSounds();
+    }
+    // Gauge segment k as the screen shows it: lit (yellow) or not (black).
+    bool segmentLit(int k) const { return session_.plane()[(182 - 11 * k) * 320 + 7] == 14; }
+    int litSegments() const {
+        int n = 0;
+        for (int k = 0; k < 10; ++k) n += segmentLit(k);
+        return n;
+    }
+    std::vector<std::string> zaps() const { return events("zap"); }
+};
+
+TEST_F(Laser, EachRightAnswerLightsTwoSegmentsNeverPastTen) {
+    std::vector<int> charges, lit;
+    run("", [&] {
+        enterLaserScreen();
+        for (int answer = 0; answer < 6; ++answer) {
+            chargeLaser();
+            charges.push_back(drillState.charge);
+            lit.push_back(litSegments());
+        }
+    });
+    EXPECT_EQ(charges, (std::vector<int>{2, 4, 6, 8, 10, 10}));
+    EXPECT_EQ(lit, (std::vector<int>{2, 4, 6, 8, 10, 10}));
+    EXPECT_EQ(countTrace("sound", "\"fm\":17,"), 10);  // one a segment, none for the sixth
+}
+
+// Three shots spend the charge whether or not they hit; the first, with the litter still at
+// the right edge, hits nothing.
+TEST_F(Laser, APhaseWithChargeThreeEndsAfterThreeShots) {
+    uint32_t returnedAt = 0;
+    run("wait 3\nkey Space\nwait 2\nkey a\nwait 2\nkey 7\nwait 100\n", [&] {
+        enterLaserScreen();
+        drillState.charge = 3;
+        for (int k = 0; k < 3; ++k) paintSegment(k, true);
+        runZappingPhase();
+        returnedAt = getTicks();
+    });
+    const std::vector<std::string> shots = zaps();
+    ASSERT_EQ(shots.size(), 3u);
+    EXPECT_NE(shots[0].find("\"charge\":2,\"hit\":-1"), std::string::npos) << shots[0];
+    EXPECT_NE(shots[1].find("\"charge\":1,"), std::string::npos) << shots[1];
+    EXPECT_NE(shots[2].find("\"charge\":0,"), std::string::npos) << shots[2];
+    ASSERT_EQ(events("zap-phase").size(), 1u);
+    EXPECT_NE(events("zap-phase")[0].find("\"charge\":3"), std::string::npos);
+    const std::vector<std::string> end = events("zap-phase-end");
+    ASSERT_EQ(end.size(), 1u);
+    EXPECT_LE(tickOf(end[0]), tickOf(shots[2]) + 6);
+    EXPECT_LT(returnedAt, tickOf(shots[2]) + 30);
+    EXPECT_EQ(drillState.charge, 0);
+    EXPECT_EQ(litSegments(), 0);
+}
+
+TEST_F(Laser, WithoutShotsTheLitterDriftsByAndTheChargeDrains) {
+    run("wait 600\n", [&] {
+        enterLaserScreen();
+        drillState.charge = 4;
+        for (int k = 0; k < 4; ++k) paintSegment(k, true);
+        runZappingPhase();
+    });
+    EXPECT_TRUE(zaps().empty());
+    ASSERT_EQ(events("zap-phase-end").size(), 1u);
+    EXPECT_NE(events("zap-phase-end")[0].find("\"charge\":4"), std::string::npos);
+    EXPECT_EQ(drillState.charge, 0);
+    EXPECT_EQ(litSegments(), 0);
+    EXPECT_EQ(countTrace("sound", "\"fm\":17,"), 4);  // the drain, segment by segment
+}
+
+TEST_F(Laser, NoChargeNoPhase) {
+    run("wait 5\n", [&] {
+        enterLaserScreen();
+        runZappingPhase();
+    });
+    EXPECT_TRUE(events("zap-phase").empty());
+}
+
+TEST_F(Laser, FiveRightAnswersStartAPhaseWithTenShots) {
+    useProblems(laserTwos(5));
+    playLaser(laser_keys::kSkipScene + keys::times(5, keys::right()) + "wait 20\n" +
+              keys::times(10, "key Space\nwait 2\n") + "wait 40\n" + keys::kMainScreen);
+    ASSERT_EQ(events("zap-phase").size(), 1u);
+    EXPECT_NE(events("zap-phase")[0].find("\"charge\":10"), std::string::npos);
+    EXPECT_EQ(problemsBefore("zap-phase", ""), (std::vector<int>{5}));
+    EXPECT_EQ(zaps().size(), 10u);
+    EXPECT_EQ(resultsOpened(), 1);
+}
+
+TEST_F(Laser, ARoundWithoutARightAnswerHasNoPhase) {
+    useProblems(laserTwos(5));
+    playLaser(laser_keys::kSkipScene + keys::times(5, keys::missed()) + "wait 40\n" +
+              keys::kMainScreen);
+    EXPECT_EQ(presented().size(), 5u);
+    EXPECT_TRUE(events("zap-phase").empty());
+    EXPECT_EQ(resultsOpened(), 1);
+}
+
+// The right-hand answer (3) is the other activity's: typed twice, it is a miss.
+TEST_F(Laser, TheLeftHandAnswerIsAskedAndJudged) {
+    useProblems(laserTwos(5));
+    const std::string rightHand =
+        "type \"3\"\nkey Enter\nwait 3\ntype \"3\"\nkey Enter\nwait 30\n"
+        "key Space\nwait 5\n";
+    playLaser(laser_keys::kSkipScene + rightHand + keys::times(4, keys::right()) +
+              laser_keys::kAwaitResults + keys::kMainScreen);
+    EXPECT_EQ(drillState.attempted, 5);
+    EXPECT_EQ(drillState.correct, 4);
+    EXPECT_EQ(drillState.missedCount, 1);
+    ASSERT_EQ(events("zap-phase").size(), 1u);
+    EXPECT_NE(events("zap-phase")[0].find("\"charge\":8"), std::string::npos);
+}
+
+// A problem whose only marked run is on the right has no Raraz Uduvaz answer: it is passed
+// over, never asking the Rezari Rodururu answer instead.
+TEST_F(Laser, AProblemWithoutALeftHandAnswerIsPassedOver) {
+    useProblems(laserTwos(3));
+    run(laser_keys::kSkipScene + keys::times(3, keys::right()) + laser_keys::kAwaitResults +
+            keys::kMainScreen,
+        [&] {
+            startGame();
+            shellState.activity = 2;
+            const ProblemLine rightOnly = lineOf("2 + 1 = {3}");
+            std::copy(rightOnly.begin(), rightOnly.end(), activeProblems.image.texts[0].begin());
+            runTrashZapper();
+        });
+    const std::vector<int> shown = presented();
+    EXPECT_EQ(shown.size(), 3u);  // problem 0 is two of the five places
+    for (int index : shown) EXPECT_NE(index, 0);
+    EXPECT_EQ(drillState.attempted, 3);
+    EXPECT_EQ(drillState.correct, 3);
+}
+
+struct SceneInput {
+    const char* input;
+    bool ends;
+};
+
+class OpeningScene : public Laser, public ::testing::WithParamInterface<SceneInput> {};
+
+TEST_P(OpeningScene, AnyInputEndsItAtOnce) {
+    useProblems(laserTwos(5));
+    playLaser(std::string("wait 5\n") + GetParam().input + "wait 200\nkey Esc\nwait 20\n");
+    const std::vector<std::string> pictures = events("picture");
+    const std::vector<std::string> problems = events("problem");
+    ASSERT_FALSE(problems.empty());
+    const uint32_t sceneTicks = tickOf(problems[0]) - tickOf(pictures[0]);
+    if (GetParam().ends) {
+        EXPECT_LT(sceneTicks, 12u);
+    } else {
+        EXPECT_GT(sceneTicks, 100u);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Inputs, OpeningScene,
+                         ::testing::Values(SceneInput{"key Space\n", true},
+                                           SceneInput{"key x\n", true},
+                                           SceneInput{"click 100 100\n", true},
+                                           SceneInput{"", false}));
+
+TEST_F(Laser, F1ShowsTheHelpBoxWithTheArrowKeys) {
+    useProblems(laserTwos(5));
+    playLaser(laser_keys::kSkipScene + "key F1\n" + laser_keys::kOk + "key Esc\nwait 20\n");
+    EXPECT_TRUE(traceHas("msgbox",
+                         "\"x\":18,\"y\":45,\"lines\":[\"Help the Vexonaut clean up the trash "
+                         "alien's litter.\",\"* Use the \\u0002, \\u0003, \\u0004 and \\u0001 to "
+                         "aim the laser scope\",\"  at the trash.\",\"* Press <Space> to zap the "
+                         "trash.\"],\"left\":null,\"right\":\"OK\""));
+}
+
+TEST_F(Laser, F1DuringAPhaseShowsTheHelpBoxAndEscStopsTheRound) {
+    useProblems(laserTwos(5));
+    playLaser(laser_keys::kSkipScene + keys::times(5, keys::right()) + "wait 20\nkey F1\n" +
+              laser_keys::kOk + "key Esc\nwait 40\n" + keys::kMainScreen);
+    EXPECT_EQ(problemsBefore("msgbox", "\"x\":18,\"y\":45"), (std::vector<int>{5}));
+    EXPECT_EQ(events("zap-phase-end").size(), 1u);
+    EXPECT_EQ(resultsOpened(), 1);
+}
+
+// Damaged or missing art takes the activity's failure paths: the memory message names the
+// files, and only that step is skipped; a phase that cannot be had keeps the charge, so that a
+// sixth right answer adds nothing.
+struct DamagedArt {
+    const char* file;
+    const char* detail;
+    std::string script;
+    bool phaseSkipped;
+    bool missing = false;  // removed rather than damaged
+};
+
+class DamagedLaserArt : public Laser, public ::testing::WithParamInterface<DamagedArt> {};
+
+TEST_P(DamagedLaserArt, ShowsTheMemoryMessageAndSkipsTheStep) {
+    const DamagedArt& c = GetParam();
+    if (c.missing) {
+        std::filesystem::remove(game_.path(std::string("ega/") + c.file));
+    } else {
+        game_.write(std::string("ega/") + c.file, {4, 0, 1, 2});
+    }
+    useProblems(laserTwos(6));
+    playLaser(c.script + keys::kMainScreen);
+    EXPECT_TRUE(traceHas("msgbox", std::string("\"There is not enough memory to play this "
+                                               "activity.\",\"") +
+                                       c.detail + "\""));
+    EXPECT_FALSE(presented().empty());
+    if (c.phaseSkipped) {
+        EXPECT_EQ(presented().size(), 6u);
+        EXPECT_TRUE(events("zap-phase").empty());
+        EXPECT_EQ(drillState.charge, 10);
+        EXPECT_EQ(countTrace("sound", "\"fm\":17,"), 10);
+    }
+}
+
+using laser_keys::kOk;
+using laser_keys::kSkipScene;
+INSTANTIATE_TEST_SUITE_P(
+    Files, DamagedLaserArt,
+    ::testing::Values(
+        DamagedArt{"trashbag.cmb", "trashbag.cmb 900 trash.cmb 4800",
+                   kOk + keys::right() + "key Esc\nwait 20\n", false},
+        DamagedArt{"hot.cmb", "trash.cmb 4800 hot.cmb 4800 button.cmb 4950",
+                   kSkipScene + keys::times(5, keys::right()) + kOk + keys::right() + kOk, true},
+        DamagedArt{"button.cmb", "button.cmb 4950",
+                   kSkipScene + kOk + keys::times(5, keys::right()) + kOk + kOk + keys::right() +
+                       kOk + kOk,
+                   true},
+        // Without the litter neither the opening scene nor a phase can be had; each time the
+        // missing file is named first ("A file is missing.").
+        DamagedArt{"trash.cmb", "trash.cmb 4800 hot.cmb 4800 button.cmb 4950",
+                   kOk + kOk + keys::times(5, keys::right()) + kOk + kOk + keys::right() + kOk,
+                   true, true}),
+    [](const ::testing::TestParamInfo<DamagedArt>& info) {
+        std::string name = info.param.file;
+        return name.substr(0, name.find('.')) + (info.param.missing ? "Missing" : "");
+    });
+
+// Phases that cannot be had keep the charge: the retake, which clears it, shows an empty gauge
+// again, and its one right answer lights two segments.
+TEST_F(Laser, ARetakeStartsWithTheGaugeOfItsClearedCharge) {
+    game_.write("ega/hot.cmb", {4, 0, 1, 2});
+    useProblems(laserTwos(5));
+    const std::string rightHand =
+        "type \"3\"\nkey Enter\nwait 3\ntype \"3\"\nkey Enter\nwait 30\n"
+        "key Space\nwait 5\n";
+    playLaser(laser_keys::kSkipScene + rightHand + keys::times(4, keys::right()) + kOk + kOk +
+              "wait 20\n" + keys::kRetake + keys::right() + kOk + "wait 20\n");
+    EXPECT_EQ(resultsOpened(), 2);
+    EXPECT_EQ(drillState.charge, 2);
+    EXPECT_EQ(litSegments(), 2);
+}
+
+// The activity says which picture keeps it from starting, once, and returns.
+TEST_F(Laser, ADamagedBackgroundSaysSoAndReturnsToTheMainScreen) {
+    game_.write("ega/act2.pak", {1, 2, 3});
+    useProblems(laserTwos(5));
+    playLaser("wait 20\nkey Enter\nwait 20\n");
+    EXPECT_TRUE(presented().empty());
+    EXPECT_EQ(events("msgbox").size(), 1u);
+    EXPECT_TRUE(traceHas("msgbox", "This activity can't start:\",\"The picture \\\"act2.pak"));
+}
+
+}  // namespace
