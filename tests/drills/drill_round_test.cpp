@@ -251,7 +251,8 @@ TEST_F(DrillRound, NextLevelStartsARoundOfTheNextSet) {
          "wait 20\nkey Esc\nwait 20\n");
     EXPECT_EQ(shellState.level, 2);
     EXPECT_EQ(countTrace("picture", "platform.pak"), 2);
-    EXPECT_EQ(countTrace("dialog-open", "\"id\":14"), 1);  // the options only at the entry
+    EXPECT_EQ(countTrace("dialog-open", "\"ev\":\"dialog-open\",\"id\":14,"),
+              1);  // the options only at the entry
     EXPECT_EQ(presented().size(), 6u);
 }
 

@@ -79,7 +79,7 @@ TEST_F(RecordFiles, ViewingAnEmptyFileIsRefused) {
         viewRecordFile();
     });
     EXPECT_TRUE(traceHas("msgbox", "This record file is empty."));
-    EXPECT_FALSE(traceHas("dialog-open", "\"id\":11"));
+    EXPECT_FALSE(traceHas("dialog-open", "\"ev\":\"dialog-open\",\"id\":11,"));
 }
 
 TEST_F(RecordFiles, TheViewShowsOneRecordAtATime) {
@@ -181,7 +181,7 @@ TEST_P(RecordRanges, PrintsEightRecordsAPage) {
     }
     expected += "\n\r" + std::string(80, '*');
     EXPECT_EQ(printed(), expected);
-    EXPECT_TRUE(traceHas("dialog-open", "\"id\":13"));
+    EXPECT_TRUE(traceHas("dialog-open", "\"ev\":\"dialog-open\",\"id\":13,"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Ranges, RecordRanges,

@@ -296,7 +296,7 @@ TEST_F(GraphicCertificate, DrawsThePictureAndPrintsTheScreen) {
         });
     EXPECT_EQ(choice, kResultsMainScreen);
     EXPECT_TRUE(traceHas("picture", "cert.pak"));
-    EXPECT_EQ(countTrace("dialog-open", "\"id\":10"), 2);
+    EXPECT_EQ(countTrace("dialog-open", "\"ev\":\"dialog-open\",\"id\":10,"), 2);
     const std::string bytes = printed();
     ASSERT_GE(bytes.size(), 2u);
     EXPECT_NE(bytes.find("\x1bL\xc0\x03"), std::string::npos);  // graphics bands

@@ -104,9 +104,12 @@ void postEvent(const WizEvent* in) {
     pushSlot() = *in;
 }
 
+// Drops what was typed or clicked before now: every poll takes in what is waiting, and none
+// of them idles, so input that arrives after the flush (however soon) is kept.
 void flushEvents() {
-    WizEvent scratch;
-    for (int i = 0; i < 20; ++i) getEvent(&scratch);
+    for (int i = 0; i < 2 * kEventSlots && pollInput(); ++i) {
+    }
+    plat::mouseWheel();
     for (WizEvent& slot : eventQueue.slots) slot = WizEvent{};
     eventQueue.top = 0;
     eventQueue.buttonHeld = 0;
