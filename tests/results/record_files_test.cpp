@@ -194,10 +194,10 @@ INSTANTIATE_TEST_SUITE_P(Ranges, RecordRanges,
 
 TEST_F(RecordFiles, ARangeOutsideTheFileIsRefused) {
     writeRecords("CLASS.REC", 12);
-    // from 0, then to 13, then Esc.
+    // from 0, then to 13, then Esc; after each refusal the focus is on "from".
     const std::string script =
         "wait 8\nkey Backspace\ntype \"0\"\nkey Enter\nwait 10\nkey Enter\n"
-        "wait 8\nkey Tab\nkey Backspace\ntype \"1\"\nkey Tab\nkey End\nkey Backspace\n"
+        "wait 8\nkey Backspace\ntype \"1\"\nkey Tab\nkey End\nkey Backspace\n"
         "key Backspace\n"
         "type \"13\"\nkey Enter\nwait 10\nkey Enter\nwait 8\nkey Esc\nwait 10\n";
     run(script, [] {
@@ -211,6 +211,52 @@ TEST_F(RecordFiles, ARangeOutsideTheFileIsRefused) {
     EXPECT_EQ(
         countTrace("msgbox", "\"x\":80,\"y\":125,\"lines\":[\"Incorrect numbers selected.\"]"), 2);
     EXPECT_TRUE(printed().empty());
+}
+
+// Straight after the refusal the teacher types the corrected first number and prints.
+TEST_F(RecordFiles, ACorrectedRangeTypedAtOnceIsPrinted) {
+    writeRecords("CLASS.REC", 12);
+    const std::string script =
+        "wait 8\nkey Backspace\ntype \"0\"\nkey Enter\nwait 10\nkey Enter\n"
+        "wait 8\nkey Backspace\ntype \"12\"\nkey Enter\nwait 40\n";
+    run(script, [] {
+        startGame();
+        std::strcpy(recordView.directory, "C:\\");
+        std::strcpy(recordView.name, "CLASS.REC");
+        recordView.path = "C:\\CLASS.REC";
+        recordView.fileName = "CLASS.REC";
+        recordView.count = 12;
+        printRecords();
+    });
+    EXPECT_EQ(countTrace("msgbox", "Incorrect numbers selected."), 1);
+    const std::string expected = "Record Filename: CLASS.REC\n\r\n\r" +
+                                 printedRecord(records(12)[11]) + "\n\r" + std::string(80, '*');
+    EXPECT_EQ(printed(), expected);
+}
+
+// With the printer off line the "Printing records." box is open before the printer's box asks.
+TEST_F(RecordFiles, ThePrintingBoxOpensBeforeThePrinterIsAsked) {
+    writeRecords("CLASS.REC", 3);
+    run("wait 20\nkey Esc\nwait 20\n", [this] {
+        startGame();
+        session_.setPrinterStatus(plat::printer_status::kTimeout | plat::printer_status::kIoError);
+        recordView.path = "C:\\CLASS.REC";
+        recordView.fileName = "CLASS.REC";
+        std::strcpy(recordView.directory, "C:\\");
+        std::strcpy(recordView.name, "CLASS.REC");
+        recordView.count = 3;
+        printRecordRange(1, 3);
+    });
+    int boxAt = -1, askedAt = -1;
+    const auto& lines = session_.trace();
+    for (int i = 0; i < static_cast<int>(lines.size()); ++i) {
+        if (boxAt < 0 && lines[i].find("\"ev\":\"dialog-open\",\"id\":13,") != std::string::npos)
+            boxAt = i;
+        if (askedAt < 0 && lines[i].find("Printer not ready.") != std::string::npos) askedAt = i;
+    }
+    ASSERT_GE(askedAt, 0);
+    EXPECT_GE(boxAt, 0);
+    EXPECT_LT(boxAt, askedAt);
 }
 
 TEST_F(RecordFiles, AnEmptyRecordFileCanBeDeleted) {
