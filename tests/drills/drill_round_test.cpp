@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "drills/drill_engine.h"
+#include "problems/problem_display.h"
 #include "results/records.h"
 #include "shell/shell_state.h"
 #include "tests/drills/drill_fixture.h"
@@ -135,6 +136,46 @@ TEST_F(DrillRound, MixedAlternatesAndARetakeKeepsOneLayout) {
              keys::kAwaitResults + keys::kMainScreen,
          1);
     EXPECT_EQ(layouts(), "hvhvhhh");
+}
+
+// A vertical problem's first operand starts three rows above the problem area: what one
+// problem drew there is gone when the next is shown. The rows are taken before the first
+// problem (the options box leaves them free), then at each presentation: 12 three times,
+// then 1 twice (the order of a two-problem set in the demo run).
+TEST_F(DrillRound, AVerticalProblemLeavesNothingAboveTheArea) {
+    useProblems({"[12] - 10 = {2}", "[1] + 1 = {2}"});
+    std::vector<std::vector<uint8_t>> bands;
+    plat::setStateReporter([&](plat::TraceEvent&) {
+        std::vector<uint8_t> band;
+        for (int y = kProblemTopRow; y < kProblemAreaTop; ++y) {
+            for (int x = kProblemAreaLeft; x < kProblemAreaRight; ++x) {
+                band.push_back(session_.plane()[y * 320 + x]);
+            }
+        }
+        bands.push_back(band);
+    });
+    play("wait 5\nstate\nkey Enter\nwait 5\nstate\n" + keys::times(4, keys::right() + "state\n") +
+             keys::right() + keys::kAwaitResults + keys::kMainScreen,
+         2);
+    plat::setStateReporter(nullptr);
+    ASSERT_EQ(bands.size(), 6u);
+    EXPECT_EQ(layouts(), "vvvvv");
+    EXPECT_EQ(presented(), (std::vector<int>{0, 0, 0, 1, 1}));
+    // The leftmost column where a presentation differs from the screen before any problem.
+    const int width = kProblemAreaRight - kProblemAreaLeft;
+    const auto leftmostChange = [&](const std::vector<uint8_t>& band) {
+        int leftmost = width;
+        for (size_t i = 0; i < band.size(); ++i) {
+            if (band[i] != bands[0][i]) leftmost = std::min(leftmost, static_cast<int>(i) % width);
+        }
+        return leftmost;
+    };
+    const int twelve = leftmostChange(bands[1]);
+    ASSERT_LT(twelve, width);
+    EXPECT_EQ(leftmostChange(bands[3]), twelve);
+    // The 1 stands where the 2 of 12 stood: the tens digit must be gone.
+    EXPECT_GT(leftmostChange(bands[4]), twelve + 4);
+    EXPECT_EQ(bands[5], bands[4]);
 }
 
 TEST_F(DrillRound, ControlOAbandonsTheProblemUncounted) {

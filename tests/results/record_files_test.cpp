@@ -21,6 +21,15 @@ std::string typeName(const std::string& name) {
     return s + "type \"" + name + "\"\nkey Enter\n";
 }
 
+// The view's file: CLASS.REC in C:\ with `count` records.
+void viewClassFile(int count) {
+    recordView.path = "C:\\CLASS.REC";
+    recordView.fileName = "CLASS.REC";
+    std::strcpy(recordView.directory, "C:\\");
+    std::strcpy(recordView.name, "CLASS.REC");
+    recordView.count = count;
+}
+
 class RecordFiles : public GameTest {
 protected:
     std::vector<ResultRecord> records(int n) const {
@@ -165,8 +174,7 @@ TEST_P(RecordRanges, PrintsEightRecordsAPage) {
         recordView.path = "C:\\CLASS.REC";
         recordView.fileName = "CLASS.REC";
         std::strcpy(recordView.directory, "C:\\");
-        std::strcpy(recordView.name, "CLASS.REC");
-        recordView.count = 12;
+        viewClassFile(12);
         printRecordRange(c.from, c.to);
     });
     const std::vector<ResultRecord> rs = records(12);
@@ -224,8 +232,7 @@ TEST_F(RecordFiles, ACorrectedRangeTypedAtOnceIsPrinted) {
         std::strcpy(recordView.directory, "C:\\");
         std::strcpy(recordView.name, "CLASS.REC");
         recordView.path = "C:\\CLASS.REC";
-        recordView.fileName = "CLASS.REC";
-        recordView.count = 12;
+        viewClassFile(12);
         printRecords();
     });
     EXPECT_EQ(countTrace("msgbox", "Incorrect numbers selected."), 1);
@@ -243,8 +250,7 @@ TEST_F(RecordFiles, ThePrintingBoxOpensBeforeThePrinterIsAsked) {
         recordView.path = "C:\\CLASS.REC";
         recordView.fileName = "CLASS.REC";
         std::strcpy(recordView.directory, "C:\\");
-        std::strcpy(recordView.name, "CLASS.REC");
-        recordView.count = 3;
+        viewClassFile(3);
         printRecordRange(1, 3);
     });
     int boxAt = -1, askedAt = -1;
