@@ -152,7 +152,7 @@ bool runResultsLoop() {
             continue;
         }
         if (choice != kResultsNextLevel) return false;
-        if (loadProblemSet()) return true;
+        if (loadNextLevelSet()) return true;
         setDrillQuit();
         return false;
     }

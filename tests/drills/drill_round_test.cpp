@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -295,6 +296,19 @@ TEST_F(DrillRound, NextLevelStartsARoundOfTheNextSet) {
     EXPECT_EQ(countTrace("dialog-open", "\"ev\":\"dialog-open\",\"id\":14,"),
               1);  // the options only at the entry
     EXPECT_EQ(presented().size(), 6u);
+}
+
+// The next set cannot be loaded: the pupil stays at the level played, with its set, and is told.
+TEST_F(DrillRound, NextLevelIntoAMissingSetStaysAtTheLevel) {
+    useProblems(twos(5));
+    std::filesystem::remove(game_.path("data/Add2.dat"));
+    play(keys::kSolve + keys::times(5, keys::right()) + keys::kAwaitResults + keys::kNextLevel +
+         "wait 10\nkey Enter\nwait 10\nkey Enter\nwait 10\nkey Enter\nwait 20\n");
+    EXPECT_EQ(shellState.level, 1);
+    EXPECT_TRUE(traceHas("msgbox", "\"Level 2 could not be loaded.\",\"You stay at Level 1.\""));
+    EXPECT_EQ(std::string(activeProblems.fileName), "Add1.dat");
+    EXPECT_EQ(activeProblems.image.count, 5);
+    EXPECT_EQ(presented().size(), 5u);
 }
 
 }  // namespace
