@@ -38,12 +38,12 @@ MouseStatus mouseStatus() {
     return status;
 }
 
-int mouseWheel() {
+MouseWheel mouseWheel() {
     detail::notePoll();
     detail::MouseState& m = detail::state().mouse;
-    const int steps = m.wheel;
+    const MouseWheel wheel{m.wheel, m.x, m.y};
     m.wheel = 0;
-    return steps;
+    return wheel;
 }
 
 void mouseReset() {

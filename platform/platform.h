@@ -68,8 +68,14 @@ struct MouseStatus {
 // A button pressed since the last call is reported down at least once, even when it was
 // released again before this call (a quick tap), as the driver's press counters allowed.
 MouseStatus mouseStatus();
-// Wheel steps since the last call (positive: rolled towards the user, down a list), then 0.
-int mouseWheel();
+// Wheel steps since the last call (positive: rolled towards the user, down a list), then 0,
+// with the pointer's position now.
+struct MouseWheel {
+    int steps;
+    int x;
+    int y;
+};
+MouseWheel mouseWheel();
 void mouseReset();       // hides the cursor (show count -1), centres the position
 void mouseShowCursor();  // show count += 1, at most 0; visible when it is 0
 void mouseHideCursor();  // show count -= 1

@@ -84,8 +84,8 @@ TEST_F(WindowInputTest, WheelStepsCountTowardsTheUser) {
     e.wheel.y = 1;
     SDL_PushEvent(&e);
     plat::idle();
-    EXPECT_EQ(plat::mouseWheel(), 1);
-    EXPECT_EQ(plat::mouseWheel(), 0);
+    EXPECT_EQ(plat::mouseWheel().steps, 1);
+    EXPECT_EQ(plat::mouseWheel().steps, 0);
 }
 
 // What was typed before the flush goes; a key typed 150 ms after the flush began stays.

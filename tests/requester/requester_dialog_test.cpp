@@ -174,6 +174,25 @@ TEST_F(Requester, TheScrollBarPagesAndTheArrowButtonsMoveTheSelection) {
     EXPECT_STREQ(b.name, "F106.DAT");
 }
 
+// The wheel over the list works the arrow buttons: three steps down select the fourth entry,
+// one back up the third; over the name field (the dialog's only list) it still scrolls.
+TEST_F(Requester, TheWheelWorksTheArrows) {
+    for (char c = 'A'; c <= 'J'; ++c) file("c", "LIST/" + std::string(1, c) + ".DAT");
+    start();
+    Buffers b;
+    std::strcpy(b.directory, "C:\\LIST");
+    const std::string overList = std::to_string(kLeft + 40) + " " + std::to_string(kTop + 90);
+    script("wheel " + overList + " 3\nwheel " + overList + " -1\nkey Enter");
+    EXPECT_EQ(request(b), kFileAccepted);
+    EXPECT_STREQ(b.name, "C.DAT");
+
+    std::strcpy(b.name, "");
+    script("wheel " + std::to_string(kLeft + 100) + " " + std::to_string(kTop + 27) +
+           " 9\nkey Enter");
+    EXPECT_EQ(request(b), kFileAccepted);
+    EXPECT_STREQ(b.name, "J.DAT");
+}
+
 TEST_F(Requester, DownStopsAtTheLastEntry) {
     file("c", "ONLY/ONE.DAT");
     start();

@@ -200,6 +200,20 @@ INSTANTIATE_TEST_SUITE_P(Ranges, RecordRanges,
                                     std::to_string(info.param.to);
                          });
 
+// The wheel anywhere over the view steps through the records as its arrows do.
+TEST_F(RecordFiles, TheWheelStepsThroughTheRecords) {
+    writeRecords("CLASS.REC", 9);
+    int shownIndex = -1;
+    run(typeName("CLASS.REC") + "wait 10\nwheel 150 100 3\nwait 3\nwheel 40 60 -1\nwait 5\n" +
+            "key Esc\nwait 10\n",
+        [&] {
+            startGame();
+            viewRecordFile();
+            shownIndex = recordView.index;
+        });
+    EXPECT_EQ(shownIndex, 2);
+}
+
 TEST_F(RecordFiles, ARangeOutsideTheFileIsRefused) {
     writeRecords("CLASS.REC", 12);
     // from 0, then to 13, then Esc; after each refusal the focus is on "from".
