@@ -260,16 +260,21 @@ struct CustomFileCase {
     int bytes;  // -1: no file
 };
 
-class SavedCustomFile : public ShellTest, public ::testing::WithParamInterface<CustomFileCase> {};
-
-TEST_P(SavedCustomFile, ThatCannotBeLoadedMeansAdditionAtTheSavedLevel) {
+// Saved defaults with "Your Data" C:\MINE\MYSET.DAT at level 4, and the folder, still empty.
+void saveYourData(const GameCopy& game) {
     DefaultsRecord r = startupDefaultsRecord();
     r.subject = 8;
     r.level = 4;
     setDefaultsText(r.customDataDir, "C:\\MINE");
     setDefaultsText(r.customDataFile, "MYSET.DAT");
-    game_.write("defaults.lst", record(r));
-    fs::create_directories(game_.root / "MINE");
+    game.write("defaults.lst", record(r));
+    fs::create_directories(game.root / "MINE");
+}
+
+class SavedCustomFile : public ShellTest, public ::testing::WithParamInterface<CustomFileCase> {};
+
+TEST_P(SavedCustomFile, ThatCannotBeLoadedMeansAdditionAtTheSavedLevel) {
+    saveYourData(game_);
     if (GetParam().bytes >= 0) {
         game_.write("MINE/MYSET.DAT", std::vector<uint8_t>(size_t(GetParam().bytes), 1));
     }
@@ -295,13 +300,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, SavedCustomFile,
 
 // The same file present and whole: "Your Data" is drilled, without a box.
 TEST_F(Defaults, ASavedCustomFileThatLoadsIsDrilled) {
-    DefaultsRecord r = startupDefaultsRecord();
-    r.subject = 8;
-    r.level = 4;
-    setDefaultsText(r.customDataDir, "C:\\MINE");
-    setDefaultsText(r.customDataFile, "MYSET.DAT");
-    game_.write("defaults.lst", record(r));
-    fs::create_directories(game_.root / "MINE");
+    saveYourData(game_);
     game_.write("MINE/MYSET.DAT", game_.read("data/Add2.dat"));
     EXPECT_EQ(run(startToMainScreen(false), runProgram), 0);
     EXPECT_TRUE(traceHas("state", R"("subject":8,)"));
