@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <thread>
@@ -10,6 +11,7 @@
 #include "platform/platform.h"
 #include "platform/platform_state.h"
 #include "platform/sdl_backend.h"
+#include "tests/wiz/wiz_test_support.h"
 #include "toolkit/input/events.h"
 
 namespace {
@@ -86,6 +88,67 @@ TEST_F(WindowInputTest, WheelStepsCountTowardsTheUser) {
     plat::idle();
     EXPECT_EQ(plat::mouseWheel().steps, 1);
     EXPECT_EQ(plat::mouseWheel().steps, 0);
+}
+
+// Dispatches the window's events to the open dialog for `ms` milliseconds of real time.
+void runDialogFor(int ms) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    WizEvent event{};
+    while (std::chrono::steady_clock::now() < until) runWizDialogOnce(&event);
+}
+
+// Two quick clicks 100 to 150 ms apart, each press and release arriving together, are one
+// double click on a control that takes them.
+TEST_F(WindowInputTest, TwoQuickClicksAtANormalSpeedAreADoubleClick) {
+    tkSetDisplay(4);
+    for (const int gapMs : {100, 150}) {
+        wiz_test::calls = wiz_test::Calls{};
+        wiz_test::TestControl row;
+        row.init(10, 10, 60, 11, wiz_key::kTab, 1);
+        row.keys.onDoubleClick = wiz_test::countDoubleClick;
+        row.control.look |= wiz_look::kFocused;
+        WizDialog dialog = wiz_test::plainDialog(&row.control);
+        ASSERT_EQ(openWizDialog(&dialog, 20, 20), 0);
+        // The window is 320 x 240 at scale 1: plane rows are 1.2 window rows.
+        const int x = dialog.x + 40, y = (dialog.y + 15) * 240 / 200;
+        runDialogFor(50);
+        pushButton(SDL_MOUSEBUTTONDOWN, x, y);
+        pushButton(SDL_MOUSEBUTTONUP, x, y);
+        runDialogFor(gapMs);
+        pushButton(SDL_MOUSEBUTTONDOWN, x, y);
+        pushButton(SDL_MOUSEBUTTONUP, x, y);
+        runDialogFor(200);
+        EXPECT_EQ(wiz_test::calls.doubleClicks, 1) << gapMs << " ms apart";
+        closeWizDialog();
+    }
+}
+
+// The quit question's YES ends it at the first click whose press and release arrive together,
+// however soon after the box opened (an Esc a few seconds later would answer NO instead).
+TEST_F(WindowInputTest, TheQuitBoxTakesTheFirstQuickClickOnYes) {
+    tkSetDisplay(4);
+    std::atomic<bool> answered{false};
+    std::thread user([&answered] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        const int x = 213, y = 110 * 240 / 200;  // the centre of YES
+        pushButton(SDL_MOUSEBUTTONDOWN, x, y);
+        pushButton(SDL_MOUSEBUTTONUP, x, y);
+        for (int i = 0; i < 300 && !answered; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        if (answered) return;
+        SDL_Event esc{};
+        esc.type = SDL_KEYDOWN;
+        esc.key.keysym.sym = SDLK_ESCAPE;
+        esc.key.keysym.scancode = SDL_SCANCODE_ESCAPE;
+        SDL_PushEvent(&esc);
+    });
+    static const char* const kLines[] = {"Do you really want to quit?"};
+    static const uint16_t kAligns[] = {wiz_align::kCentre};
+    const int answer = showMessageBox(80, 70, kLines, kAligns, 1, "NO", "YES", 0, nullptr);
+    answered = true;
+    user.join();
+    EXPECT_EQ(answer, 1);
 }
 
 // What was typed before the flush goes; a key typed 150 ms after the flush began stays.
