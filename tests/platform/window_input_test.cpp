@@ -13,6 +13,7 @@
 #include "platform/sdl_backend.h"
 #include "tests/wiz/wiz_test_support.h"
 #include "toolkit/input/events.h"
+#include "wiz/date_picker.h"
 
 namespace {
 
@@ -44,13 +45,17 @@ void pushButton(Uint32 type, int x, int y) {
     SDL_PushEvent(&e);
 }
 
-void pushEnter() {
+void pushKey(SDL_Keycode key, SDL_Scancode scancode) {
     SDL_Event e{};
     e.type = SDL_KEYDOWN;
     e.key.state = SDL_PRESSED;
-    e.key.keysym.sym = SDLK_RETURN;
-    e.key.keysym.scancode = SDL_SCANCODE_RETURN;
+    e.key.keysym.sym = key;
+    e.key.keysym.scancode = scancode;
     SDL_PushEvent(&e);
+}
+
+void pushEnter() {
+    pushKey(SDLK_RETURN, SDL_SCANCODE_RETURN);
 }
 
 // The first event within about two seconds, or none.
@@ -136,12 +141,7 @@ TEST_F(WindowInputTest, TheQuitBoxTakesTheFirstQuickClickOnYes) {
         for (int i = 0; i < 300 && !answered; ++i) {
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
-        if (answered) return;
-        SDL_Event esc{};
-        esc.type = SDL_KEYDOWN;
-        esc.key.keysym.sym = SDLK_ESCAPE;
-        esc.key.keysym.scancode = SDL_SCANCODE_ESCAPE;
-        SDL_PushEvent(&esc);
+        if (!answered) pushKey(SDLK_ESCAPE, SDL_SCANCODE_ESCAPE);
     });
     static const char* const kLines[] = {"Do you really want to quit?"};
     static const uint16_t kAligns[] = {wiz_align::kCentre};
@@ -149,6 +149,31 @@ TEST_F(WindowInputTest, TheQuitBoxTakesTheFirstQuickClickOnYes) {
     answered = true;
     user.join();
     EXPECT_EQ(answer, 1);
+}
+
+// An Enter 300 ms after the date picker opened accepts the date shown. Were it thrown away,
+// the Up and Enter that come three seconds later would accept the next month instead.
+TEST_F(WindowInputTest, EnterRightAfterTheDatePickerOpensIsTaken) {
+    tkSetDisplay(4);
+    TkPort port;
+    initPort(&port);
+    tkSetPort(&port);
+    const plat::DosDate today = plat::dosGetDate();
+    std::atomic<bool> answered{false};
+    std::thread pupil([&answered] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        pushEnter();
+        for (int i = 0; i < 300 && !answered; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        if (answered) return;
+        pushKey(SDLK_UP, SDL_SCANCODE_UP);
+        pushEnter();
+    });
+    EXPECT_EQ(pickDate(80, 60), 0);
+    answered = true;
+    pupil.join();
+    EXPECT_EQ(pickerDate.monthIndex, today.month - 1);
 }
 
 // What was typed before the flush goes; a key typed 150 ms after the flush began stays.
