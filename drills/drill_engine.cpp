@@ -47,6 +47,7 @@ bool answerMustEnd() {
 
 void drawProblem(const Presentation& p, int actmode, int16_t* answerX, int16_t* answerY) {
     const DrillSkin& s = skin();
+    keepProblemOverhang();
     printsmallnumbers(p.line, s.problemLeft, s.problemRight, kProblemRow,
                       drillState.layout.vertical, true, kDirectionRow, actmode, answerX, answerY);
 }
@@ -153,7 +154,7 @@ bool runResultsLoop() {
             continue;
         }
         if (choice != kResultsNextLevel) return false;
-        if (loadProblemSet()) return true;
+        if (loadNextLevelSet()) return true;
         setDrillQuit();
         return false;
     }
@@ -279,6 +280,7 @@ void runDrillActivity() {
     DrillState& d = drillState;
     d.layout.startActivity(shellState.format);
     d.firstEntry = 1;
+    forgetProblemOverhang();  // rows kept on an earlier activity's screen
     while (problemsToDrill()) {
         runDrillRound();
         launchWhenPerfect();

@@ -52,7 +52,11 @@ bool drillSoundReady(int n);
 
 // "There is not enough memory to play this activity." and the detail, "OK".
 void showMemoryMessage(const char* detail);
-// Fills the problem area in the activity's background colour.
+// Fills the problem area in the activity's background colour (and puts back the rows above it
+// that keepProblemOverhang kept).
 void paintProblemArea();
+// Keeps the screen's rows between the highest row a problem draws on and the problem area.
+void keepProblemOverhang();
+void forgetProblemOverhang();
 // A rectangle in a colour code (Toolkit colour byte, resolved for the display).
 void paintColourRect(int left, int top, int right, int bottom, uint8_t colourCode);

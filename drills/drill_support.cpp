@@ -1,8 +1,10 @@
 // The drill engine's helpers: the prompt bar, waiting for keys and ticks, the drill sounds and
 // the memory message.
 #include <array>
+#include <vector>
 
 #include "drills/drill_engine.h"
+#include "problems/problem_display.h"
 #include "shell/main_screen.h"
 #include "shell/shell_state.h"
 #include "sound/sound.h"
@@ -60,7 +62,37 @@ void paintColourRect(int left, int top, int right, int bottom, uint8_t colourCod
     tkSetPort(&saved);
 }
 
+namespace {
+
+// A vertical problem's first operand starts above the problem area (kProblemTopRow): the
+// screen's rows there are kept before a problem is drawn and put back when the area is painted
+// again, so that nothing of one problem stays under the next.
+constexpr TkRect kOverhang{kProblemAreaLeft, kProblemTopRow, kProblemAreaRight + 1,
+                           kProblemAreaTop};
+std::vector<uint8_t> overhangPixels;
+
+void putOverhangBack() {
+    if (overhangPixels.empty()) return;
+    tkSetRestoreBuffer(overhangPixels);
+    tkRestoreRect(&kOverhang);
+    overhangPixels.clear();
+}
+
+}  // namespace
+
+void keepProblemOverhang() {
+    putOverhangBack();
+    overhangPixels.assign(static_cast<size_t>(tkSaveBufferSize(kOverhang)), 0);
+    tkSetSaveBuffer(overhangPixels);
+    tkSaveRect(&kOverhang);
+}
+
+void forgetProblemOverhang() {
+    overhangPixels.clear();
+}
+
 void paintProblemArea() {
+    putOverhangBack();
     paintColourRect(kProblemAreaLeft, kProblemAreaTop, kProblemAreaRight, kProblemAreaBottom,
                     drillState.background);
 }

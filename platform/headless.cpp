@@ -29,6 +29,10 @@ void deliverInput(const ScriptCommand& c) {
             setMousePosition(c.x * 2, c.y);
             setMouseButtons(state().mouse.buttons & ~1);
             break;
+        case ScriptOp::wheel:
+            setMousePosition(c.x * 2, c.y);
+            addMouseWheel(c.steps);
+            break;
         default:
             break;
     }
@@ -42,7 +46,7 @@ void reportState() {
 
 bool isInput(ScriptOp op) {
     return op == ScriptOp::key || op == ScriptOp::press || op == ScriptOp::move ||
-           op == ScriptOp::release;
+           op == ScriptOp::release || op == ScriptOp::wheel;
 }
 
 }  // namespace
@@ -155,6 +159,10 @@ void HeadlessSession::setMouse(int planeX, int planeY, bool leftDown) {
     detail::setMousePosition(planeX * 2, planeY);
     const int buttons = detail::state().mouse.buttons;
     detail::setMouseButtons(leftDown ? buttons | 1 : buttons & ~1);
+}
+
+void HeadlessSession::rollWheel(int steps) {
+    detail::addMouseWheel(steps);
 }
 
 const uint8_t* HeadlessSession::plane() const {

@@ -18,22 +18,40 @@ void setMousePosition(int driverX, int driverY) {
 }
 
 void setMouseButtons(int buttons) {
-    state().mouse.buttons = buttons & 3;
+    MouseState& m = state().mouse;
+    m.latched |= buttons & ~m.buttons & 3;
+    m.buttons = buttons & 3;
+}
+
+void addMouseWheel(int steps) {
+    MouseState& m = state().mouse;
+    m.wheel = std::clamp(m.wheel + steps, -1000, 1000);
 }
 
 }  // namespace detail
 
 MouseStatus mouseStatus() {
     detail::notePoll();
-    const detail::MouseState& m = detail::state().mouse;
-    return MouseStatus{m.buttons, m.x, m.y};
+    detail::MouseState& m = detail::state().mouse;
+    const MouseStatus status{m.buttons | m.latched, m.x, m.y};
+    m.latched = 0;
+    return status;
+}
+
+MouseWheel mouseWheel() {
+    detail::notePoll();
+    detail::MouseState& m = detail::state().mouse;
+    const MouseWheel wheel{m.wheel, m.x, m.y};
+    m.wheel = 0;
+    return wheel;
 }
 
 void mouseReset() {
     detail::MouseState& m = detail::state().mouse;
-    const int buttons = m.buttons;  // the buttons the user holds stay held
+    const detail::MouseState held = m;  // the buttons the user holds (or tapped) stay
     m = detail::MouseState{};
-    m.buttons = buttons;
+    m.buttons = held.buttons;
+    m.latched = held.latched;
     detail::state().video.cursorChanged = true;
 }
 

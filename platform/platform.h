@@ -65,7 +65,17 @@ struct MouseStatus {
     int y;
 };
 
+// A button pressed since the last call is reported down at least once, even when it was
+// released again before this call (a quick tap), as the driver's press counters allowed.
 MouseStatus mouseStatus();
+// Wheel steps since the last call (positive: rolled towards the user, down a list), then 0,
+// with the pointer's position now.
+struct MouseWheel {
+    int steps;
+    int x;
+    int y;
+};
+MouseWheel mouseWheel();
 void mouseReset();       // hides the cursor (show count -1), centres the position
 void mouseShowCursor();  // show count += 1, at most 0; visible when it is 0
 void mouseHideCursor();  // show count -= 1
@@ -254,6 +264,8 @@ public:
     TraceEvent& boolean(std::string_view key, bool value);
     TraceEvent& strings(std::string_view key, const std::vector<std::string>& values);
     TraceEvent& numbers(std::string_view key, const std::vector<long long>& values);
+    // A value that is already JSON text (an array or object built with traceString).
+    TraceEvent& json(std::string_view key, std::string_view jsonText);
     void emit();
 
 private:
@@ -262,6 +274,8 @@ private:
 };
 
 bool traceActive();
+// text as a JSON string, escaped as trace lines escape their strings.
+std::string traceString(std::string_view text);
 
 // The game supplies the fields of a `state` trace line (the headless `state` command).
 void setStateReporter(std::function<void(TraceEvent&)> reporter);

@@ -29,6 +29,8 @@ struct KeyBuffer {
 
 struct MouseState {
     int buttons = 0;
+    int latched = 0;       // buttons pressed since the last status read, reported down once
+    int wheel = 0;         // wheel steps since the last wheel read, positive towards the user
     int x = 320, y = 100;  // driver coordinates
     int showCount = -1;
     int xMin = 0, xMax = 639, yMin = 0, yMax = 199;
@@ -134,6 +136,7 @@ void clearKeys();
 // Mouse: set the driver position (clamped to the range) and buttons.
 void setMousePosition(int driverX, int driverY);
 void setMouseButtons(int buttons);
+void addMouseWheel(int steps);
 
 // Video defaults and conversion.
 void resetColours(VideoMode mode);

@@ -112,6 +112,7 @@ public:
     // Queue input directly: a key word (scan << 8 | character), or mouse state in plane pixels.
     void pressKey(uint16_t keyWord);
     void setMouse(int planeX, int planeY, bool leftDown);
+    void rollWheel(int steps);  // positive: towards the user
 
     const uint8_t* plane() const;                                     // 320 x 200 colour indices
     uint32_t shownColour(int x, int y) const;                         // 0xRRGGBB as presented

@@ -271,6 +271,19 @@ bool parseLine(LineReader& r, std::vector<ScriptCommand>& out) {
         }
         return true;
     }
+    if (cmd == "wheel") {
+        long long steps = 0;
+        const bool negative = w.size() == 4 && !w[3].empty() && w[3][0] == '-';
+        const std::string digits = negative ? w[3].substr(1) : (w.size() == 4 ? w[3] : "");
+        if (w.size() != 4 || !parseNumber(digits, 100, steps) || steps == 0)
+            return r.fail("wheel needs X Y STEPS (1..100 down the list, -1..-100 up)");
+        const std::vector<std::string> point(w.begin(), w.begin() + 3);
+        if (!parsePoint(r, point, c.x, c.y)) return false;
+        c.op = ScriptOp::wheel;
+        c.steps = static_cast<int>(negative ? -steps : steps);
+        out.push_back(c);
+        return true;
+    }
     if (cmd == "wait") {
         long long n = 0;
         if (w.size() != 2 || !parseNumber(w[1], 0x7FFFFFFF, n))

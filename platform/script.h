@@ -15,14 +15,15 @@ uint16_t keyWordForCharacter(char c);
 
 namespace plat::detail {
 
-enum class ScriptOp { key, press, move, release, wait, shot, state };
+enum class ScriptOp { key, press, move, release, wheel, wait, shot, state };
 
 // One step of a script. A `key` or `type` line becomes one `key` step per keystroke and a
 // `click` line a press and a release step, so that every input happening is its own step.
 struct ScriptCommand {
     ScriptOp op = ScriptOp::wait;
     uint16_t keyWord = 0;  // key
-    int x = 0, y = 0;      // press, move, release: plane coordinates
+    int x = 0, y = 0;      // press, move, release, wheel: plane coordinates
+    int steps = 0;         // wheel: steps towards the user (negative: away)
     uint32_t ticks = 0;    // wait
     std::string name;      // shot
     int line = 0;          // where it came from

@@ -100,6 +100,12 @@ void setButton(uint8_t sdlButton, bool down) {
     setMouseButtons(down ? b | bit : b & ~bit);
 }
 
+// SDL counts a roll away from the user as positive; the driver's wheel counts towards the user.
+void onWheel(const SDL_MouseWheelEvent& e) {
+    const int away = e.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.y : e.y;
+    if (away != 0) addMouseWheel(-away);
+}
+
 void toggleFullscreen() {
     const bool full = SDL_GetWindowFlags(win.window) & SDL_WINDOW_FULLSCREEN_DESKTOP;
     SDL_SetWindowFullscreen(win.window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
@@ -147,6 +153,9 @@ void handle(const SDL_Event& e) {
         case SDL_MOUSEBUTTONUP:
             moveMouse(e.button.x, e.button.y);
             setButton(e.button.button, e.type == SDL_MOUSEBUTTONDOWN);
+            break;
+        case SDL_MOUSEWHEEL:
+            onWheel(e.wheel);
             break;
         case SDL_WINDOWEVENT:
             win.dirty = true;

@@ -103,6 +103,19 @@ TraceEvent& TraceEvent::str(std::string_view key, std::string_view value) {
     return *this;
 }
 
+TraceEvent& TraceEvent::json(std::string_view key, std::string_view jsonText) {
+    if (!active_) return *this;
+    line_ += ',';
+    detail::appendEscaped(line_, key);
+    line_ += ':';
+    line_ += jsonText;
+    return *this;
+}
+
+std::string traceString(std::string_view text) {
+    return detail::escapeJson(text);
+}
+
 TraceEvent& TraceEvent::null(std::string_view key) {
     if (!active_) return *this;
     line_ += ',';

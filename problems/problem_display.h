@@ -20,6 +20,8 @@ constexpr const char* kStudyDirection = "Study, then press <Space>.";
 constexpr int kRocketProblemLeft = 0, kRocketProblemRight = 320;
 constexpr int kLaserProblemLeft = 67, kLaserProblemRight = 265;
 constexpr int kProblemRow = 57, kDirectionRow = 87;
+// The highest row a problem on kProblemRow draws on: a vertical layout's first operand.
+constexpr int kProblemTopRow = kProblemRow - 30;
 
 // The width of a line as layout measures it: each glyph's width (10 for codes from 122 up,
 // which covers marked glyphs), without the blanks after the last glyph that is not blank.

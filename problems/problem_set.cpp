@@ -56,7 +56,10 @@ const char* bareName(const char* name) {
     return bare;
 }
 
+bool problemFileBoxesShown = true;
+
 void reportProblemFile(const char* name, const char* secondLine) {
+    if (!problemFileBoxesShown) return;
     const std::string first = std::string("The file \"") + bareName(name) + "\"";
     const char* lines[] = {first.c_str(), secondLine};
     const uint16_t aligns[] = {wiz_align::kCentre, wiz_align::kCentre};
@@ -98,6 +101,22 @@ int loadProblemSet() {
     if (!copyText(activeProblems.directory, directory, sizeof directory)) return 0;
     copyText(activeProblems.fileName, name, sizeof name);
     return readProblemFile(activeProblems, disk);
+}
+
+int loadProblemSetQuietly() {
+    char directory[kMaxPathText];
+    char name[kMaxProblemNameChars + 1];
+    const bool installed = shellState.hardDiskInstall || shellState.networkInstall;
+    if (installed && currentProblemFile(directory, name) && !tryOpen(directory, name)) {
+        clearProblemFile(activeProblems.image);
+        activeProblems.directory[0] = '\0';
+        activeProblems.fileName[0] = '\0';
+        return 0;
+    }
+    problemFileBoxesShown = false;
+    const int loaded = loadProblemSet();
+    problemFileBoxesShown = true;
+    return loaded;
 }
 
 int checkProblemFile(const char* directory, const char* name) {

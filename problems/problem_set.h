@@ -30,6 +30,10 @@ bool builtInProblemFileName(int subject, int level, char (&out)[kMaxProblemNameC
 // Loads the set of ShellState's subject and level (or the custom file of "Your Data") into
 // activeProblems, which is emptied first and stays empty on any failure. 1 loaded, 0 not.
 int loadProblemSet();
+// The same without the boxes that name a file that is missing, the wrong size or damaged; on a
+// hard-disk or network installation a file that is not where it was saved is not looked for on
+// other drives either. A floppy installation still asks for its disk.
+int loadProblemSetQuietly();
 
 // 1 when directory joined with name opens and is exactly kProblemFileSize bytes long; else 0
 // after a message box at (45, 50) naming the file.

@@ -1,6 +1,7 @@
 // The text certificate and the graphic certificate.
 #include "results/certificates.h"
 
+#include <cstring>
 #include <string>
 
 #include "platform/platform.h"
@@ -52,6 +53,18 @@ void printTheScreen() {
     }
 }
 
+// The date line's two tabs close the frame at column 78 for dates of up to 16 characters; a
+// longer date ("December 24, 2026") ends past column 64, so it gets one tab instead.
+void printDateLine() {
+    constexpr size_t kLongestForTwoTabs = 16;
+    const bool longDate = std::strlen(shellState.dateText) > kLongestForTwoTabs;
+    if (longDate) {
+        printFormatted("**\t\t\t\t\tDate:  %s\t      **", shellState.dateText);
+    } else {
+        printFormatted("**\t\t\t\t\tDate:  %s\t\t      **", shellState.dateText);
+    }
+}
+
 }  // namespace
 
 void printTextCertificate(int activity, int subject) {
@@ -83,7 +96,7 @@ void printTextCertificate(int activity, int subject) {
     printFormatted("**\t\t\t\t\tSigned _____________________          **");
     printFramedEmpty();
     printNewLine();
-    printFormatted("**\t\t\t\t\tDate:  %s\t\t      **", shellState.dateText);
+    printDateLine();
     for (int i = 0; i < 3; ++i) printFramedEmpty();
     printFramedRule();
     printFramedEmpty();

@@ -62,6 +62,8 @@ void onPrintPressed(WizControl* print, WizDialog*) {
     }
     print->behaviour &= static_cast<uint8_t>(~wiz_behaviour::kEndsDialog);
     records_detail::showRecordMessage(80, 125, "Incorrect numbers selected.", "Retry");
+    // Back to the first number, so that a corrected range can be typed at once.
+    focusWizControl(&range.from.control);
 }
 
 void buildRangeDialog() {
@@ -211,14 +213,14 @@ void printRecordRange(int from, int to) {
     run.first = from - 1;
     run.total = std::max(to, from) - from + 1;
     buildPrintingBox();
+    // The box first: a printer error on the heading is then asked about over it.
+    if (openWizDialog(&box.dialog, 110, 85) != 0) return;
     startPrintout();
     printString("Record Filename: ");
     printString(recordView.fileName.c_str());
     printString("\n\r\n\r");
-    if (openWizDialog(&box.dialog, 110, 85) == 0) {
-        DoDialog(printStep);
-        closeWizDialog();
-    }
+    DoDialog(printStep);
+    closeWizDialog();
     endPrintout();
 }
 

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "drills/drill_state.h"
+#include "problems/problem_set.h"
 #include "results/certificates.h"
 #include "results/dialog_parts.h"
 #include "results/printing.h"
@@ -246,4 +247,21 @@ void printScoreboard() {
     printScoreboardBorder();
     printFormFeed();
     endPrintout();
+}
+
+bool loadNextLevelSet() {
+    if (loadProblemSet()) return true;
+    // The pupil stays where the last round was played: that level and its set come back.
+    const std::string failed =
+        "Level " + std::to_string(shellState.level) + " could not be loaded.";
+    tkCheckItem(shell_menu::kLevel, shellState.level, false);
+    --shellState.level;
+    tkCheckItem(shell_menu::kLevel, shellState.level, true);
+    if (!loadProblemSet()) {
+        shellState.quitRequested = 1;
+        return false;
+    }
+    const std::string staying = "You stay at Level " + std::to_string(shellState.level) + ".";
+    showResultMessage(failed.c_str(), staying.c_str(), " ");
+    return false;
 }

@@ -32,6 +32,10 @@ bool certificateGranted(bool retaken);
 int initialResultsFocus();
 
 int showResults(int activity, bool retaken);
+// After "Next Level": loads the raised level's set. When it cannot be loaded, the level goes
+// back down, its set is loaded again and a message says so (false); when that fails too, the
+// program is asked to end.
+bool loadNextLevelSet();
 void printScoreboard();
 // A centred box with three lines and "OK"; the results dialog goes on afterwards.
 void showResultMessage(const char* line1, const char* line2, const char* line3);

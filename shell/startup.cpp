@@ -1,5 +1,6 @@
 // Start-up, the main loop and shutdown.
 #include <cstring>
+#include <string>
 
 #include "drills/rocket.h"
 #include "drills/trash_zapper.h"
@@ -109,6 +110,23 @@ void runActivity(int16_t activity) {
     }
 }
 
+// A saved "Your Data" file that no longer loads (gone, unreadable or refused) must not end every
+// start: Addition at the saved level is drilled instead, and a box names the file. The saved
+// defaults keep naming it until the next save.
+bool loadStartingSet() {
+    if (shellState.subject != kCustomSubject) return loadProblemSet();
+    if (loadProblemSetQuietly()) return true;
+    const std::string named = std::string("The file \"") + shellState.customDataFile + "\"";
+    shellState.subject = 1;
+    if (!loadProblemSet()) return false;
+    static const char* const kReason = "could not be loaded.";
+    static const char* const kInstead = "Addition is used instead.";
+    const char* lines[] = {named.c_str(), kReason, kInstead};
+    static const uint16_t aligns[] = {wiz_align::kCentre, wiz_align::kCentre, wiz_align::kCentre};
+    showMessageBox(45, 50, lines, aligns, 3, nullptr, "OK", 0, nullptr);
+    return true;
+}
+
 // Start-up steps 16 to 21; false when one of them fails and the main loop is skipped.
 bool startSession() {
     showStartupNotices();
@@ -116,7 +134,7 @@ bool startSession() {
     loadNumberFont();
     setMessageBoxFlags(0x67);
     if (!loadDefaults()) return false;
-    if (!loadProblemSet()) return false;
+    if (!loadStartingSet()) return false;
     initRecordFiles(shellState.recordDir, shellState.recordFile);
     takeRecordCopies();
     return true;

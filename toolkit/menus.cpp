@@ -16,7 +16,8 @@ constexpr int16_t kTitleTop = 1;       // glyph tops of the titles
 constexpr int16_t kTitlePadding = 12;  // a title's hit range is its text width plus this
 constexpr int16_t kPullDownTop = 10;
 constexpr int16_t kItemTextIndent = 8;
-constexpr int16_t kMarkIndent = 2;
+// A mark's cell (its width, painted behind it) ends before the item's text.
+constexpr int16_t kMarkIndent = 1;
 constexpr uint8_t kGreyBar = 8;
 constexpr uint8_t kYellowPullDown = 14;
 constexpr uint8_t kEgaTitleText = 0xF8;  // white on the grey bar

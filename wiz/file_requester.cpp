@@ -688,6 +688,17 @@ std::string boundedText(const char* text, size_t size) {
     return std::string(text, strnlen(text, size));
 }
 
+// A typed name without an extension takes the one the requester lists, so that the file shows
+// in the list again; an extension typed (even an empty one, "NAME.") is kept, and a pattern
+// extension adds nothing.
+void addListedExtension() {
+    const char* extension = rq.extensionText;
+    if (rq.nameText[0] == '\0' || std::strchr(rq.nameText, '.')) return;
+    if (extension[0] == '\0' || std::strpbrk(extension, "*?") || !legalName(rq.nameText)) return;
+    const std::string named = std::string(rq.nameText) + "." + extension;
+    if (named.size() < sizeof rq.nameText && legalName(named.c_str())) setNameText(named.c_str());
+}
+
 // Runs the open requester until the user cancels, the dialog fails, or a plain name passes
 // both checks.
 int runRequester(const CallerBuffers& caller, FileAcceptCheck accept) {
@@ -696,6 +707,7 @@ int runRequester(const CallerBuffers& caller, FileAcceptCheck accept) {
         WizControl* ending = DoDialog();
         if (ending == kWizFailed) return kFileRequestFailed;
         if (ending == &rq.esc) return kFileCancelled;
+        addListedExtension();
         caller.copyBack();
         if (!isLegalFileName(rq.nameText)) continue;
         if (accept && accept() != 1) continue;

@@ -248,6 +248,8 @@ void showPressedLook(WizControl* control, WizDialog* dialog);
 void hidePressedLook(WizControl* control, WizDialog* dialog);
 void showFocusLook(WizControl* control, WizDialog* dialog);
 void hideFocusLook(WizControl* control, WizDialog* dialog);
+// Moves the top dialog's focus to the control (a callback sending the user back to a field).
+void focusWizControl(WizControl* control);
 void enableWizControl(WizControl* control, bool on);
 void clearWizControl(WizControl* control, WizDialog* dialog, WizColourCode colour);
 void redrawScrollBar(WizControl* control, WizDialog* dialog);

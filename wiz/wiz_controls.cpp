@@ -93,6 +93,14 @@ void moveFocusTo(WizControl* c, WizDialog* d) {
     showCaret(c, d);
 }
 
+}  // namespace wiz_detail
+
+void focusWizControl(WizControl* control) {
+    if (control && wizState.dialog && !isDisabled(control)) moveFocusTo(control, wizState.dialog);
+}
+
+namespace wiz_detail {
+
 bool activateControl(WizControl* c, WizDialog* d, bool focusStep) {
     if (isToggle(c) && isPressed(c)) {
         hidePressedLook(c, d);

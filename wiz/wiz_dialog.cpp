@@ -1,5 +1,6 @@
 // The dialog stack, opening (save-under, zoom, drawing) and closing.
 #include <algorithm>
+#include <string>
 
 #include "platform/platform.h"
 #include "toolkit/input/events.h"
@@ -105,14 +106,27 @@ TkRect zoomPoint(const WizDialog* d) {
     return {i16(d->zoomX - 3), i16(d->zoomY - 3), i16(d->zoomX + 3), i16(d->zoomY + 3)};
 }
 
-void traceDialog(const char* ev, const WizDialog* d) {
-    plat::TraceEvent(ev)
-        .num("id", d->id)
-        .num("x", d->x)
-        .num("y", d->y)
-        .num("w", d->width)
-        .num("h", d->height)
-        .emit();
+// The controls in screen coordinates with their (first) label, so that a script can find a
+// control by what it reads.
+std::string controlsJson(const WizDialog* d) {
+    std::string out = "[";
+    int steps = 0;
+    for (const WizControl* c = d->controls; c && steps < kMaxChain; c = c->next, ++steps) {
+        if (steps) out += ',';
+        const char* label = c->label ? c->label->text : nullptr;
+        out += "{\"id\":" + std::to_string(c->id) + ",\"x\":" + std::to_string(controlLeft(c, d)) +
+               ",\"y\":" + std::to_string(controlTop(c, d)) + ",\"w\":" + std::to_string(c->width) +
+               ",\"h\":" + std::to_string(c->height) +
+               ",\"label\":" + (label ? plat::traceString(label) : std::string("null")) + "}";
+    }
+    return out + "]";
+}
+
+void traceDialog(const char* ev, const WizDialog* d, bool withControls) {
+    plat::TraceEvent line(ev);
+    line.num("id", d->id).num("x", d->x).num("y", d->y).num("w", d->width).num("h", d->height);
+    if (withControls && plat::traceActive()) line.json("controls", controlsJson(d));
+    line.emit();
 }
 
 void parkState(WizDialog* parent) {
@@ -212,7 +226,7 @@ int openWizDialog(WizDialog* dialog, int x, int y) {
     makeCurrent(dialog);
     resetControlState();
     if (dialog->beforeDraw) dialog->beforeDraw(dialog);
-    traceDialog("dialog-open", dialog);
+    traceDialog("dialog-open", dialog, true);
     if (dialog->flags & wiz_dialog::kZoomOpen) zoom(zoomPoint(dialog), dialogRect(dialog));
     drawDialog(dialog);
     if (dialog->afterDraw) dialog->afterDraw(dialog);
@@ -229,7 +243,7 @@ int closeWizDialog() {
     if (dialog->flags & wiz_dialog::kSaveUnder) restoreUnder(dialog);
     PortKeeper port;
     if (dialog->flags & wiz_dialog::kZoomClose) zoom(dialogRect(dialog), zoomPoint(dialog));
-    traceDialog("dialog-close", dialog);
+    traceDialog("dialog-close", dialog, false);
     if (dialog->onClose) dialog->onClose(dialog);
     resetControlState();
     if (WizDialog* parent = topDialog()) {

@@ -238,18 +238,44 @@ void hidePressedLook(WizControl* control, WizDialog* dialog) {
     }
 }
 
+namespace {
+
+// A focus change while the control shows an inverted pressed look (an activation callback
+// moving the focus) is drawn on the plain control and the inversion put back over it, so that
+// taking the pressed look off afterwards leaves the control as it should look.
+struct PressedInversionLifted {
+    const WizControl* control;
+    const WizDialog* dialog;
+    bool lifted;
+    PressedInversionLifted(const WizControl* c, const WizDialog* d)
+        : control(c),
+          dialog(d),
+          lifted(isPressed(c) && (c->look & wiz_look::kPressedMask) == wiz_look::kPressedInvert) {
+        if (lifted) invertRect(controlRect(control, dialog));
+    }
+    ~PressedInversionLifted() {
+        if (lifted) invertRect(controlRect(control, dialog));
+    }
+};
+
+}  // namespace
+
 void showFocusLook(WizControl* control, WizDialog* dialog) {
     if (!control || !dialog || isFocused(control)) return;
     control->look |= wiz_look::kFocused;
+    PressedInversionLifted plain(control, dialog);
     drawFocus(control, dialog);
 }
 
 void hideFocusLook(WizControl* control, WizDialog* dialog) {
     if (!control || !dialog || !isFocused(control)) return;
     control->look &= ~wiz_look::kFocused;
-    if (control->look & wiz_look::kFocusInvert) invertRect(controlRect(control, dialog));
-    if (control->look & (wiz_look::kFocusShapes | wiz_look::kFocusPictures)) {
-        undrawLook(control, dialog, control->focusLook);
+    {
+        PressedInversionLifted plain(control, dialog);
+        if (control->look & wiz_look::kFocusInvert) invertRect(controlRect(control, dialog));
+        if (control->look & (wiz_look::kFocusShapes | wiz_look::kFocusPictures)) {
+            undrawLook(control, dialog, control->focusLook);
+        }
     }
     if (isTextField(control)) storeFieldValue(control);
 }

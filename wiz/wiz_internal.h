@@ -93,6 +93,9 @@ void drawThumb(WizControl* c, WizDialog* d);
 bool scrollBarPress(WizControl* c, WizDialog* d, int x, int y);
 void scrollBarDrag(WizControl* c, WizDialog* d, int y);
 void scrollBarRelease(WizControl* c, WizDialog* d);
+// A wheel event: the arrows of the list under the pointer, as many times as it rolled; answers
+// whether that ended the dialog (with the control in wizState.ending).
+bool wheelScroll(WizEvent* event, WizDialog* d);
 
 // Control behaviour; the answers say whether the dialog ends.
 bool activateControl(WizControl* c, WizDialog* d, bool focusStep);

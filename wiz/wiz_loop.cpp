@@ -224,6 +224,9 @@ WizControl* dispatchWizEvent(WizEvent* event) {
         case kEventExtKey:
             wizState.ending = nullptr;
             return handleScanKey(event) ? wizState.ending : nullptr;
+        case kEventWheel:
+            wizState.ending = nullptr;
+            return wheelScroll(event, d) ? wizState.ending : nullptr;
         default:
             return nullptr;
     }

@@ -113,7 +113,9 @@ protected:
         }
         return at;
     }
-    int resultsOpened() const { return countTrace("dialog-open", "\"id\":10,"); }
+    int resultsOpened() const {
+        return countTrace("dialog-open", "\"ev\":\"dialog-open\",\"id\":10,");
+    }
 };
 
 }  // namespace drill_test

@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "drills/drill_engine.h"
+#include "problems/problem_display.h"
 #include "results/records.h"
 #include "shell/shell_state.h"
 #include "tests/drills/drill_fixture.h"
@@ -137,6 +139,46 @@ TEST_F(DrillRound, MixedAlternatesAndARetakeKeepsOneLayout) {
     EXPECT_EQ(layouts(), "hvhvhhh");
 }
 
+// A vertical problem's first operand starts three rows above the problem area: what one
+// problem drew there is gone when the next is shown. The rows are taken before the first
+// problem (the options box leaves them free), then at each presentation: 12 three times,
+// then 1 twice (the order of a two-problem set in the demo run).
+TEST_F(DrillRound, AVerticalProblemLeavesNothingAboveTheArea) {
+    useProblems({"[12] - 10 = {2}", "[1] + 1 = {2}"});
+    std::vector<std::vector<uint8_t>> bands;
+    plat::setStateReporter([&](plat::TraceEvent&) {
+        std::vector<uint8_t> band;
+        for (int y = kProblemTopRow; y < kProblemAreaTop; ++y) {
+            for (int x = kProblemAreaLeft; x < kProblemAreaRight; ++x) {
+                band.push_back(session_.plane()[y * 320 + x]);
+            }
+        }
+        bands.push_back(band);
+    });
+    play("wait 5\nstate\nkey Enter\nwait 5\nstate\n" + keys::times(4, keys::right() + "state\n") +
+             keys::right() + keys::kAwaitResults + keys::kMainScreen,
+         2);
+    plat::setStateReporter(nullptr);
+    ASSERT_EQ(bands.size(), 6u);
+    EXPECT_EQ(layouts(), "vvvvv");
+    EXPECT_EQ(presented(), (std::vector<int>{0, 0, 0, 1, 1}));
+    // The leftmost column where a presentation differs from the screen before any problem.
+    const int width = kProblemAreaRight - kProblemAreaLeft;
+    const auto leftmostChange = [&](const std::vector<uint8_t>& band) {
+        int leftmost = width;
+        for (size_t i = 0; i < band.size(); ++i) {
+            if (band[i] != bands[0][i]) leftmost = std::min(leftmost, static_cast<int>(i) % width);
+        }
+        return leftmost;
+    };
+    const int twelve = leftmostChange(bands[1]);
+    ASSERT_LT(twelve, width);
+    EXPECT_EQ(leftmostChange(bands[3]), twelve);
+    // The 1 stands where the 2 of 12 stood: the tens digit must be gone.
+    EXPECT_GT(leftmostChange(bands[4]), twelve + 4);
+    EXPECT_EQ(bands[5], bands[4]);
+}
+
 TEST_F(DrillRound, ControlOAbandonsTheProblemUncounted) {
     useProblems(twos(5));
     // Control-O during the first problem, then Study: it comes again, studied first.
@@ -259,8 +301,22 @@ TEST_F(DrillRound, NextLevelStartsARoundOfTheNextSet) {
          "wait 20\nkey Esc\nwait 20\n");
     EXPECT_EQ(shellState.level, 2);
     EXPECT_EQ(countTrace("picture", "platform.pak"), 2);
-    EXPECT_EQ(countTrace("dialog-open", "\"id\":14"), 1);  // the options only at the entry
+    EXPECT_EQ(countTrace("dialog-open", "\"ev\":\"dialog-open\",\"id\":14,"),
+              1);  // the options only at the entry
     EXPECT_EQ(presented().size(), 6u);
+}
+
+// The next set cannot be loaded: the pupil stays at the level played, with its set, and is told.
+TEST_F(DrillRound, NextLevelIntoAMissingSetStaysAtTheLevel) {
+    useProblems(twos(5));
+    std::filesystem::remove(game_.path("data/Add2.dat"));
+    play(keys::kSolve + keys::times(5, keys::right()) + keys::kAwaitResults + keys::kNextLevel +
+         "wait 10\nkey Enter\nwait 10\nkey Enter\nwait 10\nkey Enter\nwait 20\n");
+    EXPECT_EQ(shellState.level, 1);
+    EXPECT_TRUE(traceHas("msgbox", "\"Level 2 could not be loaded.\",\"You stay at Level 1.\""));
+    EXPECT_EQ(std::string(activeProblems.fileName), "Add1.dat");
+    EXPECT_EQ(activeProblems.image.count, 5);
+    EXPECT_EQ(presented().size(), 5u);
 }
 
 }  // namespace

@@ -172,6 +172,15 @@ TEST_F(EditorSession, TheEditMenuWorksWithTheMouse) {
     EXPECT_TRUE(menuItemEnabled(menu_item::kEditMenu, menu_item::kUndo));
 }
 
+// The wheel over the problem moves through the file as the position bar's arrows do.
+TEST_F(EditorSession, TheWheelMovesThroughTheProblems) {
+    game_.write("THREE.DAT", bytesOf(fileOf({"[1] + 1 = {2}", "[2] + 2 = {4}", "[3] + 3 = {6}"})));
+    std::string script = "wait 2\nkey Ctrl+O\nwait 8\n" + requesterName("THREE.DAT");
+    script += "wait 5\nwheel 150 60 3\nwait 3\nwheel 150 60 -1\nwait 3\n";
+    EXPECT_EQ(runEditor(script), 3);  // the script ends while the editor still runs
+    EXPECT_EQ(editorState.index, 2);
+}
+
 TEST_F(EditorSession, EditingAStoredProblemMarksTheFileChanged) {
     game_.write("ONE.DAT", bytesOf(fileOf({"[3] + 4 = {7}"})));
     std::string script = "wait 2\nkey Ctrl+O\nwait 8\n" + requesterName("ONE.DAT");

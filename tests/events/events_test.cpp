@@ -134,4 +134,34 @@ TEST_F(EventsTest, FlushDropsTypedAheadKeysAndClearsEverySlot) {
     });
 }
 
+// The flush drops only what is already waiting: it takes no time, so a key that comes right
+// after it (the pupil typing as the screen appears) is kept.
+TEST_F(EventsTest, FlushTakesNoTimeAndKeepsAKeyQueuedRightAfter) {
+    session.pressKey(0x1E61);
+    session.run([&] {
+        const uint64_t before = session.virtualMilliseconds();
+        flushEvents();
+        EXPECT_EQ(session.virtualMilliseconds(), before);
+        session.pressKey(0x1C0D);
+        const WizEvent enter = next();
+        EXPECT_EQ(enter.kind, kEventKey);
+        EXPECT_EQ(enter.ascii, 13);
+        EXPECT_EQ(next().kind, kEventNone);
+    });
+}
+
+// A press and its release that both happen between two polls (a quick tap) still give a press
+// and then a release.
+TEST_F(EventsTest, TapBetweenTwoPollsGivesAPressThenARelease) {
+    session.run([&] {
+        session.setMouse(40, 60, true);
+        session.setMouse(40, 60, false);
+        const WizEvent press = next();
+        EXPECT_EQ(press.kind, kEventButtonDown);
+        EXPECT_EQ(press.x, 40);
+        EXPECT_EQ(next().kind, kEventButtonUp);
+        EXPECT_EQ(next().kind, kEventNone);
+    });
+}
+
 }  // namespace

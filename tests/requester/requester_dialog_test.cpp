@@ -52,6 +52,32 @@ TEST_F(Requester, EnterAcceptsATypedName) {
         << opened[0];
 }
 
+// A name typed without an extension gets the one the requester lists, so that the new file
+// shows in the list; a typed extension, an empty one or a pattern in the field adds nothing.
+TEST_F(Requester, ATypedNameWithoutExtensionGetsTheListedOne) {
+    struct Case {
+        const char* typed;
+        const char* extension;
+        const char* chosen;
+    };
+    const Case cases[] = {{"class1", "REC", "class1.REC"},     {"mytest", "DAT", "mytest.DAT"},
+                          {"ABCDEFGH", "DAT", "ABCDEFGH.DAT"}, {"NOTES.TXT", "DAT", "NOTES.TXT"},
+                          {"PLAIN.", "DAT", "PLAIN."},         {"ANY", "*", "ANY"}};
+    for (const Case& c : cases) {
+        session_.reset();
+        start();
+        Buffers b;
+        std::strcpy(b.extension, c.extension);
+        // The field shows the first entry ("[C:]"): emptied first.
+        std::string keys = "key End\n";
+        for (int i = 0; i < 13; ++i) keys += "key Backspace\n";
+        script(keys + "type \"" + c.typed + "\"\nkey Enter");
+        EXPECT_EQ(request(b), kFileAccepted) << c.typed;
+        EXPECT_STREQ(b.name, c.chosen);
+        EXPECT_STREQ(b.extension, c.extension);
+    }
+}
+
 TEST_F(Requester, AnEmptyNameTakesTheFirstEntryAndAnEmptyDirectoryTheCurrentOne) {
     file("c", "FIRST.DAT");
     file("c", "SECOND.DAT");
@@ -146,6 +172,25 @@ TEST_F(Requester, TheScrollBarPagesAndTheArrowButtonsMoveTheSelection) {
     script(belowThumb + "\nwait 10\n" + downArrow + "\nwait 10\nkey Enter");
     EXPECT_EQ(request(b), kFileAccepted);
     EXPECT_STREQ(b.name, "F106.DAT");
+}
+
+// The wheel over the list works the arrow buttons: three steps down select the fourth entry,
+// one back up the third; over the name field (the dialog's only list) it still scrolls.
+TEST_F(Requester, TheWheelWorksTheArrows) {
+    for (char c = 'A'; c <= 'J'; ++c) file("c", "LIST/" + std::string(1, c) + ".DAT");
+    start();
+    Buffers b;
+    std::strcpy(b.directory, "C:\\LIST");
+    const std::string overList = std::to_string(kLeft + 40) + " " + std::to_string(kTop + 90);
+    script("wheel " + overList + " 3\nwheel " + overList + " -1\nkey Enter");
+    EXPECT_EQ(request(b), kFileAccepted);
+    EXPECT_STREQ(b.name, "C.DAT");
+
+    std::strcpy(b.name, "");
+    script("wheel " + std::to_string(kLeft + 100) + " " + std::to_string(kTop + 27) +
+           " 9\nkey Enter");
+    EXPECT_EQ(request(b), kFileAccepted);
+    EXPECT_STREQ(b.name, "J.DAT");
 }
 
 TEST_F(Requester, DownStopsAtTheLastEntry) {

@@ -21,6 +21,15 @@ std::string typeName(const std::string& name) {
     return s + "type \"" + name + "\"\nkey Enter\n";
 }
 
+// The view's file: CLASS.REC in C:\ with `count` records.
+void viewClassFile(int count) {
+    recordView.path = "C:\\CLASS.REC";
+    recordView.fileName = "CLASS.REC";
+    std::strcpy(recordView.directory, "C:\\");
+    std::strcpy(recordView.name, "CLASS.REC");
+    recordView.count = count;
+}
+
 class RecordFiles : public GameTest {
 protected:
     std::vector<ResultRecord> records(int n) const {
@@ -79,7 +88,7 @@ TEST_F(RecordFiles, ViewingAnEmptyFileIsRefused) {
         viewRecordFile();
     });
     EXPECT_TRUE(traceHas("msgbox", "This record file is empty."));
-    EXPECT_FALSE(traceHas("dialog-open", "\"id\":11"));
+    EXPECT_FALSE(traceHas("dialog-open", "\"ev\":\"dialog-open\",\"id\":11,"));
 }
 
 TEST_F(RecordFiles, TheViewShowsOneRecordAtATime) {
@@ -165,8 +174,7 @@ TEST_P(RecordRanges, PrintsEightRecordsAPage) {
         recordView.path = "C:\\CLASS.REC";
         recordView.fileName = "CLASS.REC";
         std::strcpy(recordView.directory, "C:\\");
-        std::strcpy(recordView.name, "CLASS.REC");
-        recordView.count = 12;
+        viewClassFile(12);
         printRecordRange(c.from, c.to);
     });
     const std::vector<ResultRecord> rs = records(12);
@@ -181,7 +189,7 @@ TEST_P(RecordRanges, PrintsEightRecordsAPage) {
     }
     expected += "\n\r" + std::string(80, '*');
     EXPECT_EQ(printed(), expected);
-    EXPECT_TRUE(traceHas("dialog-open", "\"id\":13"));
+    EXPECT_TRUE(traceHas("dialog-open", "\"ev\":\"dialog-open\",\"id\":13,"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Ranges, RecordRanges,
@@ -192,12 +200,26 @@ INSTANTIATE_TEST_SUITE_P(Ranges, RecordRanges,
                                     std::to_string(info.param.to);
                          });
 
+// The wheel anywhere over the view steps through the records as its arrows do.
+TEST_F(RecordFiles, TheWheelStepsThroughTheRecords) {
+    writeRecords("CLASS.REC", 9);
+    int shownIndex = -1;
+    run(typeName("CLASS.REC") + "wait 10\nwheel 150 100 3\nwait 3\nwheel 40 60 -1\nwait 5\n" +
+            "key Esc\nwait 10\n",
+        [&] {
+            startGame();
+            viewRecordFile();
+            shownIndex = recordView.index;
+        });
+    EXPECT_EQ(shownIndex, 2);
+}
+
 TEST_F(RecordFiles, ARangeOutsideTheFileIsRefused) {
     writeRecords("CLASS.REC", 12);
-    // from 0, then to 13, then Esc.
+    // from 0, then to 13, then Esc; after each refusal the focus is on "from".
     const std::string script =
         "wait 8\nkey Backspace\ntype \"0\"\nkey Enter\nwait 10\nkey Enter\n"
-        "wait 8\nkey Tab\nkey Backspace\ntype \"1\"\nkey Tab\nkey End\nkey Backspace\n"
+        "wait 8\nkey Backspace\ntype \"1\"\nkey Tab\nkey End\nkey Backspace\n"
         "key Backspace\n"
         "type \"13\"\nkey Enter\nwait 10\nkey Enter\nwait 8\nkey Esc\nwait 10\n";
     run(script, [] {
@@ -211,6 +233,50 @@ TEST_F(RecordFiles, ARangeOutsideTheFileIsRefused) {
     EXPECT_EQ(
         countTrace("msgbox", "\"x\":80,\"y\":125,\"lines\":[\"Incorrect numbers selected.\"]"), 2);
     EXPECT_TRUE(printed().empty());
+}
+
+// Straight after the refusal the teacher types the corrected first number and prints.
+TEST_F(RecordFiles, ACorrectedRangeTypedAtOnceIsPrinted) {
+    writeRecords("CLASS.REC", 12);
+    const std::string script =
+        "wait 8\nkey Backspace\ntype \"0\"\nkey Enter\nwait 10\nkey Enter\n"
+        "wait 8\nkey Backspace\ntype \"12\"\nkey Enter\nwait 40\n";
+    run(script, [] {
+        startGame();
+        std::strcpy(recordView.directory, "C:\\");
+        std::strcpy(recordView.name, "CLASS.REC");
+        recordView.path = "C:\\CLASS.REC";
+        viewClassFile(12);
+        printRecords();
+    });
+    EXPECT_EQ(countTrace("msgbox", "Incorrect numbers selected."), 1);
+    const std::string expected = "Record Filename: CLASS.REC\n\r\n\r" +
+                                 printedRecord(records(12)[11]) + "\n\r" + std::string(80, '*');
+    EXPECT_EQ(printed(), expected);
+}
+
+// With the printer off line the "Printing records." box is open before the printer's box asks.
+TEST_F(RecordFiles, ThePrintingBoxOpensBeforeThePrinterIsAsked) {
+    writeRecords("CLASS.REC", 3);
+    run("wait 20\nkey Esc\nwait 20\n", [this] {
+        startGame();
+        session_.setPrinterStatus(plat::printer_status::kTimeout | plat::printer_status::kIoError);
+        recordView.path = "C:\\CLASS.REC";
+        recordView.fileName = "CLASS.REC";
+        std::strcpy(recordView.directory, "C:\\");
+        viewClassFile(3);
+        printRecordRange(1, 3);
+    });
+    int boxAt = -1, askedAt = -1;
+    const auto& lines = session_.trace();
+    for (int i = 0; i < static_cast<int>(lines.size()); ++i) {
+        if (boxAt < 0 && lines[i].find("\"ev\":\"dialog-open\",\"id\":13,") != std::string::npos)
+            boxAt = i;
+        if (askedAt < 0 && lines[i].find("Printer not ready.") != std::string::npos) askedAt = i;
+    }
+    ASSERT_GE(askedAt, 0);
+    EXPECT_GE(boxAt, 0);
+    EXPECT_LT(boxAt, askedAt);
 }
 
 TEST_F(RecordFiles, AnEmptyRecordFileCanBeDeleted) {

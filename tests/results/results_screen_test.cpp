@@ -163,6 +163,38 @@ TEST_P(TextCertificate, ByteForByte) {
 
 INSTANTIATE_TEST_SUITE_P(Activities, TextCertificate, ::testing::Values(1, 3));
 
+// The columns a line printer gives the date line (tabs every 8): the frame closes at 78-79.
+TEST(TextCertificateDate, TheFrameStaysClosedForLongDates) {
+    for (const char* date : {"May 5, 1990", "June 30, 1990", "December 2, 1990",
+                             "December 24, 2026", "September 13, 1990"}) {
+        plat::HeadlessSession session;
+        session.run([&] {
+            shellState = ShellState{};
+            std::strcpy(shellState.studentName, "Ada");
+            std::strcpy(shellState.dateText, date);
+            shellState.subject = 1;
+            printTextCertificate(1, 1);
+        });
+        const std::vector<uint8_t> bytes = session.printed();
+        const std::string all(bytes.begin(), bytes.end());
+        const size_t start = all.find("**\t\t\t\t\tDate:");
+        ASSERT_NE(start, std::string::npos) << date;
+        const std::string line = all.substr(start, all.find('\n', start) - start);
+        std::string laid;
+        for (char c : line) {
+            if (c == '\t') {
+                do laid += ' ';
+                while (laid.size() % 8 != 0);
+            } else {
+                laid += c;
+            }
+        }
+        EXPECT_EQ(laid.size(), 80u) << date << ": [" << laid << "]";
+        EXPECT_EQ(laid.substr(78), "**") << date;
+        EXPECT_NE(laid.find(std::string("Date:  ") + date), std::string::npos);
+    }
+}
+
 // ----- the dialog
 
 // Plane points on the buttons of the dialog at (50, 10).
@@ -297,7 +329,7 @@ TEST_F(GraphicCertificate, DrawsThePictureAndPrintsTheScreen) {
         });
     EXPECT_EQ(choice, kResultsMainScreen);
     EXPECT_TRUE(traceHas("picture", "cert.pak"));
-    EXPECT_EQ(countTrace("dialog-open", "\"id\":10"), 2);
+    EXPECT_EQ(countTrace("dialog-open", "\"ev\":\"dialog-open\",\"id\":10,"), 2);
     const std::string bytes = printed();
     ASSERT_GE(bytes.size(), 2u);
     EXPECT_NE(bytes.find("\x1bL\xc0\x03"), std::string::npos);  // graphics bands

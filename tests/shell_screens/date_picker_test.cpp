@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "platform/platform.h"
 #include "platform/runner.h"
@@ -109,6 +110,34 @@ TEST(PickDateButtons, AClickOnTheUpButtonStepsTheFocusedField) {
         EXPECT_EQ(pickDate(80, 60), 0);
     });
     EXPECT_EQ(plat::dosGetDate().month, 6);
+}
+
+// The refusal moves the focus away from "OK" while it shows its pressed look: afterwards the
+// button looks as it did before it was pressed, with or without a mouse click.
+TEST(PickDateRefusal, LeavesTheOkButtonFramed) {
+    for (const char* press : {"key Enter\n", "click 226 125\n"}) {
+        plat::HeadlessSession session;
+        tkSetDisplay(4);
+        std::vector<std::vector<uint8_t>> looks;
+        plat::setStateReporter([&](plat::TraceEvent&) {
+            std::vector<uint8_t> area;
+            // "OK" with its focus frame: screen (209, 119) to (241, 131).
+            for (int y = 119; y <= 131; ++y) {
+                for (int x = 209; x <= 241; ++x) area.push_back(session.plane()[y * 320 + x]);
+            }
+            looks.push_back(area);
+        });
+        ASSERT_TRUE(session.script(std::string("wait 2\nstate\nkey Right Up\n") + press +
+                                   "wait 3\nkey Enter\nwait 3\nstate\nkey Down Enter\n"));
+        session.run([] {
+            plat::dosSetDate(1990, 4, 30);
+            EXPECT_EQ(pickDate(80, 60), 0);
+        });
+        plat::setStateReporter(nullptr);
+        ASSERT_EQ(looks.size(), 2u);
+        EXPECT_EQ(looks[0], looks[1]) << press;
+        EXPECT_EQ(session.traceEvents("msgbox").size(), 1u);
+    }
 }
 
 TEST(PickDateReopening, StartsOnTheMonthAgain) {

@@ -246,5 +246,78 @@ TEST_F(Defaults, TheSavedSubjectDecidesTheFirstSet) {
     EXPECT_STREQ(activeProblems.fileName, "Div3.dat");
 }
 
+// Signing in, the intro skipped, a box closed when one comes, the state on the main screen,
+// then Quit.
+std::string startToMainScreen(bool box) {
+    return std::string("wait 3\ntype \"Ada\"\nkey Enter\nwait 3\nkey Enter\nwait 3\nkey Space\n") +
+           "wait 5\n" + (box ? "key Enter\nwait 5\n" : "") + "state\nkey Esc\nwait 3\nkey Enter\n";
+}
+
+// A start with saved "Your Data" whose file is gone or refused goes on with Addition at the
+// saved level after one box naming the file; the saved defaults stay as they were.
+struct CustomFileCase {
+    const char* name;
+    int bytes;  // -1: no file
+};
+
+// Saved defaults with "Your Data" C:\MINE\MYSET.DAT at level 4, and the folder, still empty.
+void saveYourData(const GameCopy& game) {
+    DefaultsRecord r = startupDefaultsRecord();
+    r.subject = 8;
+    r.level = 4;
+    setDefaultsText(r.customDataDir, "C:\\MINE");
+    setDefaultsText(r.customDataFile, "MYSET.DAT");
+    game.write("defaults.lst", record(r));
+    fs::create_directories(game.root / "MINE");
+}
+
+class SavedCustomFile : public ShellTest, public ::testing::WithParamInterface<CustomFileCase> {};
+
+TEST_P(SavedCustomFile, ThatCannotBeLoadedMeansAdditionAtTheSavedLevel) {
+    saveYourData(game_);
+    if (GetParam().bytes >= 0) {
+        game_.write("MINE/MYSET.DAT", std::vector<uint8_t>(size_t(GetParam().bytes), 1));
+    }
+    const std::vector<uint8_t> before = game_.read("defaults.lst");
+    EXPECT_EQ(run(startToMainScreen(true), runProgram), 0);
+    const std::vector<std::string> boxes = events("msgbox");
+    ASSERT_FALSE(boxes.empty());
+    EXPECT_NE(boxes[0].find(R"("lines":["The file \"MYSET.DAT\"","could not be loaded.",)"
+                            R"("Addition is used instead."])"),
+              std::string::npos)
+        << boxes[0];
+    EXPECT_FALSE(traceHas("msgbox", "reinstall"));
+    EXPECT_TRUE(traceHas("state", R"("subject":1,"level":4,)"));
+    EXPECT_TRUE(traceHas("picture", "Main.pak"));
+    EXPECT_EQ(game_.read("defaults.lst"), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SavedCustomFile,
+                         ::testing::Values(CustomFileCase{"Missing", -1},
+                                           CustomFileCase{"TooShort", 100},
+                                           CustomFileCase{"Empty", 0}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The same file present and whole: "Your Data" is drilled, without a box.
+TEST_F(Defaults, ASavedCustomFileThatLoadsIsDrilled) {
+    saveYourData(game_);
+    game_.write("MINE/MYSET.DAT", game_.read("data/Add2.dat"));
+    EXPECT_EQ(run(startToMainScreen(false), runProgram), 0);
+    EXPECT_TRUE(traceHas("state", R"("subject":8,)"));
+    EXPECT_TRUE(traceHas("msgbox", "Do you really want to quit?"));
+    EXPECT_EQ(events("msgbox").size(), 1u);
+}
+
+// A hard-disk installation without "defaults.lst" starts with the start-up values and reaches
+// the main screen, without a box.
+TEST_F(Defaults, AStartWithoutTheFileOnAHardDiskReachesTheMainScreen) {
+    game_.remove("defaults.lst");
+    EXPECT_EQ(run(startToMainScreen(false), runProgram), 0);
+    EXPECT_TRUE(traceHas("state", R"("subject":1,"level":1,)"));
+    EXPECT_TRUE(traceHas("picture", "Main.pak"));
+    EXPECT_EQ(events("msgbox").size(), 1u);  // the quit question only
+    EXPECT_FALSE(game_.exists("defaults.lst"));
+}
+
 }  // namespace
 }  // namespace shell_test

@@ -218,6 +218,51 @@ TEST_F(Menus, MenusKeepTheCallersPortAndBuffers) {
     EXPECT_EQ(now.pattern, tkSolidPattern(5));
 }
 
+// The check mark sits in the item's margin: the item's text and the column before it look the
+// same checked or not, on every kind of display.
+class CheckMark : public Menus, public ::testing::WithParamInterface<int> {
+protected:
+    CheckMark() : Menus(static_cast<uint8_t>(GetParam())) {}
+};
+
+TEST_P(CheckMark, LeavesTheFirstLetterAlone) {
+    const TkRect box = tkPullDownRect(3);
+    constexpr int kItemTop = 12, kItemRows = 8;  // Level 1
+    std::vector<std::vector<uint8_t>> rows;
+    plat::setStateReporter([&](plat::TraceEvent&) {
+        std::vector<uint8_t> item;
+        for (int y = kItemTop; y < kItemTop + kItemRows; ++y) {
+            for (int x = box.left; x < box.right; ++x) item.push_back(pixel(x, y));
+        }
+        rows.push_back(item);
+    });
+    const std::string x = std::to_string(titleX(3));
+    const std::string open = "press " + x + " 4\nwait 2\nstate\nrelease " + x + " 4\nwait 2\n";
+    ASSERT_TRUE(session_.script(open + open));
+    session_.run([] {
+        tkCheckItem(4, 1, false);
+        tkMenuSelect();
+        tkCheckItem(4, 1, true);
+        while (!(plat::mouseStatus().buttons & 1)) plat::idle();
+        tkMenuSelect();
+    });
+    plat::setStateReporter(nullptr);
+    ASSERT_EQ(rows.size(), 2u);
+    const int width = box.right - box.left;
+    bool inked = false;
+    for (int i = 0; i < kItemRows * width; ++i) {
+        const int column = i % width;
+        if (column >= 7) {
+            EXPECT_EQ(rows[0][i], rows[1][i]) << "column " << column << " row " << i / width;
+        } else if (rows[0][i] != rows[1][i]) {
+            inked = true;
+        }
+    }
+    EXPECT_TRUE(inked);
+}
+
+INSTANTIATE_TEST_SUITE_P(Displays, CheckMark, ::testing::Values(4, 3, 2, 1, 0));
+
 TEST_F(Menus, HiliteTwiceLeavesTheTitleAsItWas) {
     const std::vector<uint8_t> before = planeCopy();
     tkHiliteMenu(2);

@@ -104,6 +104,29 @@ TEST_F(DialogTest, CentringIsWhatTheTraceReports) {
     EXPECT_EQ(session.traceEvents("dialog-close").size(), 1u);
 }
 
+// Each control in screen coordinates with its label, null where it has none; a label text
+// with a quote stays valid JSON.
+TEST_F(DialogTest, OpenTraceListsTheControlsWithTheirLabels) {
+    run([] {
+        OneButtonDialog box(wiz_dialog::kCentreX | wiz_dialog::kCentreY, 100);
+        TestControl plain;
+        plain.init(50, 20, 20, 9, 0, 8);
+        static WizLabel label{0, 0, kTkCopy, 0, 0, "Say \"Go\"", nullptr};
+        box.button.control.label = &label;
+        chain({&box.button.control, &plain.control});
+        ASSERT_EQ(openWizDialog(&box.dialog, 3, 4), 0);
+        closeWizDialog();
+    });
+    const auto opens = session.traceEvents("dialog-open");
+    ASSERT_EQ(opens.size(), 1u);
+    EXPECT_NE(opens[0].find("\"controls\":[{\"id\":7,\"x\":119,\"y\":89,\"w\":30,\"h\":11,"
+                            "\"label\":\"Say \\\"Go\\\"\"},{\"id\":8,\"x\":159,\"y\":99,"
+                            "\"w\":20,\"h\":9,\"label\":null}]}"),
+              std::string::npos)
+        << opens[0];
+    EXPECT_EQ(session.traceEvents("dialog-close")[0].find("controls"), std::string::npos);
+}
+
 TEST_F(DialogTest, DoDialogFailures) {
     run([] {
         EXPECT_EQ(DoDialog(), kWizFailed);

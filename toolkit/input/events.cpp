@@ -1,8 +1,10 @@
 #include "toolkit/input/events.h"
 
+#include <algorithm>
+
 #include "platform/platform.h"
 
-EventQueue eventQueue{{}, 0, 0, 0, 0, 0};
+EventQueue eventQueue{{}, 0, 0, 0, 0, 0, 0};
 
 namespace {
 
@@ -38,7 +40,24 @@ bool pollKeyboard() {
     return true;
 }
 
+// Each wheel step is an event of its own (a screen may act on a step only after its event),
+// one a poll; the buttons are looked at when no step is waiting.
+bool pollWheel() {
+    const plat::MouseWheel wheel = plat::mouseWheel();
+    eventQueue.wheelSteps = static_cast<int16_t>(std::clamp(eventQueue.wheelSteps + wheel.steps,
+                                                            -kMaxWheelSteps, kMaxWheelSteps));
+    if (eventQueue.wheelSteps == 0) return false;
+    const int8_t step = eventQueue.wheelSteps > 0 ? 1 : -1;
+    eventQueue.wheelSteps = static_cast<int16_t>(eventQueue.wheelSteps - step);
+    WizEvent& slot = pushMouse(kEventWheel, static_cast<int16_t>(wheel.x / 2),
+                               static_cast<int16_t>(wheel.y));
+    slot.wheel = step;
+    stampEvent();
+    return true;
+}
+
 bool pollMouse() {
+    if (pollWheel()) return true;
     const plat::MouseStatus mouse = plat::mouseStatus();
     const bool down = (mouse.buttons & 1) != 0;
     // The driver works in a 640-wide range; the plane is half as wide.
@@ -104,10 +123,13 @@ void postEvent(const WizEvent* in) {
     pushSlot() = *in;
 }
 
+// Drops what was typed or clicked before now: every poll takes in what is waiting, and none
+// of them idles, so input that arrives after the flush (however soon) is kept.
 void flushEvents() {
-    WizEvent scratch;
-    for (int i = 0; i < 20; ++i) getEvent(&scratch);
+    for (int i = 0; i < 2 * kEventSlots && pollInput(); ++i) {
+    }
     for (WizEvent& slot : eventQueue.slots) slot = WizEvent{};
     eventQueue.top = 0;
     eventQueue.buttonHeld = 0;
+    eventQueue.wheelSteps = 0;
 }

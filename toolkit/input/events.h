@@ -11,6 +11,7 @@ enum WizEventKind : uint8_t {
     kEventKey = 3,     // a key with a character (ascii)
     kEventDrag = 4,    // the mouse moved while the button is held
     kEventExtKey = 5,  // a key without a character (scan)
+    kEventWheel = 6,   // the mouse wheel rolled (wheel steps) with the pointer at x, y
 };
 
 struct WizEvent {
@@ -20,6 +21,7 @@ struct WizEvent {
     uint8_t ascii = 0;
     uint8_t scan = 0;
     uint32_t ticks = 0;
+    int8_t wheel = 0;  // kEventWheel: 1 a step down a list, -1 up
 };
 
 constexpr int kEventSlots = 64;
@@ -40,5 +42,7 @@ struct EventQueue {
     uint8_t buttonHeld;  // the left button was down at the last poll
     int16_t lastX, lastY;
     uint8_t stampTicks;
+    int16_t wheelSteps;  // wheel steps not yet handed out as events
 };
+constexpr int kMaxWheelSteps = 100;
 extern EventQueue eventQueue;
