@@ -117,12 +117,20 @@ TEST_F(WindowInputTest, TwoQuickClicksAtANormalSpeedAreADoubleClick) {
         // The window is 320 x 240 at scale 1: plane rows are 1.2 window rows.
         const int x = dialog.x + 40, y = (dialog.y + 15) * 240 / 200;
         runDialogFor(50);
+        const auto first = std::chrono::steady_clock::now();
         pushButton(SDL_MOUSEBUTTONDOWN, x, y);
         pushButton(SDL_MOUSEBUTTONUP, x, y);
         runDialogFor(gapMs);
         pushButton(SDL_MOUSEBUTTONDOWN, x, y);
         pushButton(SDL_MOUSEBUTTONUP, x, y);
+        const auto gap = std::chrono::steady_clock::now() - first;
         runDialogFor(200);
+        // The clicks run on the real clock: a machine that stalled past the double-click time
+        // (six ticks, about 330 ms) between them tells nothing about lost clicks.
+        if (gap > std::chrono::milliseconds(250)) {
+            closeWizDialog();
+            GTEST_SKIP() << "the machine stalled between the clicks";
+        }
         EXPECT_EQ(wiz_test::calls.doubleClicks, 1) << gapMs << " ms apart";
         closeWizDialog();
     }
