@@ -245,6 +245,8 @@ public:
     TraceEvent& num(std::string_view key, long long value);
     TraceEvent& str(std::string_view key, std::string_view value);
     TraceEvent& null(std::string_view key);
+    // A value the caller has already written as JSON (nested arrays and the like).
+    TraceEvent& json(std::string_view key, std::string_view value);
     TraceEvent& boolean(std::string_view key, bool value);
     TraceEvent& strings(std::string_view key, const std::vector<std::string>& values);
     TraceEvent& numbers(std::string_view key, const std::vector<long long>& values);

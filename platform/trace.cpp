@@ -132,6 +132,15 @@ TraceEvent& TraceEvent::strings(std::string_view key, const std::vector<std::str
     return *this;
 }
 
+TraceEvent& TraceEvent::json(std::string_view key, std::string_view value) {
+    if (!active_) return *this;
+    line_ += ',';
+    detail::appendEscaped(line_, key);
+    line_ += ':';
+    line_ += value;
+    return *this;
+}
+
 TraceEvent& TraceEvent::numbers(std::string_view key, const std::vector<long long>& values) {
     if (!active_) return *this;
     line_ += ',';

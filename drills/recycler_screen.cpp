@@ -1,0 +1,439 @@
+// The recycling machine on the screen: its art, the items in the gray number font, the gauge,
+// the round and score fields, the Vexonaut and the animations of a push and a score.
+#include <array>
+#include <cstdio>
+
+#include "drills/drill_engine.h"
+#include "drills/recycler_internal.h"
+#include "shell/main_screen.h"
+#include "shell/shell_state.h"
+#include "sound/sound.h"
+#include "toolkit/menus.h"
+#include "toolkit/resources/art_format.h"
+#include "toolkit/toolkit.h"
+#include "wiz/wiz.h"
+
+namespace recycler {
+
+RecyclerArt art{};
+
+namespace {
+
+constexpr std::array<int, 8> kSpeakerSounds = {5, 40, 4, 21, 6, 19, 39, 11};
+
+// Colours: the EGA colour and the CGA colour (0..3) of the screen's areas.
+struct Colour {
+    uint8_t ega, cga;
+};
+constexpr Colour kCell = {15, 3};  // the cells: the gray font's key colour
+constexpr Colour kStrip = {1, 0};  // the Vexonaut's strip: the blue of space
+constexpr Colour kPanel = {0, 0};  // the round and score panel
+constexpr uint8_t kPanelTextEga = 0xF0, kPanelTextCga = 0x30;
+constexpr int kGaugeX = 18, kGaugeBottom = 133, kGaugeStep = 16, kGaugeSegments = 6;
+
+// Cells reach 3 pixels left of the item and 27 right; rows are the 12 of the font.
+constexpr int kCellLeft = -3, kCellRight = 28, kCellTop = 0, kCellBottom = 12;
+
+void paintSolid(int left, int top, int right, int bottom, Colour colour) {
+    TkPort saved;
+    tkGetPort(&saved);
+    tkPenMode(kTkCopy);
+    std::array<uint8_t, 8> pattern;
+    if (tkCgaClass()) {
+        pattern.fill(static_cast<uint8_t>((colour.cga & 3) * 0x55));
+    } else {
+        pattern = tkSolidPattern(colour.ega);
+    }
+    tkPenPattern(pattern);
+    const TkRect rect{static_cast<int16_t>(left), static_cast<int16_t>(top),
+                      static_cast<int16_t>(right), static_cast<int16_t>(bottom)};
+    tkPaintRect(&rect);
+    tkSetPort(&saved);
+}
+
+int glyphOfSign(char c) {
+    switch (c) {
+        case '+':
+            return kGlyphPlus;
+        case '-':
+            return kGlyphMinus;
+        case 'x':
+            return kGlyphTimes;
+        case ':':
+            return kGlyphDivide;
+        case '=':
+            return kGlyphEquals;
+        default:
+            return kGlyphBlank;
+    }
+}
+
+// An item at (x, y): its cell painted white, then its glyphs.
+void drawItem(int x, int y, RecyclerItem item) {
+    paintSolid(x + kCellLeft, y + kCellTop, x + kCellRight, y + kCellBottom, kCell);
+    if (item == kRecyclerEmpty) return;
+    TkPort saved;
+    tkGetPort(&saved);
+    tkPenMode(kTkCopy);
+    if (isRecyclerSign(item)) {
+        drawFontGlyph(art.gray, glyphOfSign(recyclerSignChar(item)), x + 4, y);
+    } else {
+        char digits[4];
+        std::snprintf(digits, sizeof digits, "%u", static_cast<unsigned>(item & 0xFF));
+        int gx = x;
+        for (const char* d = digits; *d; ++d) {
+            const int code = *d - '0';
+            drawFontGlyph(art.gray, code, gx, y);
+            gx += kGrayGlyphWidths[code];
+        }
+    }
+    tkSetPort(&saved);
+}
+
+// A number right-aligned at x 300 on a strip of the panel.
+void drawPanelNumber(int top, int bottom, long value) {
+    paintSolid(284, top, 312, bottom, kPanel);
+    char text[24];
+    std::snprintf(text, sizeof text, "%ld", value);
+    TkPort saved;
+    tkGetPort(&saved);
+    tkPenMode(kTkCopy);
+    tkTextColor(tkCgaClass() ? kPanelTextCga : kPanelTextEga);
+    tkMoveTo(static_cast<int16_t>(300 - tkTextWidth(text)), static_cast<int16_t>(bottom - 1));
+    tkDrawText(text);
+    tkSetPort(&saved);
+}
+
+// The collection holds `count` whole images.
+bool collectionComplete(const NamedBlock* block, int count) {
+    if (!block) return false;
+    const PixelDepth depth = tkCgaClass() ? PixelDepth::Cga : PixelDepth::Ega;
+    for (int i = 1; i <= count; ++i) {
+        if (!findImage(block->span(), i, depth).ok()) return false;
+    }
+    return true;
+}
+
+bool pictureWhole(const NamedBlock* block) {
+    if (!block) return false;
+    const PictureFormat format = tkCgaClass() ? PictureFormat::Cga : PictureFormat::Ega;
+    return decodePicture(block->span(), format).ok();
+}
+
+bool fail(const char* text) {
+    releaseArt();
+    showLoadFailure(text);
+    return false;
+}
+
+bool loadPicture() {
+    const char* name = tkCgaClass() ? "a4scrcga.pak" : "act4scr.pak";
+    char path[80] = "";
+    std::snprintf(path, sizeof path, "%s%s", DriveTable[kProgramDisk], tkCgaClass() ? "cga\\" : "ega\\");
+    if (!locateFile(path, name, kProgramDisk)) return fail("main pic File not found for act4.");
+    art.screen = loadProgramResource(name, kScreenSize, false);
+    if (!pictureWhole(art.screen)) return fail("couldn't load act4 picture.");
+    return true;
+}
+
+bool prepareSounds() {
+    if (shellState.fmPresent) return true;
+    for (size_t i = 0; i < kSpeakerSounds.size(); ++i) {
+        art.soundsPrepared[i] = prepareSpeakerSound(kSpeakerSounds[i]) != 0;
+        if (!speakerSoundReady(kSpeakerSounds[i])) return false;
+    }
+    return true;
+}
+
+void waitSteps(int ticks) {
+    waitTicks(static_cast<uint32_t>(ticks));
+}
+
+}  // namespace
+
+bool loadArt() {
+    art = RecyclerArt{};
+    const bool cga = tkCgaClass();
+    art.parts = loadProgramResource(cga ? "act4cga.clp" : "act4ega.clp",
+                                    cga ? kPartsSizeCga : kPartsSizeEga, false);
+    if (!collectionComplete(art.parts, kPartImages)) return fail("couldn't load act4 graphics.");
+    if (!loadPicture()) return false;
+    art.walker = loadProgramResource(cga ? "walkercg.clp" : "walkereg.clp",
+                                     cga ? kWalkerSizeCga : kWalkerSizeEga, false);
+    if (!collectionComplete(art.walker, kWalkerImages)) {
+        return fail("couldn't load needed graphics.");
+    }
+    switch (openNumberFont(kGrayFontFile, art.gray)) {
+        case NumberFontResult::kLoaded:
+            break;
+        case NumberFontResult::kNotFound:
+            return fail("Needed file not found. 3.9");
+        default:
+            return fail("couldn't load gray font.");
+    }
+    if (!prepareSounds()) return fail("? sound file");
+    return true;
+}
+
+void releaseArt() {
+    for (size_t i = 0; i < kSpeakerSounds.size(); ++i) {
+        if (art.soundsPrepared[i]) releaseSpeakerSound(kSpeakerSounds[i]);
+        art.soundsPrepared[i] = false;
+    }
+    closeNumberFont(art.gray);
+    freeImages(art.walker);
+    freeImages(art.parts);
+    freeNamed(art.screen ? art.screen->name.c_str() : "", art.screen);
+    art = RecyclerArt{};
+}
+
+void playRecyclerSound(int fm, int speaker) {
+    if (shellState.fmPresent || speakerSoundReady(speaker))
+        playSound(static_cast<int8_t>(fm), static_cast<int8_t>(speaker));
+}
+
+// ----- the machine
+
+void drawColumn(int column) {
+    const RecyclerColumn& col = recyclerMachine.columns[column - 1];
+    for (int s = 0; s < kRecyclerSlots; ++s) drawItem(itemX(column), slotY(s), col[s]);
+}
+
+void drawChambers(int column) {
+    drawItem(itemX(column), kRecycleY, recyclerMachine.recycle[column - 1]);
+    drawItem(itemX(column), kZapY, recyclerMachine.zap[column - 1]);
+}
+
+void drawMachine() {
+    for (int c = 1; c <= kRecyclerColumns; ++c) {
+        drawColumn(c);
+        drawChambers(c);
+    }
+}
+
+void drawGauge() {
+    for (int n = 1; n <= kGaugeSegments; ++n) {
+        const bool lit = n <= recyclerGame.equations;
+        drawImage(art.parts, lit ? kGaugeLit : kGaugeDark, kGaugeX,
+                  static_cast<int16_t>(kGaugeBottom - kGaugeStep * (n - 1)));
+    }
+}
+
+void lightGaugeSegment(int count) {
+    if (count < 1 || count > kGaugeSegments) return;
+    drawImage(art.parts, kGaugeLit, kGaugeX,
+              static_cast<int16_t>(kGaugeBottom - kGaugeStep * (count - 1)));
+}
+
+void drawRoundInfo() {
+    drawPanelNumber(21, 31, recyclerGame.round);
+    drawPanelNumber(31, 41, recyclerGame.round * 10L);
+}
+
+void drawScore() {
+    drawPanelNumber(55, 65, recyclerGame.score);
+}
+
+void drawScreen() {
+    showPicture(art.screen, 0);
+    tkDrawMenuBar();
+    drawHelpLabel();
+    drawMachine();
+    drawGauge();
+    drawRoundInfo();
+    drawScore();
+    drawWalker(walkerX(recyclerGame.column), kStandLeft);
+}
+
+namespace {
+
+void showBox(int image) {
+    drawImage(art.parts, image, kBoxX, kBoxY);
+    if (image == kRoundBox) {
+        char digits[4];
+        std::snprintf(digits, sizeof digits, "%d", recyclerGame.round);
+        int x = kBoxNumberX;
+        TkPort saved;
+        tkGetPort(&saved);
+        tkPenMode(kTkCopy);
+        for (const char* d = digits; *d; ++d) {
+            drawFontGlyph(art.gray, *d - '0', x, kBoxNumberY);
+            x += kGrayGlyphWidths[*d - '0'];
+        }
+        tkSetPort(&saved);
+    }
+    waitSteps(30);
+    drawScreen();
+}
+
+}  // namespace
+
+void showRoundBox() {
+    showBox(kRoundBox);
+}
+
+void showGameOverBox() {
+    showBox(kGameOverBox);
+}
+
+// ----- the Vexonaut
+
+namespace {
+int walkerShownX = -1;
+}
+
+void drawWalker(int x, int image) {
+    if (walkerShownX >= 0) {
+        paintSolid(walkerShownX, kWalkerRow, walkerShownX + 16, kWalkerRow + 22, kStrip);
+    }
+    drawImage(art.walker, image, static_cast<int16_t>(x), kWalkerRow);
+    walkerShownX = x;
+}
+
+void walkToColumn(int from, int to) {
+    if (from == to) return;
+    const int step = to > from ? 1 : -1;
+    for (int c = from; c != to; c += step) {
+        const int x0 = walkerX(c);
+        for (int frame = 1; frame <= 10; ++frame) {
+            const int x = x0 + step * kColumnStep * frame / 10;
+            const int first = step > 0 ? kWalkRight : kWalkLeft;
+            drawWalker(x, first + frame % kWalkCycle);
+            if (frame == 1 || frame == 6) playRecyclerSound(3, 39);
+            waitOneTick();
+        }
+    }
+    drawWalker(walkerX(to), step > 0 ? kStandRight : kStandLeft);
+    stopSound();
+}
+
+void flyIn() {
+    walkerShownX = -1;
+    playRecyclerSound(14, 11);
+    for (int x = 246; x > walkerX(5); x -= 4) {
+        drawWalker(x, kFly + (x / 4) % 2);
+        waitOneTick();
+    }
+    playRecyclerSound(7, 21);
+    drawWalker(walkerX(5), kStandLeft);
+    waitSteps(3);
+    walkToColumn(5, 3);
+    recyclerGame.column = 3;
+    playRecyclerSound(4, 5);
+    waitSteps(4);
+    stopSound();
+}
+
+void shakeHead() {
+    const int x = walkerX(recyclerGame.column);
+    for (int k = 0; k < 4; ++k) {
+        drawWalker(x, k % 2 ? kStandLeft : kStandRight);
+        waitSteps(3);
+    }
+    drawWalker(x, kStandLeft);
+}
+
+void searchAnimation() {
+    const int x = walkerX(recyclerGame.column);
+    for (int k = 0; k < 3; ++k) {
+        drawWalker(x, kFly + k % 2);
+        waitSteps(2);
+    }
+    drawWalker(x, kStandLeft);
+}
+
+// ----- the animations
+
+void animatePush(int column, bool destroyed) {
+    if (destroyed) {
+        playRecyclerSound(6, 4);
+        for (int i = kZapFlash1; i <= kZapFlash3; ++i) {
+            drawImage(art.parts, i, static_cast<int16_t>(itemX(column) + kCellLeft),
+                      static_cast<int16_t>(kZapY - 1));
+            waitSteps(2);
+        }
+    }
+    playRecyclerSound(31, 40);
+    // The column slides down half a slot, then settles.
+    const RecyclerColumn& col = recyclerMachine.columns[column - 1];
+    for (int s = 1; s < kRecyclerSlots; ++s) {
+        paintSolid(itemX(column) + kCellLeft, slotY(s - 1), itemX(column) + kCellRight,
+                   slotY(s) + kCellBottom, kCell);
+        drawItem(itemX(column), slotY(s) - kSlotStep / 2, col[s]);
+    }
+    waitSteps(2);
+    paintSolid(itemX(column) + kCellLeft, slotY(0), itemX(column) + kCellRight,
+               slotY(kRecyclerWindowSlot) + kCellBottom + 1, kCell);
+    drawColumn(column);
+    drawChambers(column);
+    waitSteps(1);
+    stopSound();
+}
+
+void flashAnswer() {
+    // The window's equation flashes on its way out: its strip is saved and shown again between
+    // flashes.
+    const TkRect strip{static_cast<int16_t>(itemX(1) + kCellLeft), static_cast<int16_t>(slotY(7)),
+                       static_cast<int16_t>(itemX(5) + kCellRight),
+                       static_cast<int16_t>(slotY(7) + kCellBottom)};
+    NamedBlock* buffer = allocNamed("moveanswer", static_cast<size_t>(tkSaveBufferSize(strip)));
+    if (!buffer) {
+        plat::writeStdout("malloc ERROR in moveanswer!!!\n");
+        fatalError(" out of memory");
+    }
+    tkSetSaveBuffer(buffer->span());
+    tkSaveRect(&strip);
+    for (int k = 0; k < 3; ++k) {
+        paintSolid(strip.left, strip.top, strip.right, strip.bottom, Colour{10, 1});
+        waitSteps(2);
+        tkSetRestoreBuffer(buffer->span());
+        tkRestoreRect(&strip);
+        waitSteps(2);
+    }
+    freeNamed("moveanswer", buffer);
+}
+
+void raiseRecycled() {
+    // Each recycled item rises from its chamber to its slot: the chamber's cell is saved and
+    // shown a slot higher each step, then the column is drawn as it now stands.
+    const RecyclerRow recycled = recyclerMachine.recycle;
+    const TkRect probe{0, kRecycleY, static_cast<int16_t>(kCellRight - kCellLeft + 8),
+                       static_cast<int16_t>(kRecycleY + kCellBottom)};
+    NamedBlock* buffer = allocNamed("moverecycle", static_cast<size_t>(tkSaveBufferSize(probe)));
+    if (!buffer) {
+        plat::writeStdout("malloc ERROR in moverecycle!!!. Out of memory.\n");
+        fatalError(" out of memory");
+    }
+    bool any = false;
+    for (RecyclerItem item : recycled) any = any || item != kRecyclerEmpty;
+    if (any) playRecyclerSound(4, 6);
+    for (int c = 1; c <= kRecyclerColumns; ++c) {
+        if (recycled[c - 1] == kRecyclerEmpty) continue;
+        const int target = lowestEmptySlot(c);
+        const auto left = static_cast<int16_t>(itemX(c) + kCellLeft);
+        const auto right = static_cast<int16_t>(itemX(c) + kCellRight);
+        const TkRect from{left, kRecycleY, right, static_cast<int16_t>(kRecycleY + kCellBottom)};
+        tkSetSaveBuffer(buffer->span());
+        tkSaveRect(&from);
+        tkSetRestoreBuffer(buffer->span());
+        for (int s = kRecyclerWindowSlot; s >= target && s >= 0; --s) {
+            const TkRect to{left, static_cast<int16_t>(slotY(s)), right,
+                            static_cast<int16_t>(slotY(s) + kCellBottom)};
+            tkRestoreRect(&to);
+            waitSteps(1);
+            drawColumn(c);
+        }
+    }
+    freeNamed("moverecycle", buffer);
+    stopSound();
+}
+
+}  // namespace recycler
+
+void moveanswer() {
+    recycler::flashAnswer();
+}
+
+void moverecycle() {
+    recycler::raiseRecycled();
+}
