@@ -33,6 +33,8 @@ constexpr int kGaugeX = 18, kGaugeBottom = 133, kGaugeStep = 16, kGaugeSegments 
 
 // Cells reach 3 pixels left of the item and 27 right; rows are the 12 of the font.
 constexpr int kCellLeft = -3, kCellRight = 28, kCellTop = 0, kCellBottom = 12;
+// Items are centred on the first 25 pixels from their x (three digits fill them).
+constexpr int kItemWidth = 25;
 
 void paintSolid(int left, int top, int right, int bottom, Colour colour) {
     TkPort saved;
@@ -76,11 +78,14 @@ void drawItem(int x, int y, RecyclerItem item) {
     tkGetPort(&saved);
     tkPenMode(kTkCopy);
     if (isRecyclerSign(item)) {
-        drawFontGlyph(art.gray, glyphOfSign(recyclerSignChar(item)), x + 4, y);
+        const int code = glyphOfSign(recyclerSignChar(item));
+        drawFontGlyph(art.gray, code, x + (kItemWidth - kGrayGlyphWidths[code]) / 2, y);
     } else {
         char digits[4];
         std::snprintf(digits, sizeof digits, "%u", static_cast<unsigned>(item & 0xFF));
-        int gx = x;
+        int width = 0;
+        for (const char* d = digits; *d; ++d) width += kGrayGlyphWidths[*d - '0'];
+        int gx = x + (kItemWidth - width) / 2;
         for (const char* d = digits; *d; ++d) {
             const int code = *d - '0';
             drawFontGlyph(art.gray, code, gx, y);
@@ -310,9 +315,9 @@ void walkToColumn(int from, int to) {
 void flyIn() {
     walkerShownX = -1;
     playRecyclerSound(14, 11);
-    for (int x = 246; x > walkerX(5); x -= 4) {
+    for (int x = 236; x > walkerX(5); x -= 2) {
         drawWalker(x, kFly + (x / 4) % 2);
-        waitOneTick();
+        if (x % 4 == 0) waitOneTick();
     }
     playRecyclerSound(7, 21);
     drawWalker(walkerX(5), kStandLeft);
@@ -348,8 +353,7 @@ void animatePush(int column, bool destroyed) {
     if (destroyed) {
         playRecyclerSound(6, 4);
         for (int i = kZapFlash1; i <= kZapFlash3; ++i) {
-            drawImage(art.parts, i, static_cast<int16_t>(itemX(column) + kCellLeft),
-                      static_cast<int16_t>(kZapY - 1));
+            drawImage(art.parts, i, static_cast<int16_t>(itemX(column) + kCellLeft), kZapY);
             waitSteps(2);
         }
     }
