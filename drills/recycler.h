@@ -115,8 +115,10 @@ int lowestEmptySlot(int column);
 
 // The entry from the main loop (activity 3).
 void runNumberRecycler();
-// The start dialog: true with the subject and the starting round chosen, false when cancelled.
-bool getlevel(int& subject, int& startRound);
+// The start dialog: the subject and the starting round chosen, cancelled, or the dialog could
+// not be opened (after its box).
+enum class StartChoice { kChosen, kCancelled, kFailed };
+StartChoice getlevel(int& subject, int& startRound);
 void pushColumn(int column);
 void scoreEquation();
 bool undoPush();

@@ -259,20 +259,20 @@ bool askPlayAgain() {
 
 using namespace recycler;
 
-bool getlevel(int& subject, int& startRound) {
+StartChoice getlevel(int& subject, int& startRound) {
     buildStartDialog();
     if (openWizDialog(&start.dialog, 80, 5) != 0) {
         showLoadFailure("out of memory a1");
-        return false;
+        return StartChoice::kFailed;
     }
     WizControl* ending = DoDialog();
     if (ending == kWizFailed) fatalError("Error after DoDialog in getlevel.");
     lastSubject = selectedSubject();
     if (closeWizDialog() != 0) fatalError("error while closing wizard dialog");
-    if (ending->id != kOkId) return false;
+    if (ending->id != kOkId) return StartChoice::kCancelled;
     subject = lastSubject;
     startRound = lastRound;
-    return true;
+    return StartChoice::kChosen;
 }
 
 void endogame() {

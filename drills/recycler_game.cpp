@@ -174,7 +174,13 @@ void runGames() {
     drawScreen();
     for (;;) {
         int subject = 1, round = 1;
-        if (getlevel(subject, round)) {
+        const StartChoice choice = getlevel(subject, round);
+        if (choice == StartChoice::kFailed) {
+            // The activity ends; a game left by Options ends with it.
+            if (recyclerGame.end == RecyclerEnd::kOptions) recordGame(recyclerGame);
+            return;
+        }
+        if (choice == StartChoice::kChosen) {
             // A game left by Options and not resumed has ended.
             if (recyclerGame.end == RecyclerEnd::kOptions) recordGame(recyclerGame);
             firstEntry = false;

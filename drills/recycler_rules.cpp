@@ -4,16 +4,13 @@
 
 #include "drills/recycler.h"
 #include "platform/platform.h"
+#include "results/result_texts.h"
 #include "shell/shell_state.h"
 
 RecyclerMachine recyclerMachine{};
 RecyclerGame recyclerGame{};
 
 namespace {
-
-constexpr const char* kSubjectNames[kRecyclerSubjects] = {
-    "Addition",       "Subtraction", "Addition, Subtraction",
-    "Multiplication", "Division",    "Multiplication, Division"};
 
 // Per round: goal, the ranges of the additive and the multiplicative subjects, distance.
 struct RoundRow {
@@ -174,7 +171,7 @@ bool isEquals(RecyclerItem item) {
 }  // namespace
 
 const char* recyclerSubjectName(int subject) {
-    return subject >= 1 && subject <= kRecyclerSubjects ? kSubjectNames[subject - 1] : nullptr;
+    return subject >= 1 && subject <= kRecyclerSubjects ? machineSubjectName(subject) : nullptr;
 }
 
 RecyclerRoundParameters recyclerRoundParameters(int subject, int round) {

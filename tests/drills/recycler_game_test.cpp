@@ -305,6 +305,70 @@ TEST_F(RecyclerTest, RoundTenFromRoundOnePrintsBothCertificates) {
     EXPECT_TRUE(traceHas("picture", "cert.pak"));
 }
 
+// Pushing one column empty ends the game: nothing can fill its window slot any more.
+TEST_F(RecyclerTest, AnEmptiedColumnEndsTheGameAndAsksToPlayAgain) {
+    std::string s = chooseRound(1) + "wait 100\n";
+    for (int i = 0; i < 9; ++i) s += "key Space\nwait 2\n";
+    s += "wait 60\nkey Left\nkey Enter\nwait 10\n";
+    EXPECT_EQ(play(s, true), 0);
+    EXPECT_EQ(events("recycler-push").size(), 9u);
+    EXPECT_TRUE(traceHas("recycler-end", "\"state\":\"stuck\",\"score\":0"));
+    EXPECT_TRUE(
+        traceHas("msgbox", "\"x\":83,\"y\":58,\"lines\":[\"Would you like to play again?\"]"));
+    EXPECT_TRUE(traceHas("msgbox-result", "\"result\":0"));
+    EXPECT_TRUE(records().empty());
+}
+
+// Check with no equation left among the columns' items ends the game as stuck.
+TEST_F(RecyclerTest, CheckWithNoEquationLeftEndsTheGame) {
+    // Pushes of up to two columns that leave no equation in the seeded round.
+    std::array<int, kRecyclerColumns> pushes{};
+    bool found = false;
+    for (int a = 1; a <= kRecyclerColumns && !found; ++a) {
+        for (int b = a + 1; b <= kRecyclerColumns && !found; ++b) {
+            for (int ka = 0; ka <= 7 && !found; ++ka) {
+                for (int kb = 0; kb <= 7 && !found; ++kb) {
+                    seedRandom(1);
+                    generateRound(1, 1);
+                    for (int n = 0; n < ka; ++n) pushMachineColumn(a);
+                    for (int n = 0; n < kb; ++n) pushMachineColumn(b);
+                    if (!anyEquationLeft() && !machineStuck()) {
+                        found = true;
+                        pushes[a - 1] = ka;
+                        pushes[b - 1] = kb;
+                    }
+                }
+            }
+        }
+    }
+    ASSERT_TRUE(found);
+    Planner walk(1, 1);
+    std::string s = chooseRound(1) + "wait 100\n";
+    for (int c = 1; c <= kRecyclerColumns; ++c) {
+        if (!pushes[c - 1]) continue;
+        walk.walkTo(c);
+        for (int n = 0; n < pushes[c - 1]; ++n) walk.script += "key Space\nwait 2\n";
+    }
+    s += walk.script + "key Ctrl+C\nwait 10\nkey Enter\nwait 60\nkey Left\nkey Enter\nwait 10\n";
+    EXPECT_EQ(play(s), 0);
+    EXPECT_TRUE(
+        traceHas("msgbox", "\"x\":50,\"y\":70,\"lines\":[\"There aren't any equations left.\"]"));
+    EXPECT_TRUE(traceHas("recycler-end", "\"state\":\"stuck\""));
+}
+
+TEST_F(RecyclerTest, NoMemoryForTheStartDialogEndsTheActivity) {
+    session_.setAllocationFails("WizDialog", true);
+    EXPECT_EQ(play("wait 20\n"), 0);
+    EXPECT_TRUE(traceHas("msgbox", "out of memory a1"));
+    EXPECT_TRUE(events("recycler-round").empty());
+}
+
+TEST_F(RecyclerTest, NoMemoryForTheScoreAnimationEndsTheProgram) {
+    session_.setAllocationFails("moveanswer", true);
+    play(chooseRound(1) + "wait 100\nkey Enter\nwait 20\n");
+    EXPECT_TRUE(traceHas("fatal", "\"message\":\" out of memory\""));
+}
+
 // Every failure of the entry has its own box, and the built art loads on both display classes.
 TEST(RecyclerArtFailures, EachMissingOrDamagedFileHasItsBox) {
     struct Case {
