@@ -117,7 +117,7 @@ int selectedSubject() {
 
 // ----- the end of round 10
 
-constexpr int kCongratsWidth = 156, kCongratsHeight = 100;
+constexpr int kCongratsWidth = 172, kCongratsHeight = 100;
 constexpr int16_t kTextCertificateId = 1, kGraphicCertificateId = 2, kCongratsCancelId = 3;
 
 struct CongratulationsDialog {
@@ -143,10 +143,10 @@ void buildCongratulations() {
                  kTkCopy, static_cast<int16_t>((kCongratsWidth - tkTextWidth(line)) / 2),
                  28,      line,
                  nullptr};
-    congrats.text.build(kTextCertificateId, 23, 36, 110, 15, "Text Certificate", kButtonKeys);
-    congrats.graphic.build(kGraphicCertificateId, 23, 56, 110, 15, "Graphic Certificate",
+    congrats.text.build(kTextCertificateId, 31, 36, 110, 15, "Text Certificate", kButtonKeys);
+    congrats.graphic.build(kGraphicCertificateId, 31, 56, 110, 15, "Graphic Certificate",
                            kButtonKeys);
-    congrats.cancel.build(kCongratsCancelId, 48, 77, 60, 15, "Cancel", kButtonKeys);
+    congrats.cancel.build(kCongratsCancelId, 56, 77, 60, 15, "Cancel", kButtonKeys);
     congrats.cancel.setHotKey(kEsc, false);
     congrats.text.setFocus(true);
     WizDialog& d = congrats.dialog;
