@@ -116,7 +116,27 @@ bool helpAsked() {
     return asked;
 }
 
-void handleKey(const WizEvent& ev) {
+// The column (1..5) whose cells are under the point, or 0.
+int columnAt(int x) {
+    for (int c = 1; c <= kRecyclerColumns; ++c) {
+        if (x >= itemX(c) + kCellLeft && x < itemX(c) + kCellRight) return c;
+    }
+    return 0;
+}
+
+// A click on a column walks the Vexonaut there and pushes it; a click on the strip it walks on
+// only walks.
+void handleClick(const WizEvent& ev) {
+    const int column = columnAt(ev.x);
+    const bool onColumn = ev.y >= slotY(0) && ev.y < slotY(kRecyclerWindowSlot) + kCellBottom;
+    const bool onStrip = ev.y >= kWalkerRow && ev.y < slotY(0);
+    if (!column || !(onColumn || onStrip)) return;
+    stepVexonaut(column - recyclerGame.column);
+    if (onColumn) pushHere();
+}
+
+void handleInput(const WizEvent& ev) {
+    if (ev.kind == kEventButtonDown) handleClick(ev);
     if (ev.kind == kEventExtKey) {
         if (ev.scan == plat::scan::kLeft) stepVexonaut(-1);
         if (ev.scan == plat::scan::kRight) stepVexonaut(1);
@@ -144,7 +164,7 @@ void playGame() {
         } else if (shellState.undoRequested) {
             undoPush();
         } else {
-            handleKey(ev);
+            handleInput(ev);
         }
     }
     stopSound();

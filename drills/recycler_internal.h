@@ -40,6 +40,8 @@ constexpr int kWalkCycle = 5;
 constexpr int kItemLeft = 85, kColumnStep = 33, kItemTop = 37, kSlotStep = 14;
 constexpr int kRecycleY = 156, kZapY = 175;
 constexpr int kWalkerRow = 14;
+// An item's cell reaches from 3 pixels left of its x to 27 right, over the 12 rows of the font.
+constexpr int kCellLeft = -3, kCellRight = 28, kCellTop = 0, kCellBottom = 12;
 constexpr int kBoxX = 88, kBoxY = 50, kBoxNumberX = 150, kBoxNumberY = 90;
 
 inline int itemX(int column) {
@@ -92,7 +94,7 @@ void searchAnimation();
 void animatePush(int column, bool destroyed);
 void lightGaugeSegment(int count);
 // The two animations of a score (moveanswer and moverecycle).
-void flashAnswer();
+void flyAnswer();
 void raiseRecycled();
 
 // Sounds that need a prepared speaker sound are skipped without one.

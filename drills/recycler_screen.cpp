@@ -31,8 +31,6 @@ constexpr Colour kPanel = {0, 0};  // the round and score panel
 constexpr uint8_t kPanelTextEga = 0xF0, kPanelTextCga = 0x30;
 constexpr int kGaugeX = 18, kGaugeBottom = 133, kGaugeStep = 16, kGaugeSegments = 6;
 
-// Cells reach 3 pixels left of the item and 27 right; rows are the 12 of the font.
-constexpr int kCellLeft = -3, kCellRight = 28, kCellTop = 0, kCellBottom = 12;
 // Items are centred on the first 25 pixels from their x (three digits fill them).
 constexpr int kItemWidth = 25;
 
@@ -70,29 +68,66 @@ int glyphOfSign(char c) {
     }
 }
 
-// An item at (x, y): its cell painted white, then its glyphs.
-void drawItem(int x, int y, RecyclerItem item) {
-    paintSolid(x + kCellLeft, y + kCellTop, x + kCellRight, y + kCellBottom, kCell);
-    if (item == kRecyclerEmpty) return;
-    TkPort saved;
-    tkGetPort(&saved);
-    tkPenMode(kTkCopy);
+// The glyph codes of an item (a sign, or a number's digits), and their width.
+struct ItemGlyphs {
+    int codes[3] = {};
+    int count = 0;
+    int width = 0;
+};
+
+ItemGlyphs glyphsOf(RecyclerItem item) {
+    ItemGlyphs g;
+    if (item == kRecyclerEmpty) return g;
     if (isRecyclerSign(item)) {
-        const int code = glyphOfSign(recyclerSignChar(item));
-        drawFontGlyph(art.gray, code, x + (kItemWidth - kGrayGlyphWidths[code]) / 2, y);
+        g.codes[g.count++] = glyphOfSign(recyclerSignChar(item));
     } else {
         char digits[4];
         std::snprintf(digits, sizeof digits, "%u", static_cast<unsigned>(item & 0xFF));
-        int width = 0;
-        for (const char* d = digits; *d; ++d) width += kGrayGlyphWidths[*d - '0'];
-        int gx = x + (kItemWidth - width) / 2;
-        for (const char* d = digits; *d; ++d) {
-            const int code = *d - '0';
-            drawFontGlyph(art.gray, code, gx, y);
-            gx += kGrayGlyphWidths[code];
-        }
+        for (const char* d = digits; *d && g.count < 3; ++d) g.codes[g.count++] = *d - '0';
     }
-    tkSetPort(&saved);
+    for (int i = 0; i < g.count; ++i) g.width += kGrayGlyphWidths[g.codes[i]];
+    return g;
+}
+
+// Draws the glyphs from x; answers the x after them.
+int drawGlyphs(const ItemGlyphs& g, int x, int y) {
+    PortKeeper keep;
+    tkPenMode(kTkCopy);
+    for (int i = 0; i < g.count; ++i) {
+        drawFontGlyph(art.gray, g.codes[i], x, y);
+        x += kGrayGlyphWidths[g.codes[i]];
+    }
+    return x;
+}
+
+void paintCell(int x, int y) {
+    paintSolid(x + kCellLeft, y + kCellTop, x + kCellRight, y + kCellBottom, kCell);
+}
+
+// An item's glyphs centred on the 25 pixels from x, at y.
+void drawItemGlyphs(int x, int y, RecyclerItem item) {
+    const ItemGlyphs g = glyphsOf(item);
+    drawGlyphs(g, x + (kItemWidth - g.width) / 2, y);
+}
+
+// An item at (x, y): its cell painted white, then its glyphs.
+void drawItem(int x, int y, RecyclerItem item) {
+    paintCell(x, y);
+    drawItemGlyphs(x, y, item);
+}
+
+// An item drawn with its top at itemY, of which only what falls inside the cell at (x, cellY)
+// shows: the lines between the cells stay as the picture has them.
+void drawItemInCell(int x, int cellY, int itemY, RecyclerItem item) {
+    PortKeeper keep;
+    TkPort port;
+    tkGetPort(&port);
+    port.clipLeft = static_cast<int16_t>(x + kCellLeft);
+    port.clipTop = static_cast<int16_t>(cellY + kCellTop);
+    port.clipRight = static_cast<int16_t>(x + kCellRight - 1);
+    port.clipBottom = static_cast<int16_t>(cellY + kCellBottom - 1);
+    tkSetPort(&port);
+    drawItemGlyphs(x, itemY, item);
 }
 
 // A number right-aligned at x 300 on a strip of the panel.
@@ -359,51 +394,70 @@ void animatePush(int column, bool destroyed) {
         }
     }
     playRecyclerSound(31, 40);
-    // The column slides down half a slot, then settles.
+    // Half way: every item is half a slot lower, seen only through the cells, so the lines
+    // between them and the window's frame stay whole. The bottom item is on its way out.
+    const int x = itemX(column);
     const RecyclerColumn& col = recyclerMachine.columns[column - 1];
-    for (int s = 1; s < kRecyclerSlots; ++s) {
-        paintSolid(itemX(column) + kCellLeft, slotY(s - 1), itemX(column) + kCellRight,
-                   slotY(s) + kCellBottom, kCell);
-        drawItem(itemX(column), slotY(s) - kSlotStep / 2, col[s]);
+    const RecyclerItem leaving = recyclerMachine.recycle[column - 1];
+    for (int s = 0; s < kRecyclerSlots; ++s) {
+        paintCell(x, slotY(s));
+        drawItemInCell(x, slotY(s), slotY(s) - kSlotStep / 2, col[s]);
+        drawItemInCell(x, slotY(s), slotY(s) + kSlotStep / 2,
+                       s < kRecyclerWindowSlot ? col[s + 1] : leaving);
     }
     waitSteps(2);
-    paintSolid(itemX(column) + kCellLeft, slotY(0), itemX(column) + kCellRight,
-               slotY(kRecyclerWindowSlot) + kCellBottom + 1, kCell);
     drawColumn(column);
     drawChambers(column);
     waitSteps(1);
     stopSound();
 }
 
-void flashAnswer() {
-    // The window's equation flashes on its way out: its strip is saved and shown again between
-    // flashes.
-    const TkRect strip{static_cast<int16_t>(itemX(1) + kCellLeft), static_cast<int16_t>(slotY(7)),
-                       static_cast<int16_t>(itemX(5) + kCellRight),
-                       static_cast<int16_t>(slotY(7) + kCellBottom)};
-    NamedBlock* buffer = allocNamed("moveanswer", static_cast<size_t>(tkSaveBufferSize(strip)));
+void flyAnswer() {
+    // A copy of the window's equation, set close in the gray font on a white label, flies
+    // from the window to the gauge segment it is about to light. Each step saves what lies
+    // under the label and puts it back afterwards.
+    ItemGlyphs items[kRecyclerColumns];
+    int width = 4;
+    for (int c = 0; c < kRecyclerColumns; ++c) {
+        items[c] = glyphsOf(recyclerMachine.columns[c][kRecyclerWindowSlot]);
+        width += items[c].width;
+    }
+    const TkRect probe{0, 0, static_cast<int16_t>(width + 16), kCellBottom};
+    NamedBlock* buffer = allocNamed("moveanswer", static_cast<size_t>(tkSaveBufferSize(probe)));
     if (!buffer) {
         plat::writeStdout("malloc ERROR in moveanswer!!!\n");
         fatalError(" out of memory");
     }
-    tkSetSaveBuffer(buffer->span());
-    tkSaveRect(&strip);
-    for (int k = 0; k < 3; ++k) {
-        paintSolid(strip.left, strip.top, strip.right, strip.bottom, Colour{10, 1});
-        waitSteps(2);
+    const int segment = recyclerGame.equations < 1                ? 1
+                        : recyclerGame.equations > kGaugeSegments ? kGaugeSegments
+                                                                  : recyclerGame.equations;
+    const int fromX = itemX(1), fromY = slotY(kRecyclerWindowSlot);
+    const int toX = 2, toY = kGaugeBottom - kGaugeStep * (segment - 1) + 1;
+    constexpr int kSteps = 16;
+    tkHideCursor();
+    for (int step = 1; step <= kSteps; ++step) {
+        const int x = fromX + (toX - fromX) * step / kSteps;
+        const int y = fromY + (toY - fromY) * step / kSteps;
+        const TkRect label{static_cast<int16_t>(x), static_cast<int16_t>(y),
+                           static_cast<int16_t>(x + width), static_cast<int16_t>(y + kCellBottom)};
+        tkSetSaveBuffer(buffer->span());
+        tkSaveRect(&label);
+        paintSolid(label.left, label.top, label.right, label.bottom, kCell);
+        int gx = x + 2;
+        for (const ItemGlyphs& g : items) gx = drawGlyphs(g, gx, y);
+        waitSteps(1);
         tkSetRestoreBuffer(buffer->span());
-        tkRestoreRect(&strip);
-        waitSteps(2);
+        tkRestoreRect(&label);
     }
+    tkShowCursor();
     freeNamed("moveanswer", buffer);
 }
 
 void raiseRecycled() {
-    // Each recycled item rises from its chamber to its slot: the chamber's cell is saved and
-    // shown a slot higher each step, then the column is drawn as it now stands.
+    // Each recycled item leaves its chamber and rises through the column's cells to the slot
+    // it returns to; what lies under it is saved at each cell and put back as it moves on.
     const RecyclerRow recycled = recyclerMachine.recycle;
-    const TkRect probe{0, kRecycleY, static_cast<int16_t>(kCellRight - kCellLeft + 8),
-                       static_cast<int16_t>(kRecycleY + kCellBottom)};
+    const TkRect probe{0, 0, static_cast<int16_t>(kCellRight - kCellLeft + 16), kCellBottom};
     NamedBlock* buffer = allocNamed("moverecycle", static_cast<size_t>(tkSaveBufferSize(probe)));
     if (!buffer) {
         plat::writeStdout("malloc ERROR in moverecycle!!!. Out of memory.\n");
@@ -412,23 +466,27 @@ void raiseRecycled() {
     bool any = false;
     for (RecyclerItem item : recycled) any = any || item != kRecyclerEmpty;
     if (any) playRecyclerSound(4, 6);
+    tkHideCursor();
     for (int c = 1; c <= kRecyclerColumns; ++c) {
-        if (recycled[c - 1] == kRecyclerEmpty) continue;
+        const RecyclerItem item = recycled[c - 1];
         const int target = lowestEmptySlot(c);
-        const auto left = static_cast<int16_t>(itemX(c) + kCellLeft);
-        const auto right = static_cast<int16_t>(itemX(c) + kCellRight);
-        const TkRect from{left, kRecycleY, right, static_cast<int16_t>(kRecycleY + kCellBottom)};
-        tkSetSaveBuffer(buffer->span());
-        tkSaveRect(&from);
-        tkSetRestoreBuffer(buffer->span());
-        for (int s = kRecyclerWindowSlot; s >= target && s >= 0; --s) {
-            const TkRect to{left, static_cast<int16_t>(slotY(s)), right,
-                            static_cast<int16_t>(slotY(s) + kCellBottom)};
-            tkRestoreRect(&to);
+        if (item == kRecyclerEmpty || target < 0) continue;
+        const int x = itemX(c);
+        paintCell(x, kRecycleY);
+        for (int s = kRecyclerWindowSlot; s >= target; --s) {
+            const TkRect cell{static_cast<int16_t>(x + kCellLeft), static_cast<int16_t>(slotY(s)),
+                              static_cast<int16_t>(x + kCellRight),
+                              static_cast<int16_t>(slotY(s) + kCellBottom)};
+            tkSetSaveBuffer(buffer->span());
+            tkSaveRect(&cell);
+            drawItem(x, slotY(s), item);
             waitSteps(1);
-            drawColumn(c);
+            if (s == target) break;  // it stays there
+            tkSetRestoreBuffer(buffer->span());
+            tkRestoreRect(&cell);
         }
     }
+    tkShowCursor();
     freeNamed("moverecycle", buffer);
     stopSound();
 }
@@ -436,7 +494,7 @@ void raiseRecycled() {
 }  // namespace recycler
 
 void moveanswer() {
-    recycler::flashAnswer();
+    recycler::flyAnswer();
 }
 
 void moverecycle() {

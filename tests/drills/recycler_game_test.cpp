@@ -10,6 +10,8 @@
 
 #include "drills/recycler.h"
 #include "drills/recycler_internal.h"
+#include "platform/platform.h"
+#include "results/record_export.h"
 #include "tests/results/results_fixture.h"
 
 namespace {
@@ -228,6 +230,68 @@ TEST_F(RecyclerTest, OptionsResumesTheGameWithItsScoreAndTheRecordKeepsIt) {
     EXPECT_EQ(rs[0].endRound, 1);
     EXPECT_EQ(rs[0].score, 20);
     EXPECT_EQ(recordText(rs[0].studentName), "Ada");
+}
+
+// The records of real games read by the record tools: the CSV row and the class report.
+TEST_F(RecyclerTest, TheRecordToolsReadItsRecords) {
+    Planner plan(1, 1);
+    ASSERT_TRUE(plan.score(2));
+    // Two equations scored, then Esc: one record of 20 points from round 1 to round 1.
+    EXPECT_EQ(play(chooseRound(1) + plan.script + "wait 80\nkey Esc\nwait 10\n", true), 0);
+    const std::vector<uint8_t> file = game_.read("CLASS.REC");
+    std::string csv, error;
+    ASSERT_TRUE(exportRecordsCsv(file, csv, error)) << error;
+    EXPECT_NE(csv.find("Ada,\"September 3, 1990\",Verara Viziviru,Addition,,,,20,1,1,"),
+              std::string::npos)
+        << csv;
+    plat::ReportDocument report;
+    ASSERT_TRUE(buildClassReport(file, report, error)) << error;
+    bool charted = false, tabled = false;
+    for (const plat::ReportPage& page : report.pages) {
+        for (const plat::ReportChart& chart : page.charts)
+            charted = charted || chart.title.find("Verara Viziviru: Addition") != std::string::npos;
+        for (const plat::ReportTable& table : page.tables)
+            for (const auto& row : table.rows)
+                for (const std::string& cell : row) tabled = tabled || cell == "20 pts";
+    }
+    EXPECT_TRUE(charted);
+    EXPECT_TRUE(tabled);
+}
+
+// The mouse: a click on a column walks the Vexonaut there and pushes it; a click on the strip
+// above a column only walks. A push keeps the lines between the cells and the window's frame.
+TEST_F(RecyclerTest, AClickOnAColumnPushesIt) {
+    using namespace recycler;
+    const std::string s = chooseRound(1) + "wait 100\n" + "click " + std::to_string(itemX(1) + 10) +
+                          " " + std::to_string(slotY(3)) + "\nwait 40\nclick " +
+                          std::to_string(itemX(5) + 10) + " 20\nwait 40\n";
+    play(s);
+    const auto pushes = events("recycler-push");
+    ASSERT_EQ(pushes.size(), 1u);
+    EXPECT_NE(pushes[0].find("\"column\":1"), std::string::npos);
+    EXPECT_EQ(recyclerGame.column, 5);
+    // Column 1 was pushed, column 2 never: the picture's pixels between their cells match.
+    const uint8_t* plane = plat::videoPlane();
+    auto pixel = [&](int x, int y) { return plane[y * plat::kPlaneWidth + x]; };
+    for (int y : {slotY(0) + kSlotStep - 1, slotY(kRecyclerWindowSlot) - 2}) {
+        EXPECT_EQ(pixel(itemX(1) + 10, y), pixel(itemX(2) + 10, y)) << y;
+    }
+}
+
+// Without an FM card the speaker sounds are prepared; when that fails, the entry says so.
+TEST_F(RecyclerTest, SpeakerSoundsThatCannotBePreparedHaveTheirBox) {
+    session_.setAllocationFails("speaker sound", true);
+    run("wait 5\nkey Enter\nwait 5\n", [&] {
+        startGame();
+        shellState.fmPresent = 0;
+        shellState.activity = kActivityMachine;
+        shellState.selectedPanel = kActivityMachine;
+        runNumberRecycler();
+    });
+    EXPECT_TRUE(traceHas("msgbox", "\"x\":3,\"y\":25,\"lines\":[\"? sound file\"]"));
+    EXPECT_TRUE(events("recycler-round").empty());
+    EXPECT_EQ(recycler::art.parts, nullptr);
+    EXPECT_EQ(recycler::art.gray.file, nullptr);
 }
 
 TEST_F(RecyclerTest, AGameWithScoreZeroWritesNoRecord) {
