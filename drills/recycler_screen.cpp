@@ -29,7 +29,9 @@ constexpr Colour kCell = {15, 3};  // the cells: the gray font's key colour
 constexpr Colour kStrip = {1, 0};  // the Vexonaut's strip: the blue of space
 constexpr Colour kPanel = {0, 0};  // the round and score panel
 constexpr uint8_t kPanelTextEga = 0xF0, kPanelTextCga = 0x30;
-constexpr int kGaugeX = 18, kGaugeBottom = 133, kGaugeStep = 16, kGaugeSegments = 6;
+// The gauge has a segment per equation of the round's goal (six or five), spread over the same
+// height, so that the goal's last equation fills it.
+constexpr int kGaugeX = 18, kGaugeBottom = 133, kGaugeTop = 53;
 
 // Items are centred on the first 25 pixels from their x (three digits fill them).
 constexpr int kItemWidth = 25;
@@ -252,18 +254,34 @@ void drawMachine() {
     }
 }
 
+namespace {
+
+int gaugeSegments() {
+    return recyclerGame.goal < 1 ? 1 : recyclerGame.goal > 8 ? 8 : recyclerGame.goal;
+}
+
+// The top of segment n (1 at the bottom).
+int gaugeSegmentY(int n) {
+    const int segments = gaugeSegments();
+    if (n < 1) n = 1;
+    if (n > segments) n = segments;
+    return segments == 1 ? kGaugeBottom
+                         : kGaugeBottom - (kGaugeBottom - kGaugeTop) * (n - 1) / (segments - 1);
+}
+
+}  // namespace
+
 void drawGauge() {
-    for (int n = 1; n <= kGaugeSegments; ++n) {
+    for (int n = 1; n <= gaugeSegments(); ++n) {
         const bool lit = n <= recyclerGame.equations;
         drawImage(art.parts, lit ? kGaugeLit : kGaugeDark, kGaugeX,
-                  static_cast<int16_t>(kGaugeBottom - kGaugeStep * (n - 1)));
+                  static_cast<int16_t>(gaugeSegmentY(n)));
     }
 }
 
 void lightGaugeSegment(int count) {
-    if (count < 1 || count > kGaugeSegments) return;
-    drawImage(art.parts, kGaugeLit, kGaugeX,
-              static_cast<int16_t>(kGaugeBottom - kGaugeStep * (count - 1)));
+    if (count < 1 || count > gaugeSegments()) return;
+    drawImage(art.parts, kGaugeLit, kGaugeX, static_cast<int16_t>(gaugeSegmentY(count)));
 }
 
 void drawRoundInfo() {
@@ -428,11 +446,8 @@ void flyAnswer() {
         plat::writeStdout("malloc ERROR in moveanswer!!!\n");
         fatalError(" out of memory");
     }
-    const int segment = recyclerGame.equations < 1                ? 1
-                        : recyclerGame.equations > kGaugeSegments ? kGaugeSegments
-                                                                  : recyclerGame.equations;
     const int fromX = itemX(1), fromY = slotY(kRecyclerWindowSlot);
-    const int toX = 2, toY = kGaugeBottom - kGaugeStep * (segment - 1) + 1;
+    const int toX = 2, toY = gaugeSegmentY(recyclerGame.equations) + 1;
     constexpr int kSteps = 16;
     tkHideCursor();
     for (int step = 1; step <= kSteps; ++step) {

@@ -427,10 +427,64 @@ TEST_F(RecyclerTest, NoMemoryForTheStartDialogEndsTheActivity) {
     EXPECT_TRUE(events("recycler-round").empty());
 }
 
-TEST_F(RecyclerTest, NoMemoryForTheScoreAnimationEndsTheProgram) {
-    session_.setAllocationFails("moveanswer", true);
-    play(chooseRound(1) + "wait 100\nkey Enter\nwait 20\n");
+// Each of the score's two animations needs its work memory; without it the program ends.
+class RecyclerAnimationMemory : public RecyclerTest,
+                                public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(RecyclerAnimationMemory, EndsTheProgram) {
+    session_.setAllocationFails(GetParam(), true);
+    play(chooseRound(1) + "wait 100\nkey Enter\nwait 40\n");
     EXPECT_TRUE(traceHas("fatal", "\"message\":\" out of memory\""));
+}
+
+INSTANTIATE_TEST_SUITE_P(Animations, RecyclerAnimationMemory,
+                         ::testing::Values("moveanswer", "moverecycle"));
+
+// Cancel after a game that ended asks "Would you like to play again?"; the start dialog keeps
+// the round chosen last.
+TEST_F(RecyclerTest, CancelAfterAGameAsksToPlayAgainAndTheRoundStays) {
+    std::string s = "wait 5\nkey Up\nkey Enter\nwait 100\n";  // round 2
+    for (int i = 0; i < 9; ++i) s += "key Space\nwait 2\n";   // column 3 emptied: stuck
+    s += "wait 60\nkey Enter\nwait 10\n";                     // play again: Yes
+    s += "key Esc\nwait 10\n";                                // Cancel: asks again
+    s += "key Enter\nwait 10\nkey Enter\nwait 100\n";         // Yes, then OK
+    s += "key Esc\nwait 10\n";                                // stop
+    EXPECT_EQ(play(s), 0);
+    EXPECT_EQ(countTrace("msgbox", "Would you like to play again?"), 2);
+    const auto rounds = events("recycler-round");
+    ASSERT_EQ(rounds.size(), 2u);
+    for (const std::string& r : rounds) EXPECT_NE(r.find("\"round\":2,"), std::string::npos) << r;
+    EXPECT_TRUE(traceHas("recycler-end", "\"state\":\"stopped\""));
+}
+
+// A pupil hammering the game's keys in any order: the program neither crashes nor hangs, and
+// the machine always holds what it held, less what was zapped or scored.
+TEST_F(RecyclerTest, AnyKeysInAnyOrderKeepTheMachineWhole) {
+    const char* const keys[] = {"Left",   "Right",  "Space",  "Down", "Enter",
+                                "Ctrl+U", "Ctrl+C", "Ctrl+O", "Up",   "Tab"};
+    uint32_t state = 12345;
+    std::string s = chooseRound(1) + "wait 100\n";
+    for (int i = 0; i < 600; ++i) {
+        state = state * 1103515245u + 12345u;
+        s += std::string("key ") + keys[(state >> 16) % 10] + "\nwait " +
+             std::to_string(1 + (state >> 8) % 4) + "\n";
+    }
+    const int status = play(s);
+    EXPECT_TRUE(status == 0 || status == 3) << status;
+    EXPECT_TRUE(events("hang").empty());
+    EXPECT_TRUE(events("fatal").empty());
+    int items = 0;
+    for (const RecyclerColumn& col : recyclerMachine.columns) {
+        bool seenItem = false;
+        for (RecyclerItem item : col) {
+            if (item != kRecyclerEmpty) ++items;
+            // Items lie stacked at the bottom: no gap under an item.
+            EXPECT_TRUE(item != kRecyclerEmpty || !seenItem);
+            seenItem = seenItem || item != kRecyclerEmpty;
+        }
+    }
+    EXPECT_LE(items, kRecyclerColumns * kRecyclerSlots);
+    EXPECT_FALSE(events("recycler-push").empty());
 }
 
 // Every failure of the entry has its own box, and the built art loads on both display classes.
