@@ -2,6 +2,7 @@
 #include <cstring>
 #include <string>
 
+#include "drills/recycler.h"
 #include "drills/rocket.h"
 #include "drills/trash_zapper.h"
 #include "editor/editor.h"
@@ -90,10 +91,10 @@ void runViewerActivity() {
 // What the main loop runs for each activity number; the activities join as they are built.
 using ActivityRunner = void (*)();
 constexpr ActivityRunner kActivities[kActivityViewer + 1] = {
-    nullptr, runRocketLauncher, runTrashZapper,   nullptr,
+    nullptr, runRocketLauncher, runTrashZapper,   runNumberRecycler,
     nullptr, runEditorActivity, runViewerActivity};
 
-// Verara Viziviru and the arcade are not in this version yet: say so instead of
+// The arcade is not in this version yet: say so instead of
 // returning to the main screen without a word.
 void sayActivityNotReady() {
     static const char* const lines[] = {"This activity is not ready yet.",

@@ -348,6 +348,10 @@ private:
         return plane;
     }
 
+    static bool wanted(const OutputStyle& style, const std::string& dir) {
+        return style.onlyDir.empty() || style.onlyDir == dir;
+    }
+
     void addFile(const SourcePos& pos, const std::string& dir, const std::string& name,
                  std::vector<uint8_t> bytes, size_t limit) {
         if (bytes.size() > limit) {
@@ -371,9 +375,12 @@ private:
         const PicturePalette palette = egaPaletteBytes(p.style.palette);
         const EncodedArt egaMemory = pictureMemoryFromPlane(ega, PictureFormat::Ega);
         const EncodedArt cgaMemory = pictureMemoryFromPlane(cga, PictureFormat::Cga);
-        addFile(p.pos, "ega", p.file, encodePicture(palette, egaMemory.bytes), kPictureBlockSize);
-        addFile(p.pos, "cga", p.file, encodePicture(palette, cgaMemory.bytes), kPictureBlockSize);
-        out_.manifest.push_back({p.file, "picture", p.style.palette, kPictureBlockSize, ""});
+        const size_t limit = p.limit ? p.limit : kPictureBlockSize;
+        if (wanted(p.style, "ega"))
+            addFile(p.pos, "ega", p.file, encodePicture(palette, egaMemory.bytes), limit);
+        if (wanted(p.style, "cga"))
+            addFile(p.pos, "cga", p.file, encodePicture(palette, cgaMemory.bytes), limit);
+        out_.manifest.push_back({p.file, "picture", p.style.palette, limit, ""});
     }
 
     Canvas renderImage(const CollectionDef& c, const ImageDef& image) {
@@ -438,8 +445,8 @@ private:
         if (!e.ok() || !g.ok()) {
             throw ArtSourceError(c.pos, name + ": " + artErrorText(e.ok() ? g.error : e.error));
         }
-        addFile(c.pos, "ega", name, e.bytes, c.limit);
-        addFile(c.pos, "cga", name, g.bytes, c.limit);
+        if (wanted(c.style, "ega")) addFile(c.pos, "ega", name, e.bytes, c.limit);
+        if (wanted(c.style, "cga")) addFile(c.pos, "cga", name, g.bytes, c.limit);
     }
 
     void buildNumberFont(const NumberFontDef& f) {

@@ -255,6 +255,7 @@ std::optional<RgbImage> renderContactSheet(const std::string& gameDir,
             if (m.kind == "mask") continue;  // shown through, with its collection
             RenderRequest r;
             r.path = (fs::path(gameDir) / dir / m.name).string();
+            if (!fs::exists(r.path)) continue;  // built for the other display class only
             r.kind = m.kind;
             r.depth =
                 std::string(dir) == "ega" || m.kind == "font" ? PixelDepth::Ega : PixelDepth::Cga;

@@ -221,6 +221,13 @@ private:
             style.cgaConvert = words_[i + 1] == "convert";
             return 2;
         }
+        if (key == "only" && i + 1 < words_.size()) {
+            if (words_[i + 1] != "ega" && words_[i + 1] != "cga") {
+                throw ArtSourceError(pos_, "only is ega or cga");
+            }
+            style.onlyDir = words_[i + 1];
+            return 2;
+        }
         if (key == "cgaset" && i + 1 < words_.size()) {
             const std::string& set = words_[i + 1];
             const size_t eq = set.find('=');
@@ -237,9 +244,14 @@ private:
     }
 
     void picture() {
-        need(2, "picture FILE [palette ...] [cga ...] [cgaset C=N ...]");
+        need(2, "picture FILE [limit BYTES] [palette ...] [cga ...] [cgaset C=N ...]");
         PictureDef def{pos_, words_[1], {}, {}};
         for (size_t i = 2; i < words_.size();) {
+            if (words_[i] == "limit" && i + 1 < words_.size()) {
+                def.limit = static_cast<size_t>(parseIntWord(pos_, words_[i + 1]));
+                i += 2;
+                continue;
+            }
             const size_t used = styleOption(i, def.style);
             if (used == 0) throw ArtSourceError(pos_, "unknown picture option " + words_[i]);
             i += used;

@@ -77,6 +77,9 @@ struct OutputStyle {
     // CGA art is EGA index & 3 (what the program's own conversion gives), else the map below.
     bool cgaConvert = false;
     std::array<int, 16> cgaOverride{-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
+    // "ega" or "cga": the file is written into that folder only (art the program asks for by a
+    // name of its own on each display class); empty: both.
+    std::string onlyDir;
 };
 
 struct PictureDef {
@@ -84,6 +87,7 @@ struct PictureDef {
     std::string file;
     OutputStyle style;
     DrawingDef drawing;
+    size_t limit = 0;  // the block the program reads it into; 0: the usual picture block
 };
 
 struct CollectionDef {

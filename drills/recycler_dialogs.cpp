@@ -1,0 +1,286 @@
+// The recycling machine's dialogs and boxes: the start dialog, the help boxes, Control-C's
+// answer, "Would you like to play again?", the end of round 10 with its certificates.
+#include <cstdio>
+
+#include "drills/recycler_internal.h"
+#include "platform/platform.h"
+#include "results/certificates.h"
+#include "results/dialog_parts.h"
+#include "shell/shell_state.h"
+#include "wiz/wiz.h"
+
+using namespace dialog_parts;
+
+namespace recycler {
+namespace {
+
+constexpr int16_t kStartDialogId = 15, kCongratulationsId = 16;
+constexpr uint8_t kEsc = 27;
+
+void okBox(int x, int y, const char* const* lines, int count, uint16_t align) {
+    uint16_t aligns[12];
+    for (int i = 0; i < count && i < 12; ++i) aligns[i] = align;
+    showMessageBox(x, y, lines, aligns, count, nullptr, "OK", 0, nullptr);
+}
+
+// ----- the start dialog
+
+constexpr int kStartWidth = 160, kStartHeight = 170;
+constexpr int16_t kOkId = 10, kCancelId = 11, kUpId = 12, kDownId = 13, kRoundFieldId = 14;
+constexpr uint16_t kRadioKeys = wiz_key::kTab | wiz_key::kEnter | wiz_key::kSpace;
+constexpr uint16_t kArrowKeys =
+    wiz_key::kTab | wiz_key::kHotKeys | wiz_key::kAutoRepeat | wiz_key::kEnter | wiz_key::kSpace;
+
+struct StartDialog {
+    DialogFrame frame;
+    WizLabel subjectTitle, roundTitle;
+    Button subjects[kRecyclerSubjects];
+    Button roundField, up, down, ok, cancel;
+    WizDialog dialog;
+};
+StartDialog start;
+
+// The choices of the last start dialog, kept for the next one.
+int lastSubject = 1;
+int lastRound = 1;
+char roundText[4] = "1";
+
+void showRound(WizDialog* dialog) {
+    std::snprintf(roundText, sizeof roundText, "%d", lastRound);
+    clearWizControl(&start.roundField.control, dialog, kWizHighlightColour);
+    drawWizControls(&start.roundField.control, dialog, 1);
+}
+
+void stepRound(WizControl* button, WizDialog* dialog) {
+    const int next = lastRound + (button->id == kUpId ? 1 : -1);
+    if (next < 1 || next > kRecyclerLastRound) return;
+    lastRound = next;
+    showRound(dialog);
+}
+
+void buildStartDialog() {
+    static const char kUpArrow[] = {'\x01', '\0'};
+    static const char kDownArrow[] = {'\x02', '\0'};
+    std::snprintf(roundText, sizeof roundText, "%d", lastRound);
+    start.subjectTitle = WizLabel{0,  wizColours.messageText, kTkCopy,          12,
+                                  15, "Choose a subject.",    &start.roundTitle};
+    start.roundTitle =
+        WizLabel{0, wizColours.messageText, kTkCopy, 12, 112, "Choose a starting round.", nullptr};
+    uint32_t group = 0;
+    for (int i = 0; i < kRecyclerSubjects; ++i) group |= 1u << i;
+    for (int i = 0; i < kRecyclerSubjects; ++i) {
+        Button& b = start.subjects[i];
+        b.build(static_cast<int16_t>(i + 1), 12, 21 + 13 * i, 136, 12, recyclerSubjectName(i + 1),
+                kRadioKeys, wiz_behaviour::kTakesFocus);
+        b.control.look =
+            static_cast<uint16_t>((b.control.look & ~wiz_look::kAlignMask) | wiz_look::kAlignLeft);
+        b.control.group = group;
+        if (i + 1 == lastSubject) b.control.look |= wiz_look::kPressed;
+    }
+    start.roundField.build(kRoundFieldId, 40, 120, 30, 12, roundText, 0, 0);
+    start.roundField.control.look |= wiz_look::kNoFocus | wiz_look::kPressedNone;
+    start.up.build(kUpId, 78, 120, 14, 12, kUpArrow, kArrowKeys, 0);
+    start.up.setHotKey(plat::scan::kUp, true);
+    start.up.keys.onActivate = stepRound;
+    start.down.build(kDownId, 96, 120, 14, 12, kDownArrow, kArrowKeys, 0);
+    start.down.setHotKey(plat::scan::kDown, true);
+    start.down.keys.onActivate = stepRound;
+    start.ok.build(kOkId, 15, 143, 55, 15, "OK", kButtonKeys);
+    start.ok.setFocus(true);
+    start.cancel.build(kCancelId, 90, 143, 55, 15, "Cancel", kButtonKeys);
+    start.cancel.setHotKey(kEsc, false);
+
+    WizDialog& d = start.dialog;
+    d = WizDialog{};
+    d.flags = wiz_dialog::kSaveUnder;
+    d.width = kStartWidth;
+    d.height = kStartHeight;
+    d.colour = kWizHighlightColour;
+    d.controls = linkControls({&start.subjects[0].control, &start.subjects[1].control,
+                               &start.subjects[2].control, &start.subjects[3].control,
+                               &start.subjects[4].control, &start.subjects[5].control,
+                               &start.roundField.control, &start.up.control, &start.down.control,
+                               &start.ok.control, &start.cancel.control});
+    d.labels = &start.subjectTitle;
+    d.shapes = start.frame.build(kStartWidth, kStartHeight);
+    d.id = kStartDialogId;
+    d.zoomX = 160;
+    d.zoomY = 100;
+}
+
+int selectedSubject() {
+    for (int i = 0; i < kRecyclerSubjects; ++i) {
+        if (start.subjects[i].control.look & wiz_look::kPressed) return i + 1;
+    }
+    return lastSubject;
+}
+
+// ----- the end of round 10
+
+constexpr int kCongratsWidth = 172, kCongratsHeight = 100;
+constexpr int16_t kTextCertificateId = 1, kGraphicCertificateId = 2, kCongratsCancelId = 3;
+
+struct CongratulationsDialog {
+    DialogFrame frame;
+    WizLabel title, line;
+    Button text, graphic, cancel;
+    WizDialog dialog;
+};
+CongratulationsDialog congrats;
+
+void buildCongratulations() {
+    const char* title = "Congratulations!";
+    const char* line = "You have completed Round 10.";
+    congrats.title = WizLabel{0,
+                              wizColours.messageText,
+                              kTkCopy,
+                              static_cast<int16_t>((kCongratsWidth - tkTextWidth(title)) / 2),
+                              16,
+                              title,
+                              &congrats.line};
+    congrats.line =
+        WizLabel{0,       wizColours.messageText,
+                 kTkCopy, static_cast<int16_t>((kCongratsWidth - tkTextWidth(line)) / 2),
+                 28,      line,
+                 nullptr};
+    congrats.text.build(kTextCertificateId, 31, 36, 110, 15, "Text Certificate", kButtonKeys);
+    congrats.graphic.build(kGraphicCertificateId, 31, 56, 110, 15, "Graphic Certificate",
+                           kButtonKeys);
+    congrats.cancel.build(kCongratsCancelId, 56, 77, 60, 15, "Cancel", kButtonKeys);
+    congrats.cancel.setHotKey(kEsc, false);
+    congrats.text.setFocus(true);
+    WizDialog& d = congrats.dialog;
+    d = WizDialog{};
+    d.flags = wiz_dialog::kSaveUnder;
+    d.width = kCongratsWidth;
+    d.height = kCongratsHeight;
+    d.colour = kWizHighlightColour;
+    d.controls =
+        linkControls({&congrats.text.control, &congrats.graphic.control, &congrats.cancel.control});
+    d.labels = &congrats.title;
+    d.shapes = congrats.frame.build(kCongratsWidth, kCongratsHeight);
+    d.id = kCongratulationsId;
+    d.zoomX = 160;
+    d.zoomY = 100;
+}
+
+void runCongratulations() {
+    for (;;) {
+        buildCongratulations();
+        if (openWizDialog(&congrats.dialog, 82, 35) != 0) {
+            showLoadFailure("out of memory AA3");
+            return;
+        }
+        WizControl* ending = DoDialog();
+        if (closeWizDialog() != 0) {
+            showLoadFailure("error while closing wizard dialog");
+            return;
+        }
+        if (ending == kWizFailed) {
+            showLoadFailure("Error after DoDialog in endogame.");
+            return;
+        }
+        if (ending->id == kTextCertificateId) {
+            printTextCertificate(kActivityMachine, recyclerGame.subject);
+        } else if (ending->id == kGraphicCertificateId) {
+            showGraphicCertificate(kActivityMachine, recyclerGame.subject);
+            drawScreen();
+        } else {
+            return;
+        }
+    }
+}
+
+}  // namespace
+
+void showLoadFailure(const char* text) {
+    const char* lines[] = {text};
+    okBox(3, 25, lines, 1, wiz_align::kCentre);
+}
+
+void showRecyclerHelp() {
+    static char arrows[80];
+    std::snprintf(arrows, sizeof arrows, "* Use %c and %c to move the Vexonaut.", '\x03', '\x04');
+    const char* const first[] = {"Help the Vexonaut recycle numbers and symbols into",
+                                 "equations.",
+                                 " ",
+                                 arrows,
+                                 "* Press <Space> to push down a number or symbol.",
+                                 "* Press Control-U to undo last move.",
+                                 "* Press <Enter> when a correct equation appears",
+                                 "  in the window.",
+                                 "* Press Control-C to check for equations or to",
+                                 "  end the round."};
+    const char* const zap[] = {"Zap Chamber", "Caution! A zapped number is gone forever."};
+    const char* const recycle[] = {"Recycling Chamber", "A number in this chamber will recycle",
+                                   "back into the machine."};
+    const char* const window[] = {"Make equations in this window."};
+    const char* const gauge[] = {"  Fill up this gauge to go to the next round."};
+    struct Page {
+        int x, y;
+        const char* const* lines;
+        int count;
+    };
+    const Page pages[] = {{3, 25, first, 10},
+                          {43, 107, zap, 2},
+                          {62, 80, recycle, 3},
+                          {78, 83, window, 1},
+                          {60, 60, gauge, 1}};
+    uint16_t aligns[10];
+    for (uint16_t& a : aligns) a = wiz_align::kLeft;
+    constexpr int kPages = sizeof pages / sizeof pages[0];
+    for (int i = 0; i < kPages; ++i) {
+        const Page& p = pages[i];
+        const char* right = i + 1 < kPages ? "More" : "OK";
+        if (showMessageBox(p.x, p.y, p.lines, aligns, p.count, "Cancel", right, 0, nullptr) != 1)
+            return;
+    }
+}
+
+bool checkForEquations() {
+    searchAnimation();
+    if (anyEquationLeft()) {
+        const char* const lines[] = {"There are more equations to solve.  Keep looking."};
+        okBox(20, 70, lines, 1, wiz_align::kCentre);
+        return false;
+    }
+    const char* const lines[] = {"There aren't any equations left."};
+    okBox(50, 70, lines, 1, wiz_align::kCentre);
+    return true;
+}
+
+bool askPlayAgain() {
+    const char* const lines[] = {"Would you like to play again?"};
+    const uint16_t aligns[] = {wiz_align::kCentre};
+    return showMessageBox(83, 58, lines, aligns, 1, "No", "Yes", 0, nullptr) == 1;
+}
+
+}  // namespace recycler
+
+using namespace recycler;
+
+StartChoice getlevel(int& subject, int& startRound) {
+    buildStartDialog();
+    if (openWizDialog(&start.dialog, 80, 5) != 0) {
+        showLoadFailure("out of memory a1");
+        return StartChoice::kFailed;
+    }
+    WizControl* ending = DoDialog();
+    if (ending == kWizFailed) fatalError("Error after DoDialog in getlevel.");
+    lastSubject = selectedSubject();
+    if (closeWizDialog() != 0) fatalError("error while closing wizard dialog");
+    if (ending->id != kOkId) return StartChoice::kCancelled;
+    subject = lastSubject;
+    startRound = lastRound;
+    return StartChoice::kChosen;
+}
+
+void endogame() {
+    if (recyclerGame.startRound == 1) {
+        runCongratulations();
+        return;
+    }
+    const char* const lines[] = {"You completed Round 10!!!", "To earn a certificate, you must",
+                                 "complete a level from Round 1 to 10.", "Good luck!"};
+    okBox(53, 58, lines, 4, wiz_align::kCentre);
+}

@@ -1,0 +1,355 @@
+// The rules of the recycling machine: generating a round, judging equations, pushing, undo and
+// scoring, without any drawing.
+#include <string>
+
+#include "drills/recycler.h"
+#include "platform/platform.h"
+#include "results/result_texts.h"
+#include "shell/shell_state.h"
+
+RecyclerMachine recyclerMachine{};
+RecyclerGame recyclerGame{};
+
+namespace {
+
+// Per round: goal, the ranges of the additive and the multiplicative subjects, distance.
+struct RoundRow {
+    int goal;
+    int addMax, addMin;
+    int mulMax, mulMin;
+    int distance;
+};
+constexpr RoundRow kRounds[kRecyclerLastRound] = {
+    {6, 6, 0, 4, 0, 1},   {6, 6, 0, 5, 1, 2},   {5, 10, 2, 6, 2, 3}, {5, 10, 2, 6, 2, 4},
+    {5, 12, 2, 9, 2, 4},  {5, 12, 2, 9, 2, 8},  {5, 18, 2, 9, 2, 8}, {5, 18, 2, 12, 2, 8},
+    {5, 24, 5, 12, 4, 8}, {5, 24, 5, 12, 4, 8},
+};
+constexpr int kFirstResultFirstRound = 6;
+constexpr int kResultFirstRows = 4;
+constexpr int kEquations = kRecyclerSlots;
+
+bool multiplicative(int subject) {
+    return subject >= 4;
+}
+
+int randomBelow(int n) {
+    return n > 0 ? nextRandom() % n : 0;
+}
+
+struct Equation {
+    RecyclerRow parts;  // left, sign, middle, '=', right
+};
+
+// The sign of each equation: the subject's own, or for the mixed subjects four of each.
+std::array<char, kEquations> pickSigns(int subject) {
+    std::array<char, kEquations> signs{};
+    const char single[] = {'+', '+', '-', '+', 'x', ':', ':'};
+    signs.fill(single[subject]);
+    if (subject == 3 || subject == 6) {
+        const char first = subject == 3 ? '+' : ':';
+        const char second = subject == 3 ? '-' : 'x';
+        std::array<bool, kEquations> picked{};
+        for (int n = 0; n < kEquations / 2;) {
+            const int i = randomBelow(kEquations);
+            if (!picked[i]) {
+                picked[i] = true;
+                ++n;
+            }
+        }
+        for (int i = 0; i < kEquations; ++i) signs[i] = picked[i] ? first : second;
+    }
+    return signs;
+}
+
+RecyclerItem number(int value) {
+    return static_cast<RecyclerItem>(value & 0xFF);
+}
+
+Equation makeEquation(char sign, int min, int range) {
+    const int half = range / 2;
+    int a = 0, b = 0;
+    switch (sign) {
+        case '-':
+            a = min + half + randomBelow(half);
+            b = min + randomBelow(half);
+            break;
+        case ':':
+            a = min + randomBelow(range);
+            b = min + randomBelow(range);
+            if (b == 0) b = min + 1 + randomBelow(range - 1);
+            break;
+        default:  // '+' and 'x'
+            a = min + randomBelow(half);
+            b = min + randomBelow(half);
+            break;
+    }
+    Equation e;
+    const RecyclerItem s = recyclerSign(sign), eq = recyclerSign('=');
+    if (sign == '+') e.parts = {number(a), s, number(b), eq, number(a + b)};
+    if (sign == '-') e.parts = {number(a), s, number(b), eq, number(a - b)};
+    if (sign == 'x') e.parts = {number(a), s, number(b), eq, number(a * b)};
+    if (sign == ':') e.parts = {number(a * b), s, number(b), eq, number(a)};
+    return e;
+}
+
+// Q = the operation: for '+' and 'x' the operands change places (Q = B + A), for '-' and ':'
+// they keep their order (Q = A - B, Q = A : B).
+Equation resultFirst(const Equation& e) {
+    const RecyclerItem sign = e.parts[1];
+    const bool commutes = sign == recyclerSign('+') || sign == recyclerSign('x');
+    Equation r;
+    r.parts = {e.parts[4], recyclerSign('='), commutes ? e.parts[2] : e.parts[0], sign,
+               commutes ? e.parts[0] : e.parts[2]};
+    return r;
+}
+
+// Each item moves at most `distance` slots: slots not yet swapped pair up at a random offset.
+void shuffleColumn(RecyclerColumn& column, int distance) {
+    std::array<bool, kRecyclerSlots> swapped{};
+    for (int i = 0; i < kRecyclerSlots; ++i) {
+        if (swapped[i]) continue;
+        int j = i;
+        do {
+            j = i + randomBelow(2 * distance + 1) - distance;
+        } while (j < 0 || j >= kRecyclerSlots || swapped[j]);
+        std::swap(column[i], column[j]);
+        swapped[i] = swapped[j] = true;
+    }
+}
+
+std::string itemJson(RecyclerItem item) {
+    if (item == kRecyclerEmpty) return "null";
+    if (isRecyclerSign(item)) return std::string("\"") + recyclerSignChar(item) + "\"";
+    return std::to_string(item);
+}
+
+void traceRound() {
+    std::string columns = "[";
+    for (int c = 0; c < kRecyclerColumns; ++c) {
+        columns += c ? ",[" : "[";
+        for (int s = 0; s < kRecyclerSlots; ++s) {
+            if (s) columns += ',';
+            columns += itemJson(recyclerMachine.columns[c][s]);
+        }
+        columns += ']';
+    }
+    columns += ']';
+    plat::TraceEvent("recycler-round")
+        .num("subject", recyclerGame.subject)
+        .num("round", recyclerGame.round)
+        .num("goal", recyclerGame.goal)
+        .json("columns", columns)
+        .emit();
+}
+
+// The value of `a op b` in 8 bits; false when the operation has none (a division that is not
+// exact or by zero).
+bool operate(int a, char op, int b, int& value) {
+    switch (op) {
+        case '+':
+            value = (a + b) & 0xFF;
+            return true;
+        case '-':
+            value = (a - b) & 0xFF;
+            return true;
+        case 'x':
+            value = (a * b) & 0xFF;
+            return true;
+        case ':':
+            if (b == 0 || a % b != 0) return false;
+            value = a / b;
+            return true;
+        default:
+            return false;
+    }
+}
+
+bool isEquals(RecyclerItem item) {
+    return item == recyclerSign('=');
+}
+
+}  // namespace
+
+const char* recyclerSubjectName(int subject) {
+    return subject >= 1 && subject <= kRecyclerSubjects ? machineSubjectName(subject) : nullptr;
+}
+
+RecyclerRoundParameters recyclerRoundParameters(int subject, int round) {
+    const RoundRow& row = kRounds[(round < 1 ? 1 : round > 10 ? 10 : round) - 1];
+    RecyclerRoundParameters p{row.goal, row.addMax, row.addMin, row.distance,
+                              round >= kFirstResultFirstRound};
+    if (multiplicative(subject)) {
+        p.max = row.mulMax;
+        p.min = row.mulMin;
+    } else if (round <= 2 && (subject == 2 || subject == 3)) {
+        p.max = 5;
+    }
+    return p;
+}
+
+RecyclerEquations makeRecyclerEquations(int subject, int round) {
+    const RecyclerRoundParameters p = recyclerRoundParameters(subject, round);
+    const int range = p.max - 2 * p.min + (multiplicative(subject) ? 1 : 2);
+    const std::array<char, kEquations> signs = pickSigns(subject);
+    RecyclerEquations rows{};
+    for (int i = 0; i < kEquations; ++i) {
+        Equation e = makeEquation(signs[i], p.min, range);
+        if (p.resultFirst && i < kResultFirstRows) e = resultFirst(e);
+        rows[i] = e.parts;
+    }
+    return rows;
+}
+
+void generateRound(int subject, int round) {
+    const RecyclerRoundParameters p = recyclerRoundParameters(subject, round);
+    const RecyclerEquations rows = makeRecyclerEquations(subject, round);
+    RecyclerMachine& m = recyclerMachine;
+    for (int i = 0; i < kEquations; ++i) {
+        for (int c = 0; c < kRecyclerColumns; ++c) m.columns[c][i] = rows[i][c];
+    }
+    for (RecyclerColumn& column : m.columns) shuffleColumn(column, p.distance);
+    m.recycle.fill(kRecyclerEmpty);
+    m.zap.fill(kRecyclerEmpty);
+    m.undoAvailable = false;
+    recyclerGame.subject = subject;
+    recyclerGame.round = round;
+    recyclerGame.goal = p.goal;
+    recyclerGame.equations = 0;
+    traceRound();
+}
+
+bool isTrueEquation(const RecyclerRow& w) {
+    for (RecyclerItem item : w) {
+        if (item == kRecyclerEmpty) return false;
+    }
+    int lone = 0, a = 0, b = 0;
+    char op = 0;
+    if (isEquals(w[1]) && !isEquals(w[3])) {  // w1 = w3 w4 w5
+        if (!isRecyclerNumber(w[0]) || !isRecyclerNumber(w[2]) || !isRecyclerNumber(w[4]))
+            return false;
+        lone = w[0];
+        a = w[2];
+        b = w[4];
+        op = isRecyclerSign(w[3]) ? recyclerSignChar(w[3]) : 0;
+    } else if (isEquals(w[3]) && !isEquals(w[1])) {  // w1 w2 w3 = w5
+        if (!isRecyclerNumber(w[0]) || !isRecyclerNumber(w[2]) || !isRecyclerNumber(w[4]))
+            return false;
+        a = w[0];
+        b = w[2];
+        lone = w[4];
+        op = isRecyclerSign(w[1]) ? recyclerSignChar(w[1]) : 0;
+    } else {
+        return false;
+    }
+    int value = 0;
+    return operate(a, op, b, value) && value == lone;
+}
+
+RecyclerRow recyclerWindow() {
+    RecyclerRow w{};
+    for (int c = 0; c < kRecyclerColumns; ++c)
+        w[c] = recyclerMachine.columns[c][kRecyclerWindowSlot];
+    return w;
+}
+
+bool checkWindowEquation() {
+    return isTrueEquation(recyclerWindow());
+}
+
+bool anyEquationLeft() {
+    const auto& cols = recyclerMachine.columns;
+    RecyclerRow pick{};
+    // The sign columns first: most choices fail there before the numbers are tried.
+    for (RecyclerItem s1 : cols[1]) {
+        if (s1 == kRecyclerEmpty) continue;
+        for (RecyclerItem s3 : cols[3]) {
+            if (s3 == kRecyclerEmpty || isEquals(s1) == isEquals(s3)) continue;
+            pick[1] = s1;
+            pick[3] = s3;
+            for (RecyclerItem n0 : cols[0]) {
+                for (RecyclerItem n2 : cols[2]) {
+                    for (RecyclerItem n4 : cols[4]) {
+                        pick[0] = n0;
+                        pick[2] = n2;
+                        pick[4] = n4;
+                        if (isTrueEquation(pick)) return true;
+                    }
+                }
+            }
+        }
+    }
+    return false;
+}
+
+RecyclerItem pushMachineColumn(int column) {
+    if (column < 1 || column > kRecyclerColumns) return kRecyclerEmpty;
+    RecyclerMachine& m = recyclerMachine;
+    const int c = column - 1;
+    const RecyclerItem destroyed = m.zap[c];
+    m.zap[c] = m.recycle[c];
+    m.recycle[c] = m.columns[c][kRecyclerWindowSlot];
+    for (int s = kRecyclerWindowSlot; s > 0; --s) m.columns[c][s] = m.columns[c][s - 1];
+    m.columns[c][0] = kRecyclerEmpty;
+    return destroyed;
+}
+
+void saveUndoCopy() {
+    RecyclerMachine& m = recyclerMachine;
+    m.undoColumns = m.columns;
+    m.undoRecycle = m.recycle;
+    m.undoAvailable = true;
+}
+
+bool restoreUndoCopy() {
+    RecyclerMachine& m = recyclerMachine;
+    if (!m.undoAvailable) return false;
+    m.columns = m.undoColumns;
+    m.recycle = m.undoRecycle;
+    m.zap.fill(kRecyclerEmpty);
+    m.undoAvailable = false;
+    return true;
+}
+
+int lowestEmptySlot(int column) {
+    if (column < 1 || column > kRecyclerColumns) return -1;
+    const RecyclerColumn& col = recyclerMachine.columns[column - 1];
+    for (int s = kRecyclerWindowSlot; s >= 0; --s) {
+        if (col[s] == kRecyclerEmpty) return s;
+    }
+    return -1;
+}
+
+void dropWindowRow() {
+    RecyclerMachine& m = recyclerMachine;
+    for (RecyclerColumn& col : m.columns) {
+        for (int s = kRecyclerWindowSlot; s > 0; --s) col[s] = col[s - 1];
+        col[0] = kRecyclerEmpty;
+    }
+    m.zap.fill(kRecyclerEmpty);
+}
+
+void returnRecycledItems() {
+    RecyclerMachine& m = recyclerMachine;
+    for (int c = 1; c <= kRecyclerColumns; ++c) {
+        const int slot = lowestEmptySlot(c);
+        if (m.recycle[c - 1] != kRecyclerEmpty && slot >= 0)
+            m.columns[c - 1][slot] = m.recycle[c - 1];
+    }
+    m.recycle.fill(kRecyclerEmpty);
+    m.zap.fill(kRecyclerEmpty);
+    m.undoAvailable = false;
+}
+
+void removeWindowEquation() {
+    dropWindowRow();
+    returnRecycledItems();
+}
+
+bool machineStuck() {
+    const RecyclerMachine& m = recyclerMachine;
+    for (int c = 0; c < kRecyclerColumns; ++c) {
+        if (m.columns[c][kRecyclerWindowSlot] == kRecyclerEmpty && m.recycle[c] == kRecyclerEmpty)
+            return true;
+    }
+    return false;
+}
