@@ -119,6 +119,8 @@ void runNumberRecycler();
 // not be opened (after its box).
 enum class StartChoice { kChosen, kCancelled, kFailed };
 StartChoice getlevel(int& subject, int& startRound);
+// The start dialog's choices back to subject 1, round 1, as at the program's start.
+void forgetStartChoices();
 void pushColumn(int column);
 void scoreEquation();
 bool undoPush();

@@ -275,6 +275,11 @@ StartChoice getlevel(int& subject, int& startRound) {
     return StartChoice::kChosen;
 }
 
+void forgetStartChoices() {
+    lastSubject = 1;
+    lastRound = 1;
+}
+
 void endogame() {
     if (recyclerGame.startRound == 1) {
         runCongratulations();

@@ -125,7 +125,7 @@ std::string chooseRound(int round) {
 
 class RecyclerTest : public GameTest {
 protected:
-    explicit RecyclerTest(uint8_t display = 4) : GameTest(display) {}
+    explicit RecyclerTest(uint8_t display = 4) : GameTest(display) { forgetStartChoices(); }
     // A failing game shows what happened.
     void TearDown() override {
         if (!HasFailure()) return;
