@@ -1,6 +1,7 @@
 // Start-up, the main loop and shutdown.
 #include <cstring>
 
+#include "arcade/arcade.h"
 #include "drills/rocket.h"
 #include "editor/editor.h"
 #include "platform/platform.h"
@@ -87,7 +88,7 @@ void runViewerActivity() {
 // What the main loop runs for each activity number; the activities join as they are built.
 using ActivityRunner = void (*)();
 constexpr ActivityRunner kActivities[kActivityViewer + 1] = {
-    nullptr, runRocketLauncher, nullptr, nullptr, nullptr, runEditorActivity, runViewerActivity};
+    nullptr, runRocketLauncher, nullptr, nullptr, runArcade, runEditorActivity, runViewerActivity};
 
 // Raraz Uduvaz, Verara Viziviru and the arcade are not in this version yet: say so instead of
 // returning to the main screen without a word.

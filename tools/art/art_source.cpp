@@ -238,8 +238,13 @@ private:
 
     void picture() {
         need(2, "picture FILE [palette ...] [cga ...] [cgaset C=N ...]");
-        PictureDef def{pos_, words_[1], {}, {}};
+        PictureDef def{pos_, words_[1], {}, {}, {}};
         for (size_t i = 2; i < words_.size();) {
+            if (words_[i] == "cganame" && i + 1 < words_.size()) {
+                def.cgaFile = words_[i + 1];
+                i += 2;
+                continue;
+            }
             const size_t used = styleOption(i, def.style);
             if (used == 0) throw ArtSourceError(pos_, "unknown picture option " + words_[i]);
             i += used;
@@ -269,6 +274,12 @@ private:
                 i += 2;
             } else if (words_[i] == "mask" && i + 1 < words_.size()) {
                 def.maskFile = words_[i + 1];
+                i += 2;
+            } else if (words_[i] == "cganame" && i + 1 < words_.size()) {
+                def.cgaFile = words_[i + 1];
+                i += 2;
+            } else if (words_[i] == "embed" && i + 1 < words_.size()) {
+                def.embedAs = words_[i + 1];
                 i += 2;
             } else if (words_[i] == "background" && i + 1 < words_.size()) {
                 def.background = parseColourWord(pos_, words_[i + 1]);
