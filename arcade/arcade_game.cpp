@@ -100,16 +100,6 @@ void giveLife() {
     traceLives();
 }
 
-void addScore(uint32_t points) {
-    game.score += points;
-    showScore();
-    if (game.phase == 0) return;
-    if (game.score - game.lifeReference >= kExtraLifePoints) {
-        giveLife();
-        game.lifeReference = game.score;
-    }
-}
-
 void traceRound() {
     plat::TraceEvent line("arcade-round");
     line.num("phase", game.phase).num("round", game.round).boolean("bonus", game.bonusRound != 0);
@@ -137,26 +127,6 @@ void showRoundProblem() {
     makeStationLabels();
     drawProblem();
     for (int s = 0; s < kStations; ++s) drawLabel(s);
-}
-
-void chooseFlightRound() {
-    if (game.correctInPhase > 3 && (game.round == 4 || game.round == 8)) {
-        game.bonusRound = 1;
-        game.timerInterval = 6;
-        clearProblemBand();
-        clearLabels();
-        showBanner("Bonus", 20);
-        game.correctInPhase = 0;
-        traceRound();
-        return;
-    }
-    if (game.bonusRound) {
-        --game.round;
-        game.bonusRound = 0;
-    }
-    seedRandom(getTicks());
-    showRoundProblem();
-    traceRound();
 }
 
 void advanceTimerShape() {
@@ -305,6 +275,36 @@ void refuseProblemSet() {
 }
 
 }  // namespace
+
+void addScore(uint32_t points) {
+    game.score += points;
+    showScore();
+    if (game.phase == 0) return;
+    if (game.score - game.lifeReference >= kExtraLifePoints) {
+        giveLife();
+        game.lifeReference = game.score;
+    }
+}
+
+void chooseFlightRound() {
+    if (game.correctInPhase > 3 && (game.round == 4 || game.round == 8)) {
+        game.bonusRound = 1;
+        game.timerInterval = 6;
+        clearProblemBand();
+        clearLabels();
+        showBanner("Bonus", 20);
+        game.correctInPhase = 0;
+        traceRound();
+        return;
+    }
+    if (game.bonusRound) {
+        --game.round;
+        game.bonusRound = 0;
+    }
+    seedRandom(getTicks());
+    showRoundProblem();
+    traceRound();
+}
 
 void landInStation(int station) {
     stopSound();

@@ -62,6 +62,9 @@ bool problemSetPlayable();
 
 // ----- the game's side of a round (arcade_game.cpp)
 
+void chooseFlightRound();
+// Adds points and shows the score; in the flight phases every 5,000 points give a life.
+void addScore(uint32_t points);
 void landInStation(int station);
 void roundTimedOut();
 void loseLife();
@@ -116,6 +119,10 @@ extern SpriteContext* spriteList[kSpriteCount];
 const char* loadArcadeFrames();
 const char* loadStationPictures();
 void releaseArcadeArt();
+// The frames' files and the size every entry must have.
+constexpr int kClipFileCount = 2;
+int clipEntryCount(int file);
+TkRect clipEntrySize(int file, int entry);  // width in right, height in bottom
 // The pixels of the station picture and the life icon, with their row bytes.
 std::span<const uint8_t> stationPixels(int index);
 std::span<const uint8_t> lifeIconPixels();
@@ -134,17 +141,50 @@ void placeTimerAtStart();
 
 // ----- rounds (arcade_rounds.cpp)
 
+enum WalkState : int16_t { kFlyingUp = 0, kWalkingRight = 1, kWalkingLeft = 2, kStanding = 3 };
+enum FlightState : int16_t { kOnGround = 0, kFacingRight = 1, kFacingLeft = 2 };
+
+struct Vexonaut {
+    int16_t x = 0, y = 0, groundX = 0;
+    int16_t walk = kStanding;  // walking phase
+    int16_t column = 0, target = 0;
+    int16_t flight = kOnGround;
+    int16_t vx = 0, vy = 0;
+    int16_t jet = 0;
+    int16_t explosion = 0;
+    bool entering = false;
+    int16_t station = 0;
+    int16_t ground = kStanding;  // flight phases: 0 flying, 1 right, 2 left, 3 standing
+    int16_t groundSteps = 0;
+    int16_t walkFrame = 0, jetFrame = 0;
+    int sprite = kVexonaut;  // the one of sprites 1, 6 and 8 that shows it
+};
+extern Vexonaut vex;
+
+// A timed step: due when the tick count exceeds the previous step's tick by more than period.
+struct Timed {
+    uint32_t last = 0;
+    bool due(uint32_t period);
+    void restart();
+};
+
+struct Obstacle {
+    int16_t x = 300, row = 70, frame = 0;
+    bool onScreen = false;
+    Timed step;
+};
+extern std::array<Obstacle, kObstacles> obstacles;
+extern int obstaclesOnScreen;
+
 void pickWalkingColumn();
 void setUpWalkingRound();
 void walkingPass();
 void setUpFlightRound();
 void flightPass();
-// The state the trace and the tests look at.
-struct VexonautState {
-    int16_t x = 0, y = 0;
-    int16_t vx = 0, vy = 0;
-    int16_t column = 0;
-};
-VexonautState vexonautState();
+// Steps of a flight pass.
+void collisions();
+void flightStep();
+// Shows obstacle i at (x, row), as the spawning does.
+void placeObstacle(int i, int x, int row);
 
 }  // namespace arcade

@@ -76,6 +76,8 @@ void decodeProblem(const ProblemText& slot) {
         }
         if (c == '=') pastEquals = true;
     }
+    // The blanks that pad the slot are not shown: the text is centred on what it says.
+    while (shown > 0 && game.problemText[shown - 1] == ' ') --shown;
     game.problemText[shown] = '\0';
     game.answer[game.answerLength] = '\0';
 }

@@ -12,6 +12,21 @@
 
 namespace arcade {
 
+Vexonaut vex;
+std::array<Obstacle, kObstacles> obstacles;
+int obstaclesOnScreen = 0;
+
+bool Timed::due(uint32_t period) {
+    const uint32_t now = getTicks();
+    if (now <= last + period) return false;
+    last = now;
+    return true;
+}
+
+void Timed::restart() {
+    last = getTicks();
+}
+
 namespace {
 
 constexpr int kColumnX[kStations] = {72, 138, 204, 270};
@@ -39,47 +54,6 @@ constexpr uint8_t kSpace = ' ', kEnter = 13, kEsc = 27, kCtrlS = 19;
 constexpr uint8_t kUpScan = 0x48, kLeftScan = 0x4B, kRightScan = 0x4D, kF1Scan = 0x3B;
 constexpr uint8_t kEndGameScan = 19;
 
-// A timed step: due when the tick count exceeds the previous step's tick by more than period.
-struct Timed {
-    uint32_t last = 0;
-    bool due(uint32_t period) {
-        const uint32_t now = getTicks();
-        if (now <= last + period) return false;
-        last = now;
-        return true;
-    }
-    void restart() { last = getTicks(); }
-};
-
-enum WalkState : int16_t { kFlyingUp = 0, kWalkingRight = 1, kWalkingLeft = 2, kStanding = 3 };
-enum FlightState : int16_t { kOnGround = 0, kFacingRight = 1, kFacingLeft = 2 };
-
-struct Vexonaut {
-    int16_t x = 0, y = 0, groundX = 0;
-    int16_t walk = kStanding;  // walking phase
-    int16_t column = 0, target = 0;
-    int16_t flight = kOnGround;
-    int16_t vx = 0, vy = 0;
-    int16_t jet = 0;
-    int16_t explosion = 0;
-    bool entering = false;
-    int16_t station = 0;
-    int16_t ground = kStanding;  // flight phases: 0 flying, 1 right, 2 left, 3 standing
-    int16_t groundSteps = 0;
-    int16_t walkFrame = 0, jetFrame = 0;
-    int sprite = kVexonaut;  // the one of sprites 1, 6 and 8 that shows it
-};
-Vexonaut vex;
-
-struct Obstacle {
-    int16_t x = 300, row = 70, frame = 0;
-    bool onScreen = false;
-    Timed step;
-};
-std::array<Obstacle, kObstacles> obstacles;
-int obstaclesOnScreen = 0;
-int spawnCountdown = 1;
-
 struct TimerState {
     int16_t x = 0, y = 0;
     int steps = 0, lightsOut = 0;
@@ -88,6 +62,7 @@ struct TimerState {
 };
 TimerState timer;
 
+int spawnCountdown = 1;
 int itemCountdown = 10;
 int popupSteps = 0;
 int16_t popupX = 0, popupY = 0;
@@ -216,7 +191,7 @@ void ascend(int station) {
         landInStation(station);
         return;
     }
-    showVexonaut(kVexonaut, vex.sprite == kVexonaut ? 2 : 2);
+    showVexonaut(kVexonaut, 2);
 }
 
 void launch() {
@@ -294,6 +269,8 @@ void explosionStep() {
     }
 }
 
+}  // namespace
+
 void flightStep() {
     if (vex.flight == kOnGround || vex.entering || !flightTick.due(0)) return;
     const int16_t oldX = vex.x, oldY = vex.y;
@@ -328,6 +305,8 @@ void flightStep() {
     moveFlyer(oldX, oldY, vex.flight == kOnGround ? 2 : flyingFrame());
     explosionStep();
 }
+
+namespace {
 
 void groundWalking() {
     if (vex.flight != kOnGround || vex.entering || !groundTick.due(0)) return;
@@ -386,13 +365,10 @@ void spawnObstacle() {
     if (obstaclesOnScreen >= kObstacles) return;
     int pick = nextRandom() % kObstacles;
     while (obstacles[pick].onScreen) pick = (pick + 1) % kObstacles;
-    Obstacle& o = obstacles[pick];
-    o.onScreen = true;
-    o.x = 300;
-    o.step.restart();
-    ++obstaclesOnScreen;
-    showFrame(kObstacleSprites[pick], o.frame, o.x, o.row);
+    placeObstacle(pick, 300, obstacles[pick].row);
 }
+
+}  // namespace
 
 void collisions() {
     if (vex.flight != kOnGround && vex.explosion == 0 && !vex.entering) {
@@ -422,6 +398,8 @@ void collisions() {
         collectBonus(kItemValues[i]);
     }
 }
+
+namespace {
 
 void popupStep() {
     if (popupSteps <= 0 || !popupTick.due(2)) return;
@@ -521,6 +499,16 @@ void restartRoundClocks() {
 
 }  // namespace
 
+void placeObstacle(int i, int x, int row) {
+    Obstacle& o = obstacles[i];
+    if (!o.onScreen) ++obstaclesOnScreen;
+    o.onScreen = true;
+    o.x = static_cast<int16_t>(x);
+    o.row = static_cast<int16_t>(row);
+    o.step.restart();
+    showFrame(kObstacleSprites[i], o.frame, o.x, o.row);
+}
+
 void placeTimerAtStart() {
     for (int shape = 0; shape < 3; ++shape) spriteHide(&sprites[kTimerSprites[shape]]);
     startTimer();
@@ -607,10 +595,6 @@ void flightPass() {
     WizEvent e;
     getEvent(&e);
     flightKey(e);
-}
-
-VexonautState vexonautState() {
-    return VexonautState{vex.x, vex.y, vex.vx, vex.vy, vex.column};
 }
 
 }  // namespace arcade

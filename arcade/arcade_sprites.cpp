@@ -194,6 +194,19 @@ void freeBlock(NamedBlock*& block) {
 
 }  // namespace
 
+int clipEntryCount(int file) {
+    return kClipEntries[file & 1];
+}
+
+TkRect clipEntrySize(int file, int entry) {
+    for (const FrameSetInfo& set : kFrameSetInfo) {
+        if (set.file == file && entry >= set.first && entry < set.first + set.count) {
+            return TkRect{0, 0, set.width, set.height};
+        }
+    }
+    return TkRect{};
+}
+
 const char* loadArcadeFrames() {
     for (int file = 0; file < 2; ++file) {
         if (const char* failure = fillClipBlock(file, false, clipImages[file])) return failure;

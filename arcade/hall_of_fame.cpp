@@ -89,8 +89,15 @@ int loadHallOfFame() {
         if (!r.ok() || r.value <= 0) break;
         got += static_cast<size_t>(r.value);
     }
+    // A longer file is not a hall of fame either.
+    uint8_t extra = 0;
+    bool longer = false;
+    if (got == bytes.size()) {
+        const plat::DosResult r = plat::dosRead(file.value, std::span(&extra, 1));
+        longer = r.ok() && r.value > 0;
+    }
     plat::dosClose(file.value);
-    if (got != bytes.size()) return 0;
+    if (got != bytes.size() || longer) return 0;
     return decodeHallOfFame(bytes, hallOfFame) ? 1 : 0;
 }
 

@@ -1,0 +1,161 @@
+// The hall of fame: "score.lst" read and written whole and safely, the insertion rule, the
+// name cut to 8 characters, and the list shown.
+#include <cstring>
+
+#include "tests/arcade/arcade_fixture.h"
+#include "toolkit/resources/safe_save.h"
+
+namespace arcade_test {
+namespace {
+
+HallOfFameBytes listWithScores(std::initializer_list<uint32_t> scores) {
+    HallOfFame list = defaultHallOfFame();
+    int i = 0;
+    for (uint32_t s : scores) list.entries[i++].score = s;
+    return encodeHallOfFame(list);
+}
+
+std::vector<uint8_t> bytesOf(const HallOfFameBytes& b) {
+    return {b.begin(), b.end()};
+}
+
+class HallOfFameTest : public ArcadeTest {};
+
+TEST_F(HallOfFameTest, EqualScoreGoesAboveAndTheLastEntryFallsOff) {
+    game_.write(
+        "score.lst",
+        bytesOf(listWithScores({9000, 8000, 7000, 6000, 5000, 4000, 3000, 2000, 1000, 500})));
+    run("", [] {
+        startGame("Zoe");
+        ASSERT_EQ(loadHallOfFame(), 1);
+        enterHallOfFame(6000);
+    });
+    HallOfFame saved;
+    ASSERT_EQ(game_.read("score.lst").size(), kHallOfFameFileSize);
+    ASSERT_TRUE(decodeHallOfFame(game_.read("score.lst"), saved));
+    EXPECT_EQ(saved.entries[3].score, 6000u);
+    EXPECT_STREQ(saved.entries[3].name.data(), "Zoe");
+    EXPECT_EQ(saved.entries[4].score, 6000u);
+    EXPECT_STREQ(saved.entries[4].name.data(), "Dmitri");
+    EXPECT_EQ(saved.entries[9].score, 1000u);  // the old 500 is gone
+    EXPECT_FALSE(fs::exists(game_.path("score.$$$")));
+    EXPECT_FALSE(fs::exists(game_.path("score.old")));
+}
+
+TEST_F(HallOfFameTest, ScoreBelowAllTenWritesNothing) {
+    const std::vector<uint8_t> before = game_.read("score.lst");
+    ASSERT_EQ(before.size(), kHallOfFameFileSize);
+    fs::last_write_time(game_.path("score.lst"),
+                        fs::file_time_type::clock::now() - std::chrono::hours(1));
+    const auto stamp = fs::last_write_time(game_.path("score.lst"));
+    run("", [] {
+        startGame();
+        ASSERT_EQ(loadHallOfFame(), 1);
+        enterHallOfFame(54999);
+    });
+    EXPECT_EQ(game_.read("score.lst"), before);
+    EXPECT_EQ(fs::last_write_time(game_.path("score.lst")), stamp);
+    EXPECT_FALSE(traceHas("file-write", "score.lst"));
+}
+
+TEST_F(HallOfFameTest, LongNameIsCutToEightCharacters) {
+    run("", [] {
+        startGame("Maximilian");
+        ASSERT_EQ(loadHallOfFame(), 1);
+        enterHallOfFame(200000);
+    });
+    const std::vector<uint8_t> file = game_.read("score.lst");
+    ASSERT_EQ(file.size(), kHallOfFameFileSize);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(file.data())), "Maximili");
+    EXPECT_EQ(file[8], 0);
+}
+
+// Damaged lists: the defaults stay, and a name without its NUL is cut at 8 characters.
+TEST_F(HallOfFameTest, WrongSizeKeepsTheDefaultsAndUnterminatedNamesAreCut) {
+    struct Case {
+        std::vector<uint8_t> bytes;
+        int loaded;
+    };
+    std::vector<uint8_t> longer = bytesOf(listWithScores({1}));
+    longer.push_back(7);
+    std::vector<uint8_t> unterminated = bytesOf(listWithScores({1}));
+    std::fill(unterminated.begin(), unterminated.begin() + 90, 'A');
+    const Case cases[] = {
+        {{}, 0}, {std::vector<uint8_t>(129, 'A'), 0}, {longer, 0}, {unterminated, 1}};
+    for (const Case& c : cases) {
+        game_.write("score.lst", c.bytes);
+        run("", [&] {
+            hallOfFame = defaultHallOfFame();
+            startGame();
+            EXPECT_EQ(loadHallOfFame(), c.loaded) << c.bytes.size();
+            for (const HallOfFameEntry& e : hallOfFame.entries) {
+                EXPECT_LE(std::strlen(e.name.data()), 8u);
+            }
+            if (!c.loaded) {
+                EXPECT_EQ(encodeHallOfFame(hallOfFame), encodeHallOfFame(defaultHallOfFame()));
+            }
+        });
+    }
+}
+
+TEST_F(HallOfFameTest, ShownWithTheDefaultsWhenTheFileIsMissing) {
+    fs::remove(game_.path("score.lst"));
+    // The lookup's own box for a missing file, then the hall of fame's.
+    EXPECT_EQ(playArcade("wait 5\nkey Enter\nwait 5\nkey Enter\nwait 40\nkey Esc\nwait 5\n"), 0);
+    EXPECT_TRUE(traceHas("msgbox", "\"file = score.lst\""));
+    EXPECT_TRUE(traceHas("msgbox", "\"lines\":[\"Could not load high score list.\"]"));
+    EXPECT_TRUE(traceHas("halloffame", "\"names\":[\"Ada\",\"Bruno\",\"Carmen\""));
+    EXPECT_TRUE(traceHas("halloffame", "\"scores\":[110000,105000,104000,101000,95000"));
+    EXPECT_TRUE(traceHas("msgbox", "\"lines\":[\"Vexonaut Hall of Fame\",\"Ada\""));
+}
+
+// A save cut short after the old list stepped aside: the new copy is taken at the next load;
+// cut short while the copy was written: the old list is.
+TEST_F(HallOfFameTest, InterruptedSaveLeavesTheOldOrTheNewList) {
+    const HallOfFameBytes oldList = listWithScores({11});
+    const HallOfFameBytes newList = listWithScores({22});
+    struct Case {
+        bool oldAside;
+        bool copyWritten;
+        uint32_t expected;
+    };
+    for (const Case& c : {Case{true, true, 22}, Case{false, true, 11}, Case{true, false, 11}}) {
+        fs::remove(game_.path("score.lst"));
+        fs::remove(game_.path("score.old"));
+        fs::remove(game_.path("score.$$$"));
+        game_.write(c.oldAside ? "score.old" : "score.lst", bytesOf(oldList));
+        if (c.copyWritten) game_.write("score.$$$", bytesOf(newList));
+        run("", [&] {
+            startGame();
+            ASSERT_EQ(loadHallOfFame(), 1);
+            EXPECT_EQ(hallOfFame.entries[0].score, c.expected);
+        });
+    }
+}
+
+// The box stays open when the script runs out: its scores end 10 pixels inside the frame.
+TEST_F(HallOfFameTest, ScoresAreDrawnRightAlignedInTheBox) {
+    EXPECT_EQ(run("wait 5\n",
+                  [] {
+                      startGame();
+                      showHallOfFame();
+                  }),
+              3);
+    const std::string open = events("dialog-open").at(0);
+    const int x = static_cast<int>(numberIn(open, "x")), y = static_cast<int>(numberIn(open, "y"));
+    const int right = x + static_cast<int>(numberIn(open, "w")) - 10;
+    const uint8_t* plane = session_.plane();
+    for (int entry = 0; entry < kHallOfFameEntries; ++entry) {
+        int lastInk = -1;
+        for (int row = y + 26 + 11 * entry; row < y + 34 + 11 * entry; ++row) {
+            for (int col = right - 30; col < right + 5; ++col) {
+                if (plane[row * 320 + col] == 0) lastInk = std::max(lastInk, col);
+            }
+        }
+        EXPECT_GE(lastInk, right - 3) << "entry " << entry;
+        EXPECT_LT(lastInk, right) << "entry " << entry;
+    }
+}
+
+}  // namespace
+}  // namespace arcade_test
