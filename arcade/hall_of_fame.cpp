@@ -30,13 +30,18 @@ std::string currentDirectory() {
     return dir;
 }
 
+// "score.lst" in the current directory.
+std::string listPathHere() {
+    const std::string current = currentDirectory();
+    return current + (current.size() >= 3 ? "\\" : "") + kHallOfFameFile;
+}
+
 // The file's full path, when the lookup finds it.
 bool findListFile(std::string& path) {
     char dir[kMaxPathText] = {};
     const std::string current = currentDirectory();
     if (current.size() + 1 > sizeof dir) return false;
     current.copy(dir, current.size());
-    finishSafeSave(std::string(dir) + (current.size() >= 3 ? "\\" : "") + kHallOfFameFile);
     if (!locateFile(dir, kHallOfFameFile, kProgramDisk)) return false;
     path = dir;
     if (path.size() >= 3 && path.back() != '\\') path += '\\';
@@ -102,12 +107,9 @@ int loadHallOfFame() {
 }
 
 int saveHallOfFame() {
-    std::string path;
-    if (!findListFile(path)) {
-        // A missing list is made anew in the current directory.
-        const std::string current = currentDirectory();
-        path = current + (current.size() >= 3 ? "\\" : "") + kHallOfFameFile;
-    }
+    // The list is always written in the current directory, where the lookup finds it, and
+    // made anew there when it went missing (no second "file is missing" box after a game).
+    const std::string path = listPathHere();
     const HallOfFameBytes bytes = encodeHallOfFame(hallOfFame);
     if (!saveFileSafely(path, bytes)) return 0;
     plat::TraceEvent("file-write").str("path", path).num("bytes", kHallOfFameFileSize).emit();

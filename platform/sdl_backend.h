@@ -17,6 +17,8 @@ void stopWindow();
 bool uploadPicture();
 void presentNow();
 std::string rendererName();
+// A native message box over the window (while one is open); false when none could be shown.
+bool showWindowMessage(const std::string& text);
 
 // Translating SDL's keys into BIOS key words (exposed for tests): the key word of a key press
 // without a printable character (0 when the key gives none), and of a typed character.

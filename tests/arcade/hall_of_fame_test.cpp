@@ -39,7 +39,6 @@ TEST_F(HallOfFameTest, EqualScoreGoesAboveAndTheLastEntryFallsOff) {
     EXPECT_STREQ(saved.entries[4].name.data(), "Dmitri");
     EXPECT_EQ(saved.entries[9].score, 1000u);  // the old 500 is gone
     EXPECT_FALSE(fs::exists(game_.path("score.$$$")));
-    EXPECT_FALSE(fs::exists(game_.path("score.old")));
 }
 
 TEST_F(HallOfFameTest, ScoreBelowAllTenWritesNothing) {
@@ -109,28 +108,37 @@ TEST_F(HallOfFameTest, ShownWithTheDefaultsWhenTheFileIsMissing) {
     EXPECT_TRUE(traceHas("msgbox", "\"lines\":[\"Vexonaut Hall of Fame\",\"Ada\""));
 }
 
-// A save cut short after the old list stepped aside: the new copy is taken at the next load;
-// cut short while the copy was written: the old list is.
-TEST_F(HallOfFameTest, InterruptedSaveLeavesTheOldOrTheNewList) {
-    const HallOfFameBytes oldList = listWithScores({11});
-    const HallOfFameBytes newList = listWithScores({22});
-    struct Case {
-        bool oldAside;
-        bool copyWritten;
-        uint32_t expected;
-    };
-    for (const Case& c : {Case{true, true, 22}, Case{false, true, 11}, Case{true, false, 11}}) {
-        fs::remove(game_.path("score.lst"));
-        fs::remove(game_.path("score.old"));
-        fs::remove(game_.path("score.$$$"));
-        game_.write(c.oldAside ? "score.old" : "score.lst", bytesOf(oldList));
-        if (c.copyWritten) game_.write("score.$$$", bytesOf(newList));
-        run("", [&] {
-            startGame();
-            ASSERT_EQ(loadHallOfFame(), 1);
-            EXPECT_EQ(hallOfFame.entries[0].score, c.expected);
-        });
-    }
+// A save cut short leaves its copy "score.$$$" beside the old list: the old list is read, and
+// the next save takes the place of both.
+TEST_F(HallOfFameTest, InterruptedSaveLeavesTheOldList) {
+    game_.write("score.lst", bytesOf(listWithScores({300000})));
+    game_.write("score.$$$", bytesOf(listWithScores({400000})));
+    run("", [] {
+        startGame("Zoe");
+        ASSERT_EQ(loadHallOfFame(), 1);
+        EXPECT_EQ(hallOfFame.entries[0].score, 300000u);
+        enterHallOfFame(350000);
+    });
+    HallOfFame saved;
+    ASSERT_TRUE(decodeHallOfFame(game_.read("score.lst"), saved));
+    EXPECT_EQ(saved.entries[0].score, 350000u);
+    EXPECT_EQ(saved.entries[1].score, 300000u);
+    EXPECT_FALSE(fs::exists(game_.path("score.$$$")));
+}
+
+// A list that cannot be written: the box, and the new entry stays for the rest of the activity.
+TEST_F(HallOfFameTest, FailedSaveIsReportedAndKeepsTheEntry) {
+    fs::create_directory(game_.path("score.$$$"));  // the copy cannot be made
+    run("wait 5\nkey Enter\n", [] {
+        startGame("Zoe");
+        ASSERT_EQ(loadHallOfFame(), 1);
+        enterHallOfFame(120000);
+        EXPECT_EQ(hallOfFame.entries[0].score, 120000u);
+    });
+    EXPECT_TRUE(traceHas("msgbox", "\"lines\":[\"Could not save high score list.\"]"));
+    HallOfFame saved;
+    ASSERT_TRUE(decodeHallOfFame(game_.read("score.lst"), saved));
+    EXPECT_EQ(saved.entries[0].score, 110000u);
 }
 
 // The box stays open when the script runs out: its scores end 10 pixels inside the frame.

@@ -1,15 +1,18 @@
-// Replacing a file so that a crash at any moment leaves either the old or the new content.
+// Saving a whole file so that it is never lost: the new bytes go to a copy beside the file,
+// which replaces the file only once it is complete and on the disk.
 #pragma once
 
 #include <cstdint>
 #include <span>
+#include <string>
 #include <string_view>
 
-// Writes `bytes` as a new copy beside `dosPath` (same name, extension "$$$"), commits it to the
-// disk, then puts it in the place of the file. True when the file now holds the bytes; on
-// failure the file keeps its old content.
+// Writes `bytes` as the file `dosPath` (created when missing): a new copy beside it ("NAME.$$$")
+// is written, committed and closed, then renamed over the file, and the folder committed. On
+// any failure the file is as it was and the copy is gone; answers true when the file holds the
+// new bytes.
 bool saveFileSafely(std::string_view dosPath, std::span<const uint8_t> bytes);
 
-// After a crash between the two renames of a save the file is missing and its new copy (or
-// the old file) stands beside it: puts that back in its place. True when the file exists.
-bool finishSafeSave(std::string_view dosPath);
+// The name of the copy saveFileSafely writes beside `dosPath` (same folder, extension "$$$",
+// or "$$%" for a file whose own extension is "$$$").
+std::string safeSaveCopyName(std::string_view dosPath);
