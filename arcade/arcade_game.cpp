@@ -64,18 +64,6 @@ bool prepareSounds() {
     return true;
 }
 
-// The playfield painted once; false when its picture cannot be had.
-bool paintPlayfield() {
-    const bool cga = shellState.displayCode < 3;
-    NamedBlock* picture =
-        loadProgramResource(cga ? "CGAGAME.PAK" : "EGAGAME.PAK", kPictureBlockSize, false);
-    if (!picture) return false;
-    tkHideCursor();
-    const bool shown = showPicture(picture, 0);
-    freeImages(picture);
-    return shown;
-}
-
 // Everything the game needs before the first hall of fame: 0 or the failure's text.
 const char* loadArcade() {
     if (!prepareSounds()) return "Low memory";
@@ -275,6 +263,17 @@ void refuseProblemSet() {
 }
 
 }  // namespace
+
+bool paintPlayfield() {
+    const bool cga = shellState.displayCode < 3;
+    NamedBlock* picture =
+        loadProgramResource(cga ? "CGAGAME.PAK" : "EGAGAME.PAK", kPictureBlockSize, false);
+    if (!picture) return false;
+    tkHideCursor();
+    const bool shown = showPicture(picture, 0);
+    freeImages(picture);
+    return shown;
+}
 
 void addScore(uint32_t points) {
     game.score += points;

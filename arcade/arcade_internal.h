@@ -62,6 +62,8 @@ bool problemSetPlayable();
 
 // ----- the game's side of a round (arcade_game.cpp)
 
+// The playfield picture painted once and freed; false when it cannot be had.
+bool paintPlayfield();
 void chooseFlightRound();
 // Adds points and shows the score; in the flight phases every 5,000 points give a life.
 void addScore(uint32_t points);
