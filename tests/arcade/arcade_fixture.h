@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -44,6 +45,16 @@ protected:
     int playArcade(const std::string& script) {
         return run(script, [] {
             startGame();
+            runArcade();
+        });
+    }
+    // The same with record keeping on, into "CLASS.REC" in the game directory.
+    int playArcadeKeepingRecords(const std::string& script) {
+        return run(script, [] {
+            startGame();
+            std::strcpy(shellState.recordDir, "C:\\");
+            std::strcpy(shellState.recordFile, "CLASS.REC");
+            shellState.recordKeeping = 1;
             runArcade();
         });
     }

@@ -122,6 +122,26 @@ INSTANTIATE_TEST_SUITE_P(Endings, ArcadeEnd,
                                            EndCase{"NoPoints", false, "Alt+R", false, false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// The finished game's record: activity code 3, the subject number minus 1, the level and the
+// score.
+TEST_F(ArcadePlay, TheGameEndsWithItsRecord) {
+    game_.write("CLASS.REC", recordFileImage(0, {}));
+    playArcadeKeepingRecords(kPlayBeginner + repeated(10, kWalkUp) +
+                             "wait 200\nkey Alt+R\nwait 150\n");
+    const std::vector<uint8_t> file = game_.read("CLASS.REC");
+    ASSERT_EQ(file.size(), 20u + 68u);
+    EXPECT_EQ(headerCount(file), 1);
+    RecordBytes bytes;
+    std::copy(file.begin() + 20, file.end(), bytes.begin());
+    const ResultRecord record = decodeRecord(bytes);
+    EXPECT_EQ(record.activity, kRecordArcade);
+    EXPECT_EQ(record.subject, 0);
+    EXPECT_EQ(record.level, 1);
+    ASSERT_EQ(events("arcade-end").size(), 1u);
+    EXPECT_EQ(record.score, numberIn(events("arcade-end")[0], "score"));
+    EXPECT_GT(record.score, 10000);
+}
+
 // A Beginner who leaves in "Phase 1" has no lives and no end bonus; the record is written.
 TEST_F(ArcadePlay, EscInTheWalkingPhaseEndsWithTheScoreSoFar) {
     playArcade(kPlayBeginner + "key Esc\nwait 60\n");
@@ -237,6 +257,47 @@ TEST_F(ArcadePlay, FourRightAnswersMakeRoundFourABonusRoundThatDoesNotCount) {
     EXPECT_TRUE(traceHas("arcade-round", "\"round\":4,\"bonus\":true,\"problem\":null"));
 }
 
+// Touching a bonus item collects it: hidden, its points popup at its x and y + 4, its value
+// added to the score.
+TEST_F(ArcadePlay, BonusItemsAreCollectedForTheirValues) {
+    onFlightRound([] {
+        game.bonusRound = 1;
+        vex.flight = arcade::kFacingRight;
+        vex.x = 160;
+        vex.y = 100;
+        arcade::showFrame(arcade::kVexonaut, 0, vex.x, vex.y);
+        uint32_t expected = 0;
+        for (int i = 0; i < arcade::kBonusItems; ++i) {
+            SpriteContext& item = arcade::sprites[arcade::kItemSprites[i]];
+            arcade::showFrame(arcade::kItemSprites[i], 0, 160, 100);
+            arcade::collisions();
+            expected += static_cast<uint32_t>(arcade::kItemValues[i]);
+            EXPECT_EQ(game.score, expected) << i;
+            EXPECT_TRUE(item.hidePending) << i;
+            const SpriteContext& popup = arcade::sprites[arcade::kPopup];
+            EXPECT_TRUE(popup.active && !popup.hidePending) << i;
+            EXPECT_EQ(popup.x, 160);
+            EXPECT_EQ(popup.y, 104);
+            arcade::updateSprites();
+        }
+    });
+}
+
+// A right landing is worth 1,000 points times the phase's number: 5,000 in "Phase 5".
+TEST_F(ArcadePlay, RightLandingInPhaseFiveIsWorth5000) {
+    onFlightRound([] {
+        game.phase = 4;
+        game.lifeReference = 0;
+        game.correctStation = 2;
+        arcade::landInStation(1);
+        EXPECT_EQ(game.score, 0u);
+        arcade::landInStation(2);
+        EXPECT_EQ(game.score, 5000u);
+        EXPECT_EQ(game.lives, 6);  // and an extra life with it
+    });
+    EXPECT_TRUE(traceHas("arcade-landing", "\"station\":2,\"right\":true,\"score\":5000"));
+}
+
 // The ceiling stops the Vexonaut between the openings, and everywhere in a bonus round.
 TEST_F(ArcadePlay, CeilingStopsTheVexonautOutsideTheOpenings) {
     struct Case {
@@ -288,6 +349,35 @@ TEST_F(ArcadePlay, TwoObstaclesTouchingInOnePassCostTwoLives) {
         session_.writePng(std::string(dir) + "/explosion.png");
     }
     EXPECT_EQ(events("arcade-life").size(), 2u);
+}
+
+// The round timer: one light out every 11 steps, the base gone at y 140, the round over by
+// time-out after y 149 with the correct answer flashed and no landing.
+TEST_F(ArcadePlay, TheRoundTimerRunsOutAfterItsLights) {
+    onFlightRound([] {
+        game.timerInterval = 0;  // "Phase 5": a step every tick
+        arcade::setUpFlightRound();
+        game.timerInterval = 0;
+        int passes = 0;
+        const uint32_t start = getTicks();
+        while (!game.roundOver && passes < 1000000) {
+            arcade::flightPass();
+            ++passes;
+        }
+        ASSERT_TRUE(game.roundOver);
+        for (int i = 0; i < 10; ++i) {
+            const SpriteContext& light = arcade::sprites[arcade::kFirstLight + i];
+            EXPECT_TRUE(!light.active || light.hidePending) << i;
+        }
+        const SpriteContext& base = arcade::sprites[arcade::kBase];
+        EXPECT_TRUE(!base.active || base.hidePending);
+        // 19 to 150: 131 steps, one a tick, then the seven flashes (waits of 2 and 4 ticks,
+        // each ending when the count passes its start plus n) and the wait of 10.
+        EXPECT_GE(getTicks() - start, 131u);
+        EXPECT_LE(getTicks() - start, 131u + 7 * (3 + 5) + 11 + 1);
+    });
+    EXPECT_TRUE(events("arcade-landing").empty());
+    EXPECT_TRUE(events("arcade-life").empty());
 }
 
 // Right at the rightmost column walks on to x 300, turns and comes back; left at column 0

@@ -167,3 +167,51 @@ TEST_F(HallOfFameTest, ScoresAreDrawnRightAlignedInTheBox) {
 
 }  // namespace
 }  // namespace arcade_test
+
+namespace arcade_test {
+namespace {
+
+// Per-user mode: the shipped list is read from the installed data, the player's list is
+// written into the user's own folder and the installed one stays as shipped.
+class HallOfFamePerUser : public ::testing::Test {
+protected:
+    GameFolder installed_;
+    fs::path user_ = test_support::makeScratchFolder("quorbix-user");
+    plat::Options options() const {
+        plat::Options o;
+        o.driveC = user_.string();
+        o.installedData = installed_.root.string();
+        o.noSound = true;
+        return o;
+    }
+    ~HallOfFamePerUser() override { fs::remove_all(user_); }
+};
+
+TEST_F(HallOfFamePerUser, TheListIsSavedInTheUsersFolder) {
+    const std::vector<uint8_t> shipped = installed_.read("score.lst");
+    {
+        plat::HeadlessSession session(options());
+        session.run([] {
+            hallOfFame = defaultHallOfFame();
+            startGame("Zoe");
+            ASSERT_EQ(loadHallOfFame(), 1);
+            enterHallOfFame(200000);
+        });
+    }
+    EXPECT_EQ(installed_.read("score.lst"), shipped);
+    const std::vector<uint8_t> mine = readBytes(user_ / "score.lst");
+    ASSERT_EQ(mine.size(), kHallOfFameFileSize);
+    HallOfFame saved;
+    ASSERT_TRUE(decodeHallOfFame(mine, saved));
+    EXPECT_STREQ(saved.entries[0].name.data(), "Zoe");
+    plat::HeadlessSession again(options());
+    again.run([] {
+        hallOfFame = defaultHallOfFame();
+        startGame();
+        ASSERT_EQ(loadHallOfFame(), 1);
+        EXPECT_EQ(hallOfFame.entries[0].score, 200000u);
+    });
+}
+
+}  // namespace
+}  // namespace arcade_test
