@@ -4,6 +4,7 @@
 #include <array>
 
 #include "arcade/arcade_internal.h"
+#include "platform/platform.h"
 #include "shell/shell_state.h"
 #include "sound/sound.h"
 #include "toolkit/input/events.h"
@@ -48,6 +49,7 @@ constexpr int kTimerBaseGone = 140, kTimerEnd = 149;
 constexpr int kSpawnCountdown[kPhases] = {35, 35, 20, 15, 8};
 constexpr int kFlightIntervals[kPhases] = {3, 4, 3, 2, 0};
 constexpr int kBonusInterval = 6;
+constexpr uint32_t kAscentPaceMs = 12;  // a climb step
 
 // Key codes of the round loops.
 constexpr uint8_t kSpace = ' ', kEnter = 13, kEsc = 27, kCtrlS = 19;
@@ -192,6 +194,8 @@ void ascend(int station) {
         return;
     }
     showVexonaut(kVexonaut, 2);
+    // A pass takes a moment on any machine: the climb stays visible.
+    plat::idleFor(kAscentPaceMs);
 }
 
 void launch() {
@@ -201,6 +205,9 @@ void launch() {
     vex.walk = kFlyingUp;
     playSound(14, 20);
     showVexonaut(kVexonaut, 2);
+    // Drawn now: with the first climb step before the next update the sprite would move 14
+    // pixels within its bottom margin of 8 and leave its feet on the pad.
+    updateSprites();
 }
 
 void commonKey(const WizEvent& e) {
@@ -304,6 +311,7 @@ void flightStep() {
     }
     moveFlyer(oldX, oldY, vex.flight == kOnGround ? 2 : flyingFrame());
     explosionStep();
+    updateSprites();
 }
 
 namespace {

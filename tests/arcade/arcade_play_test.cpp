@@ -40,7 +40,8 @@ std::string repeated(int n, const std::string& keys) {
     for (int i = 0; i < n; ++i) s += keys;
     return s;
 }
-const std::string kWalkUp = "key Space\nwait 70\n";
+// A launch, the climb and a landing with the wrong answer flashed take about 75 ticks.
+const std::string kWalkUp = "key Space\nwait 90\n";
 const std::string kFlyUp = "key Up\nwait 1\nkey Up\nwait 1\nkey Up\nwait 1\nkey Up\nwait 70\n";
 
 class ArcadePlay : public ArcadeTest {};
