@@ -288,7 +288,7 @@ void addScore(uint32_t points) {
 void chooseFlightRound() {
     if (game.correctInPhase > 3 && (game.round == 4 || game.round == 8)) {
         game.bonusRound = 1;
-        game.timerInterval = 6;
+        game.timerInterval = kBonusTimerInterval;
         clearProblemBand();
         clearLabels();
         showBanner("Bonus", 20);

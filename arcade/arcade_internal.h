@@ -15,6 +15,7 @@ namespace arcade {
 
 constexpr int kPhases = 5;
 constexpr int kRoundsPerPhase = 10;
+constexpr int16_t kBonusTimerInterval = 6;  // ticks between the round timer's steps
 constexpr int kStations = 4;
 constexpr int kMaxAnswer = 7;
 constexpr int kProblemChars = 16;

@@ -48,7 +48,6 @@ constexpr int kBaseX = 8, kBaseY = 157;
 constexpr int kTimerBaseGone = 140, kTimerEnd = 149;
 constexpr int kSpawnCountdown[kPhases] = {35, 35, 20, 15, 8};
 constexpr int kFlightIntervals[kPhases] = {3, 4, 3, 2, 0};
-constexpr int kBonusInterval = 6;
 constexpr uint32_t kAscentPaceMs = 12;  // a climb step
 
 // Key codes of the round loops.
