@@ -1,5 +1,6 @@
 // The arcade played: whole games from the activity's entry, the rules of phases, rounds,
 // scoring and lives, the loading failures, and the Vexonaut's movement on the playfield.
+#include <array>
 #include <cstdlib>
 #include <set>
 
@@ -180,6 +181,7 @@ TEST_F(ArcadePlay, LoadingFailuresShowTheirBoxAndReturn) {
         {"ega/STATS.EGA", false, nullptr, "Can't find STATS.EGA"},
         {"ega/STATS.EGA", true, nullptr, "Can't find STATS.EGA"},
         {"ega/EGAGAME.PAK", false, nullptr, "Can't find EGAGAME.PAK"},
+        {nullptr, false, "speaker sound", "Low memory"},  // no FM card: the nine sounds
         {nullptr, false, "Station", "Low memory"},
         {nullptr, false, "Sprite Background", "Low memory"},
     };
@@ -350,6 +352,56 @@ TEST_F(ArcadePlay, TwoObstaclesTouchingInOnePassCostTwoLives) {
         session_.writePng(std::string(dir) + "/explosion.png");
     }
     EXPECT_EQ(events("arcade-life").size(), 2u);
+}
+
+// The carrier's arrival at the first phase: its sound, the ship stopping at x 18 on frame 0 at
+// y 164, then the timer's marker and base and the ten lights, and the second sound.
+TEST_F(ArcadePlay, TheCarrierArrivesBeforeTheFirstPhase) {
+    playArcade(kPlayAdvanced + "wait 40\n");
+    const SpriteContext& ship = arcade::sprites[arcade::kCarrier];
+    EXPECT_EQ(ship.x, 18);
+    EXPECT_EQ(ship.y, 164);
+    for (int i = 0; i < 10; ++i) {
+        EXPECT_EQ(arcade::sprites[arcade::kFirstLight + i].y, 47 + 11 * i);
+    }
+    int arrival = -1, lights = -1, phase = -1, at = 0;
+    for (const std::string& line : session_.trace()) {
+        if (line.find("\"fm\":14,\"speaker\":11") != std::string::npos) arrival = at;
+        if (line.find("\"fm\":4,\"speaker\":5") != std::string::npos) lights = at;
+        if (line.find("\"ev\":\"arcade-round\"") != std::string::npos && phase < 0) phase = at;
+        ++at;
+    }
+    EXPECT_GE(arrival, 0);
+    EXPECT_GT(lights, arrival);
+    EXPECT_GT(phase, lights);
+}
+
+// Obstacles come one per countdown: 35 steps of period 1 (a step every 2 ticks) in "Phase 2",
+// 8 in "Phase 5"; never more than nine on screen. The Vexonaut stays on the ground.
+TEST_F(ArcadePlay, ObstaclesSpawnByThePhasesCountdown) {
+    struct Case {
+        int16_t phase;
+        int spawns;  // in 150 ticks
+    };
+    onFlightRound([] {
+        for (const Case c : {Case{1, 3}, Case{4, 9}}) {
+            game.phase = c.phase;
+            arcade::setUpFlightRound();
+            game.timerInterval = 20;  // the round must not run out first
+            int spawns = 0;
+            const uint32_t start = getTicks();
+            while (getTicks() - start < 150 && !game.roundOver) {
+                std::array<bool, arcade::kObstacles> before{};
+                for (int i = 0; i < arcade::kObstacles; ++i)
+                    before[i] = arcade::obstacles[i].onScreen;
+                arcade::flightPass();
+                for (int i = 0; i < arcade::kObstacles; ++i)
+                    spawns += !before[i] && arcade::obstacles[i].onScreen ? 1 : 0;
+                ASSERT_LE(arcade::obstaclesOnScreen, arcade::kObstacles);
+            }
+            EXPECT_EQ(spawns, c.spawns) << "phase " << c.phase;
+        }
+    });
 }
 
 // The round timer: one light out every 11 steps, the base gone at y 140, the round over by
