@@ -2,6 +2,7 @@
 #include <cstring>
 #include <string>
 
+#include "arcade/arcade.h"
 #include "drills/recycler.h"
 #include "drills/rocket.h"
 #include "drills/trash_zapper.h"
@@ -88,27 +89,14 @@ void runViewerActivity() {
     viewProblems(4);
 }
 
-// What the main loop runs for each activity number; the activities join as they are built.
+// What the main loop runs for each activity number.
 using ActivityRunner = void (*)();
 constexpr ActivityRunner kActivities[kActivityViewer + 1] = {
-    nullptr, runRocketLauncher, runTrashZapper,   runNumberRecycler,
-    nullptr, runEditorActivity, runViewerActivity};
-
-// The arcade is not in this version yet: say so instead of
-// returning to the main screen without a word.
-void sayActivityNotReady() {
-    static const char* const lines[] = {"This activity is not ready yet.",
-                                        "Please choose Rezari Rodururu."};
-    static const uint16_t aligns[] = {wiz_align::kCentre, wiz_align::kCentre};
-    showMessageBox(60, 70, lines, aligns, 2, nullptr, "OK", 0, nullptr);
-}
+    nullptr, runRocketLauncher, runTrashZapper, runNumberRecycler,
+    runArcade, runEditorActivity, runViewerActivity};
 
 void runActivity(int16_t activity) {
-    if (activityBuilt(activity)) {
-        kActivities[activity]();
-    } else if (activity != kActivityNone) {
-        sayActivityNotReady();
-    }
+    if (activityBuilt(activity)) kActivities[activity]();
 }
 
 // A saved "Your Data" file that no longer loads (gone, unreadable or refused) must not end every

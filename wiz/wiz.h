@@ -376,6 +376,10 @@ int showInputBox(int x, int y, const char* const* lines, const uint16_t* aligns,
 int showNumberBox(int x, int y, const char* const* lines, const uint16_t* aligns, int count,
                   int32_t* out, int maxChars, const char* leftLabel, const char* rightLabel,
                   WizPicture* pictures);
+// Called after a message box has drawn its lines, with the box's frame (the hall of fame
+// draws its scores so); null removes it.
+using WizBoxDrawHook = void (*)(const TkRect& frame);
+void setMessageBoxDrawHook(WizBoxDrawHook hook);
 // The dialog flags of the message and input boxes (default 7: save under, zoom both ways).
 void setMessageBoxFlags(uint16_t flags);
 uint16_t getMessageBoxFlags();

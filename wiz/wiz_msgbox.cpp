@@ -21,6 +21,7 @@ constexpr uint8_t kEsc = 27;
 constexpr int16_t kLeftId = 0, kRightId = 1, kFieldId = 2;
 
 uint16_t messageBoxFlags = wiz_dialog::kSaveUnder | wiz_dialog::kZoomOpen | wiz_dialog::kZoomClose;
+WizBoxDrawHook messageBoxDrawHook = nullptr;
 
 WizShape frameShape(const WizPoint (&points)[5], WizShape* next) {
     return WizShape{.x = 0,
@@ -220,6 +221,10 @@ int runBox(Box& b, const BoxRequest& r) {
     buildBox(b, r);
     if (openWizDialog(&b.dialog, r.x, r.y) != 0) return -1;
     drawLines(b.dialog, r);
+    if (messageBoxDrawHook && !r.buffer) {
+        const WizDialog& d = b.dialog;
+        messageBoxDrawHook(TkRect{d.x, d.y, i16(d.x + d.width), i16(d.y + d.height)});
+    }
     WizControl* ending = DoDialog();
     // DoDialog's own failure is what the caller hears about.
     const int16_t error = wizError;
@@ -307,6 +312,10 @@ int showNumberBox(int x, int y, const char* const* lines, const uint16_t* aligns
     const int result = showEntryBox(r);
     if (result >= 0) *out = wizFieldNumber(text);
     return result;
+}
+
+void setMessageBoxDrawHook(WizBoxDrawHook hook) {
+    messageBoxDrawHook = hook;
 }
 
 void setMessageBoxFlags(uint16_t flags) {

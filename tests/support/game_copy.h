@@ -35,7 +35,7 @@ inline std::filesystem::path makeGameCopy(const std::string& prefix, uint8_t dis
     for (const char* part : {"ega", "cga", "data"}) {
         fs::copy(fs::path(QUORBIX_GAME_DIR) / part, root / part, fs::copy_options::recursive);
     }
-    for (const char* file : {"defaults.lst", "hddisk"}) {
+    for (const char* file : {"defaults.lst", "hddisk", "score.lst"}) {
         fs::copy_file(fs::path(QUORBIX_GAME_DIR) / file, root / file);
     }
     std::ofstream(root / "grafinfo", std::ios::binary) << static_cast<char>(display);

@@ -376,11 +376,13 @@ private:
         const EncodedArt egaMemory = pictureMemoryFromPlane(ega, PictureFormat::Ega);
         const EncodedArt cgaMemory = pictureMemoryFromPlane(cga, PictureFormat::Cga);
         const size_t limit = p.limit ? p.limit : kPictureBlockSize;
+        const std::string& cgaName = p.cgaFile.empty() ? p.file : p.cgaFile;
         if (wanted(p.style, "ega"))
             addFile(p.pos, "ega", p.file, encodePicture(palette, egaMemory.bytes), limit);
         if (wanted(p.style, "cga"))
-            addFile(p.pos, "cga", p.file, encodePicture(palette, cgaMemory.bytes), limit);
-        out_.manifest.push_back({p.file, "picture", p.style.palette, limit, ""});
+            addFile(p.pos, "cga", cgaName, encodePicture(palette, cgaMemory.bytes), limit);
+        // The viewer's manifest names one file for both directories.
+        if (p.cgaFile.empty()) out_.manifest.push_back({p.file, "picture", p.style.palette, limit, ""});
     }
 
     Canvas renderImage(const CollectionDef& c, const ImageDef& image) {
@@ -430,23 +432,32 @@ private:
             egaMask.push_back(em);
             cgaMask.push_back(gm);
         }
-        addCollection(c, c.file, ega, cga);
-        out_.manifest.push_back({c.file, "collection", c.style.palette, c.limit, ""});
+        const bool listed = c.cgaFile.empty() && c.embedAs.empty();
+        addCollection(c, c.file, c.embedAs, ega, cga);
+        if (listed) out_.manifest.push_back({c.file, "collection", c.style.palette, c.limit, ""});
         if (masked) {
-            addCollection(c, c.maskFile, egaMask, cgaMask);
-            out_.manifest.push_back({c.maskFile, "mask", c.style.palette, c.limit, c.file});
+            addCollection(c, c.maskFile, c.embedAs.empty() ? "" : c.embedAs + "Mask", egaMask,
+                          cgaMask);
+            if (listed) {
+                out_.manifest.push_back({c.maskFile, "mask", c.style.palette, c.limit, c.file});
+            }
         }
     }
 
-    void addCollection(const CollectionDef& c, const std::string& name,
+    // The EGA variant goes to "ega\" or, when embedded, into the program under `embedAs`.
+    void addCollection(const CollectionDef& c, const std::string& name, const std::string& embedAs,
                        const std::vector<PixelImage>& ega, const std::vector<PixelImage>& cga) {
         const EncodedArt e = encodeCollection(ega, PixelDepth::Ega);
         const EncodedArt g = encodeCollection(cga, PixelDepth::Cga);
         if (!e.ok() || !g.ok()) {
             throw ArtSourceError(c.pos, name + ": " + artErrorText(e.ok() ? g.error : e.error));
         }
-        if (wanted(c.style, "ega")) addFile(c.pos, "ega", name, e.bytes, c.limit);
-        if (wanted(c.style, "cga")) addFile(c.pos, "cga", name, g.bytes, c.limit);
+        const bool renamed = &name == &c.file && !c.cgaFile.empty();
+        if (wanted(c.style, "ega")) {
+            addFile(c.pos, embedAs.empty() ? "ega" : "embed", embedAs.empty() ? name : embedAs,
+                    e.bytes, c.limit);
+        }
+        if (wanted(c.style, "cga")) addFile(c.pos, "cga", renamed ? c.cgaFile : name, g.bytes, c.limit);
     }
 
     void buildNumberFont(const NumberFontDef& f) {

@@ -244,11 +244,16 @@ private:
     }
 
     void picture() {
-        need(2, "picture FILE [limit BYTES] [palette ...] [cga ...] [cgaset C=N ...]");
-        PictureDef def{pos_, words_[1], {}, {}};
+        need(2, "picture FILE [limit BYTES] [cganame FILE] [palette ...] [cga ...] [cgaset C=N ...]");
+        PictureDef def{pos_, words_[1], {}, {}, {}};
         for (size_t i = 2; i < words_.size();) {
             if (words_[i] == "limit" && i + 1 < words_.size()) {
                 def.limit = static_cast<size_t>(parseIntWord(pos_, words_[i + 1]));
+                i += 2;
+                continue;
+            }
+            if (words_[i] == "cganame" && i + 1 < words_.size()) {
+                def.cgaFile = words_[i + 1];
                 i += 2;
                 continue;
             }
@@ -281,6 +286,12 @@ private:
                 i += 2;
             } else if (words_[i] == "mask" && i + 1 < words_.size()) {
                 def.maskFile = words_[i + 1];
+                i += 2;
+            } else if (words_[i] == "cganame" && i + 1 < words_.size()) {
+                def.cgaFile = words_[i + 1];
+                i += 2;
+            } else if (words_[i] == "embed" && i + 1 < words_.size()) {
+                def.embedAs = words_[i + 1];
                 i += 2;
             } else if (words_[i] == "background" && i + 1 < words_.size()) {
                 def.background = parseColourWord(pos_, words_[i + 1]);

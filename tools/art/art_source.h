@@ -85,6 +85,7 @@ struct OutputStyle {
 struct PictureDef {
     SourcePos pos;
     std::string file;
+    std::string cgaFile;  // the name of the "cga\" variant when it differs, or empty
     OutputStyle style;
     DrawingDef drawing;
     size_t limit = 0;  // the block the program reads it into; 0: the usual picture block
@@ -95,6 +96,10 @@ struct CollectionDef {
     std::string file;
     size_t limit = 0;
     std::string maskFile;  // a mask collection built from the same images, or empty
+    std::string cgaFile;   // the name of the "cga\" variant when it differs, or empty
+    // Not a file in "ega\": the EGA variant (and its mask, NAME + "Mask") is compiled into the
+    // program under this name.
+    std::string embedAs;
     OutputStyle style;
     int background = -1;  // the colour of transparent pixels in an unmasked collection
     Backdrop backdrop;

@@ -1,0 +1,374 @@
+// The arcade game's flow: loading, the hall of fame, the skill level, the phases and their
+// rounds, landing and time-out, lives and the extra life, the end bonus, the record.
+#include <string>
+#include <vector>
+
+#include "arcade/arcade.h"
+#include "arcade/arcade_internal.h"
+#include "arcade/hall_of_fame.h"
+#include "platform/platform.h"
+#include "problems/problem_set.h"
+#include "results/records.h"
+#include "shell/shell_state.h"
+#include "sound/sound.h"
+#include "toolkit/input/events.h"
+#include "toolkit/resources/resources.h"
+#include "wiz/wiz.h"
+
+namespace arcade {
+
+GameState game;
+
+namespace {
+
+constexpr int kSpeakerSounds[] = {25, 39, 11, 5, 20, 31, 37, 9, 12};
+bool preparedHere[std::size(kSpeakerSounds)] = {};
+bool engineOpen = false;
+
+void messageAt(const char* const* lines, int count) {
+    std::vector<uint16_t> aligns(static_cast<size_t>(count), wiz_align::kCentre);
+    showMessageBox(85, 60, lines, aligns.data(), count, nullptr, "OK", 0, nullptr);
+}
+
+void releaseSounds() {
+    for (size_t i = 0; i < std::size(kSpeakerSounds); ++i) {
+        if (preparedHere[i]) releaseSpeakerSound(kSpeakerSounds[i]);
+        preparedHere[i] = false;
+    }
+}
+
+void releaseEverything() {
+    stopSound();
+    spriteSetClipTop(0);
+    spriteWorkFree();
+    spriteEngineCloseBackground();
+    engineOpen = false;
+    releaseArcadeArt();
+    releaseSounds();
+}
+
+void failLoading(const char* text) {
+    releaseEverything();
+    tkShowCursor();
+    const char* lines[] = {text};
+    messageAt(lines, 1);
+}
+
+bool prepareSounds() {
+    if (shellState.fmPresent) return true;
+    for (size_t i = 0; i < std::size(kSpeakerSounds); ++i) {
+        if (speakerSoundReady(kSpeakerSounds[i])) continue;
+        preparedHere[i] = prepareSpeakerSound(kSpeakerSounds[i]) != 0;
+        if (!preparedHere[i]) return false;
+    }
+    return true;
+}
+
+// Everything the game needs before the first hall of fame: 0 or the failure's text.
+const char* loadArcade() {
+    if (!prepareSounds()) return "Low memory";
+    seedRandom(getTicks());
+    spriteSetDisplay(shellState.displayCode);
+    if (const char* failure = loadStationPictures()) return failure;
+    if (const char* failure = loadArcadeFrames()) return failure;
+    if (!paintPlayfield()) {
+        return shellState.displayCode < 3 ? "Can't find CGAGAME.PAK" : "Can't find EGAGAME.PAK";
+    }
+    return nullptr;
+}
+
+void traceLives() {
+    plat::TraceEvent("arcade-life").num("lives", game.lives).emit();
+}
+
+void giveLife() {
+    if (game.lives >= kMaxGainedLives) return;
+    drawLifeIcon(game.lives);
+    ++game.lives;
+    traceLives();
+}
+
+void traceRound() {
+    plat::TraceEvent line("arcade-round");
+    line.num("phase", game.phase).num("round", game.round).boolean("bonus", game.bonusRound != 0);
+    if (game.bonusRound) {
+        line.null("problem").null("answer").null("labels").null("correct");
+    } else {
+        std::vector<std::string> labels(std::begin(game.stationAnswers),
+                                        std::end(game.stationAnswers));
+        line.str("problem", game.problemText)
+            .str("answer", game.answer)
+            .strings("labels", labels)
+            .num("correct", game.correctStation);
+    }
+    line.emit();
+}
+
+void showRoundProblem() {
+    const int index = chooseProblemIndex();
+    if (index < 0) {
+        game.quitGame = 1;
+        game.roundOver = 1;
+        return;
+    }
+    decodeProblem(activeProblems.image.texts[index]);
+    makeStationLabels();
+    drawProblem();
+    for (int s = 0; s < kStations; ++s) drawLabel(s);
+}
+
+void advanceTimerShape() {
+    game.timerShape = static_cast<int16_t>((game.timerShape + 1) % 3);
+}
+
+void startPhase() {
+    plat::TraceEvent("arcade-phase").num("phase", game.phase).emit();
+    clearProblemBand();
+    clearLabels();
+    drawStationPictures();
+    game.stationPicture = static_cast<int16_t>((game.stationPicture + 1) % kStations);
+    spriteEngineOpen();
+    if (!game.firstPhaseStarted) {
+        game.firstPhaseStarted = true;
+        showScore();
+        placeTimerAtStart();
+        carrierArrival();
+    }
+    static const char* const kBanners[kPhases] = {"Phase 1", "Phase 2", "Phase 3", "Phase 4",
+                                                  "Phase 5"};
+    showBanner(kBanners[game.phase], 20);
+}
+
+void playRound(void (*pass)()) {
+    game.roundOver = 0;
+    while (!game.roundOver) pass();
+    hideAllButCarrier();
+}
+
+void walkingPhase() {
+    showScore();
+    pickWalkingColumn();
+    for (game.round = 0; game.round < kRoundsPerPhase && !game.quitGame; ++game.round) {
+        game.bonusRound = 0;
+        showRoundProblem();
+        if (game.quitGame) break;
+        traceRound();
+        setUpWalkingRound();
+        playRound(walkingPass);
+        advanceTimerShape();
+    }
+}
+
+void flightPhase() {
+    game.round = 0;
+    game.correctInPhase = 0;
+    game.lifeReference = game.score;
+    showScore();
+    while (!game.quitGame) {
+        setUpFlightRound();
+        chooseFlightRound();
+        if (!game.quitGame) playRound(flightPass);
+        advanceTimerShape();
+        if (game.lives <= 0) {
+            game.quitGame = 1;
+            break;
+        }
+        if (++game.round >= kRoundsPerPhase) break;
+    }
+}
+
+void endBonus() {
+    if (game.abortedGame || game.phase == 0 || game.score == 0) return;
+    while (game.lives > 0) {
+        playSound(3, 39);
+        --game.lives;
+        removeLifeIcon(game.lives);
+        traceLives();
+        waitTicks(3);
+        game.score += 1000;
+        showScore();
+        waitTicks(2);
+    }
+}
+
+void writeRecord() {
+    takeRecordCopies();
+    resultRecord.activity = kRecordArcade;
+    resultRecord.subject = static_cast<uint8_t>(shellState.subject - 1);
+    resultRecord.level = static_cast<uint8_t>(shellState.level);
+    resultRecord.startRound = 0;
+    resultRecord.endRound = 0;
+    resultRecord.total = 0;
+    resultRecord.correct = 0;
+    resultRecord.score = static_cast<int32_t>(game.score);
+    appendRecord();
+}
+
+// 0 Beginner, 1 Advanced, -1 when the box could not be shown.
+int askSkillLevel() {
+    tkShowCursor();
+    const char* lines[] = {"Skill Level"};
+    const uint16_t aligns[] = {wiz_align::kCentre};
+    return showMessageBox(85, 60, lines, aligns, 1, "Beginner", "Advanced", 1, nullptr);
+}
+
+// One game from the skill level to the record; false when the skill box failed.
+bool playGame() {
+    const int level = askSkillLevel();
+    if (level < 0) return false;
+    // The round timer's interval is what the previous game left.
+    const int16_t keptInterval = game.timerInterval;
+    game = GameState{};
+    game.phase = static_cast<int16_t>(level == 0 ? 0 : 1);
+    game.timerInterval = keptInterval;
+    tkHideCursor();
+    if (!setUpSprites()) {
+        failLoading("Low memory");
+        return false;
+    }
+    while (!game.quitGame) {
+        if (game.phase == 1) {
+            game.lives = kStartLives;
+            for (int i = 0; i < kStartLives; ++i) drawLifeIcon(i);
+            traceLives();
+        }
+        startPhase();
+        if (game.phase == 0) {
+            walkingPhase();
+        } else {
+            flightPhase();
+        }
+        if (++game.phase >= kPhases) game.quitGame = 1;
+    }
+    showBanner("Game Over", 20);
+    endBonus();
+    clearProblemBand();
+    clearLabels();
+    hideAllSprites();
+    plat::TraceEvent("arcade-end")
+        .num("score", game.score)
+        .boolean("aborted", game.abortedGame != 0)
+        .emit();
+    writeRecord();
+    enterHallOfFame(game.score);
+    return true;
+}
+
+void refuseProblemSet() {
+    const bool empty = activeProblems.image.count == 0;
+    const char* lines[] = {empty ? "This problem file has no problems."
+                                 : "The answers of this problem file cannot be played.",
+                           "Please choose another subject or level."};
+    messageAt(lines, 2);
+}
+
+}  // namespace
+
+bool paintPlayfield() {
+    const bool cga = shellState.displayCode < 3;
+    NamedBlock* picture =
+        loadProgramResource(cga ? "CGAGAME.PAK" : "EGAGAME.PAK", kPictureBlockSize, false);
+    if (!picture) return false;
+    tkHideCursor();
+    const bool shown = showPicture(picture, 0);
+    freeImages(picture);
+    return shown;
+}
+
+void addScore(uint32_t points) {
+    game.score += points;
+    showScore();
+    if (game.phase == 0) return;
+    if (game.score - game.lifeReference >= kExtraLifePoints) {
+        giveLife();
+        game.lifeReference = game.score;
+    }
+}
+
+void chooseFlightRound() {
+    if (game.correctInPhase > 3 && (game.round == 4 || game.round == 8)) {
+        game.bonusRound = 1;
+        game.timerInterval = kBonusTimerInterval;
+        clearProblemBand();
+        clearLabels();
+        showBanner("Bonus", 20);
+        game.correctInPhase = 0;
+        traceRound();
+        return;
+    }
+    if (game.bonusRound) {
+        --game.round;
+        game.bonusRound = 0;
+    }
+    seedRandom(getTicks());
+    showRoundProblem();
+    traceRound();
+}
+
+void landInStation(int station) {
+    stopSound();
+    const bool right = station == game.correctStation;
+    if (right) {
+        markCorrectStation(station);
+        playSound(15, 25);
+        ++game.correctInPhase;
+        addScore(1000u * static_cast<uint32_t>(game.phase + 1));
+    } else {
+        flashCorrectAnswer();
+    }
+    plat::TraceEvent("arcade-landing")
+        .num("station", station)
+        .boolean("right", right)
+        .num("score", game.score)
+        .emit();
+    waitTicks(10);
+    flushEvents();
+    game.roundOver = 1;
+}
+
+void roundTimedOut() {
+    if (!game.bonusRound) flashCorrectAnswer();
+    flushEvents();
+    waitTicks(10);
+    game.roundOver = 1;
+}
+
+void loseLife() {
+    if (game.lives <= 0) return;
+    --game.lives;
+    removeLifeIcon(game.lives);
+    traceLives();
+}
+
+void collectBonus(int value) {
+    addScore(static_cast<uint32_t>(value));
+}
+
+}  // namespace arcade
+
+void runArcade() {
+    using namespace arcade;
+    if (!problemSetPlayable()) {
+        refuseProblemSet();
+        return;
+    }
+    if (const char* failure = loadArcade()) {
+        failLoading(failure);
+        return;
+    }
+    if (!loadHallOfFame()) reportHallOfFameLoadFailure();
+    if (!spriteEngineOpen()) {
+        failLoading("Low memory");
+        return;
+    }
+    engineOpen = true;
+    while (showHallOfFame() == 1) {
+        for (int i = 0; i < kStartLives; ++i) removeLifeIcon(i);
+        const bool played = playGame();
+        if (!engineOpen) return;  // a loading failure already released everything
+        if (!played) break;
+        tkShowCursor();
+        spriteWorkFree();
+    }
+    releaseEverything();
+}
