@@ -59,8 +59,8 @@ void stepRound(WizControl* button, WizDialog* dialog) {
 }
 
 void buildStartDialog() {
-    static const char kUpArrow[] = {'\x01', '\0'};
-    static const char kDownArrow[] = {'\x02', '\0'};
+    static const char kUpArrow[] = {static_cast<char>(kTkGlyphUpArrow), '\0'};
+    static const char kDownArrow[] = {static_cast<char>(kTkGlyphDownArrow), '\0'};
     std::snprintf(roundText, sizeof roundText, "%d", lastRound);
     start.subjectTitle = WizLabel{0,  wizColours.messageText, kTkCopy,          12,
                                   15, "Choose a subject.",    &start.roundTitle};
@@ -200,7 +200,8 @@ void showLoadFailure(const char* text) {
 
 void showRecyclerHelp() {
     static char arrows[80];
-    std::snprintf(arrows, sizeof arrows, "* Use %c and %c to move the Vexonaut.", '\x03', '\x04');
+    std::snprintf(arrows, sizeof arrows, "* Use %c and %c to move the Vexonaut.",
+                  static_cast<char>(kTkGlyphLeftArrow), static_cast<char>(kTkGlyphRightArrow));
     const char* const first[] = {"Help the Vexonaut recycle numbers and symbols into",
                                  "equations.",
                                  " ",

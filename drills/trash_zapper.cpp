@@ -106,10 +106,10 @@ void runTrashZapper() {
 void showTrashHelp() {
     char aim[] = "* Use the  ,  ,   and   to aim the laser scope";
     // The four arrow keys: the text font's arrow characters.
-    aim[10] = 2;
-    aim[13] = 3;
-    aim[16] = 4;
-    aim[22] = 1;
+    aim[10] = kTkGlyphUpArrow;
+    aim[13] = kTkGlyphDownArrow;
+    aim[16] = kTkGlyphLeftArrow;
+    aim[22] = kTkGlyphRightArrow;
     const char* lines[] = {"Help the Vexonaut clean up the trash alien's litter.", aim,
                            "  at the trash.", "* Press <Space> to zap the trash."};
     static const uint16_t kAligns[] = {wiz_align::kLeft, wiz_align::kLeft, wiz_align::kLeft,

@@ -340,10 +340,10 @@ uint16_t tkTextWidth(const char* text);
 
 // Glyph codes of the symbols in codes 1..31.
 enum TkGlyph : uint8_t {
-    kTkGlyphUpArrow = 1,
-    kTkGlyphDownArrow = 2,
-    kTkGlyphLeftArrow = 3,
-    kTkGlyphRightArrow = 4,
+    kTkGlyphRightArrow = 1,  // the arrow keys, as the program's help texts number them
+    kTkGlyphUpArrow = 2,
+    kTkGlyphDownArrow = 3,
+    kTkGlyphLeftArrow = 4,
     kTkGlyphF1 = 6,  // key caps F1..F5 in codes 6..10
     kTkGlyphF2 = 7,
     kTkGlyphF3 = 8,

@@ -109,8 +109,8 @@ void buildControl(int16_t id, const char* text) {
 }
 
 void buildPicker() {
-    static const char kUpArrow[] = {'\x01', '\0'};
-    static const char kDownArrow[] = {'\x02', '\0'};
+    static const char kUpArrow[] = {static_cast<char>(kTkGlyphUpArrow), '\0'};
+    static const char kDownArrow[] = {static_cast<char>(kTkGlyphDownArrow), '\0'};
     buildControl(kMonthId, kMonthNames[0]);
     buildControl(kDayId, dayText);
     buildControl(kYearId, yearText);

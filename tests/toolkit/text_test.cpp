@@ -1,5 +1,8 @@
 // The font's width table, drawing and measuring text, colours, and replacing the font.
+#include <algorithm>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "tests/toolkit/toolkit_fixture.h"
 
@@ -50,6 +53,44 @@ TEST_F(Text, PrintableGlyphsFitTheirWidthsWithASpacingColumn) {
         }
         EXPECT_GT(ink, 0) << char(code);
         EXPECT_EQ(outside, 0) << char(code);
+    }
+}
+
+// The help texts name the arrow keys by character code: 1 right, 2 up, 3 down, 4 left. An
+// arrow has more ink on the side its head points to.
+TEST_F(Text, ArrowGlyphsPointTheWayTheHelpTextsNumberThem) {
+    struct Arrow {
+        int code, dx, dy;
+    };
+    tkTextColor(0xF0);
+    for (const Arrow a : {Arrow{1, 1, 0}, Arrow{2, 0, -1}, Arrow{3, 0, 1}, Arrow{4, -1, 0}}) {
+        fillScreen(0);
+        tkMoveTo(20, 20);
+        const char text[2] = {static_cast<char>(a.code), 0};
+        tkDrawText(text);
+        std::vector<std::pair<int, int>> ink;
+        for (int y = 0; y < 30; ++y) {
+            for (int x = 0; x < 40; ++x) {
+                if (pixel(x, y) == 15) ink.emplace_back(x, y);
+            }
+        }
+        ASSERT_FALSE(ink.empty()) << "code " << a.code;
+        int minX = 99, maxX = 0, minY = 99, maxY = 0;
+        for (const auto& [x, y] : ink) {
+            minX = std::min(minX, x), maxX = std::max(maxX, x);
+            minY = std::min(minY, y), maxY = std::max(maxY, y);
+        }
+        // Twice the distance from the box's centre, so that the centre line counts for neither side.
+        int left = 0, right = 0, top = 0, bottom = 0;
+        for (const auto& [x, y] : ink) {
+            left += 2 * x < minX + maxX;
+            right += 2 * x > minX + maxX;
+            top += 2 * y < minY + maxY;
+            bottom += 2 * y > minY + maxY;
+        }
+        const int towards = a.dx > 0 ? right - left : a.dx < 0 ? left - right
+                            : a.dy < 0 ? top - bottom : bottom - top;
+        EXPECT_GT(towards, 0) << "code " << a.code;
     }
 }
 
