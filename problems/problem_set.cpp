@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/platform.h"
+#include "problems/problem_rules.h"
 #include "shell/shell_state.h"
 #include "toolkit/resources/safe_save.h"
 #include "wiz/wiz.h"
@@ -56,11 +57,37 @@ const char* bareName(const char* name) {
     return bare;
 }
 
-void reportProblemFile(const char* name, const char* secondLine) {
+// While a quiet load runs, its report goes here instead of into a box.
+std::string* quietReason = nullptr;
+// While a built-in set loads: its files are the program's, not the teacher's to replace.
+bool loadingBuiltIn = false;
+
+// "The file "NAME"", the reason and, for a teacher's own file, the advice to choose another.
+void reportProblemFile(const char* name, const std::string& reason) {
+    if (quietReason) {
+        *quietReason = reason;
+        return;
+    }
     const std::string first = std::string("The file \"") + bareName(name) + "\"";
-    const char* lines[] = {first.c_str(), secondLine};
-    const uint16_t aligns[] = {wiz_align::kCentre, wiz_align::kCentre};
-    showMessageBox(45, 50, lines, aligns, 2, nullptr, "OK", 0, nullptr);
+    const char* lines[] = {first.c_str(), reason.c_str(), "Please choose another file."};
+    const uint16_t aligns[] = {wiz_align::kCentre, wiz_align::kCentre, wiz_align::kCentre};
+    showMessageBox(45, 50, lines, aligns, loadingBuiltIn ? 2 : 3, nullptr, "OK", 0, nullptr);
+}
+
+bool isFolder(const std::string& path) {
+    plat::DosFindState search;
+    plat::DosFindData found;
+    return plat::dosFindFirst(path, plat::attr::kDirectory, search, found).ok() &&
+           (found.attributes & plat::attr::kDirectory) != 0;
+}
+
+// Why a file the lookup named cannot be opened: missing, a folder, or not readable.
+std::string openFailure(const std::string& path, int error) {
+    if (error == plat::dos_error::kFileNotFound || error == plat::dos_error::kPathNotFound)
+        return "can't be located.";
+    if (isFolder(path)) return "is a folder, not a problem file.";
+    if (error == plat::dos_error::kAccessDenied) return "can't be read (permission denied).";
+    return "can't be read.";
 }
 
 // The directory and name of the current subject's file: "data\" and its built-in name, or the
@@ -85,25 +112,56 @@ bool builtInProblemFileName(int subject, int level, char (&out)[kMaxProblemNameC
     return copyText(out, name, sizeof name);
 }
 
-int loadProblemSet() {
+// loadProblemSet's work.
+static int loadSet() {
     clearProblemFile(activeProblems.image);
     activeProblems.directory[0] = '\0';
     activeProblems.fileName[0] = '\0';
     char directory[kMaxPathText];
     char name[kMaxProblemNameChars + 1];
     if (!currentProblemFile(directory, name)) return 0;
-    const int disk = shellState.subject == kCustomSubject ? kCustomDataDisk : kDataDisk;
-    if (!locateFile(directory, name, disk)) return 0;
+    const bool own = shellState.subject == kCustomSubject;
+    const int disk = own ? kCustomDataDisk : kDataDisk;
+    // A teacher's own file on a hard disk is not a missing part of the program: no lookup box
+    // ("Please reinstall"), the file's own report says what is wrong with it.
+    const bool installed = shellState.hardDiskInstall || shellState.networkInstall;
+    if (!(own && installed) && !locateFile(directory, name, disk)) {
+        if (own) reportProblemFile(name, "can't be located.");
+        return 0;
+    }
     // The lookup may have put a drive in front of the directory.
     if (!copyText(activeProblems.directory, directory, sizeof directory)) return 0;
     copyText(activeProblems.fileName, name, sizeof name);
-    return readProblemFile(activeProblems, disk);
+    if (!readProblemFile(activeProblems, disk)) return 0;
+    // A set with a malformed problem would be drilled with blanks and wrong answers: none of it
+    // is presented.
+    if (const int bad = firstInvalidProblem(activeProblems.image)) {
+        reportProblemFile(name, "has an invalid problem (number " + std::to_string(bad) + ").");
+        clearProblemFile(activeProblems.image);
+        return 0;
+    }
+    return 1;
+}
+
+int loadProblemSet() {
+    loadingBuiltIn = shellState.subject != kCustomSubject;
+    const int loaded = loadSet();
+    loadingBuiltIn = false;
+    return loaded;
+}
+
+int loadProblemSetQuietly(std::string& reason) {
+    reason = "could not be opened.";
+    quietReason = &reason;
+    const int loaded = loadProblemSet();
+    quietReason = nullptr;
+    return loaded;
 }
 
 int checkProblemFile(const char* directory, const char* name) {
     const plat::DosResult file = plat::dosOpen(joinPath(directory, name), plat::OpenMode::read);
     if (!file.ok()) {
-        reportProblemFile(name, "can't be located.");
+        reportProblemFile(name, openFailure(joinPath(directory, name), file.error));
         return 0;
     }
     const plat::DosResult end = plat::dosSeek(file.value, 0, plat::SeekFrom::end);

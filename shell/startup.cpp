@@ -1,5 +1,6 @@
 // Start-up, the main loop and shutdown.
 #include <cstring>
+#include <string>
 
 #include "drills/rocket.h"
 #include "editor/editor.h"
@@ -72,12 +73,27 @@ void reportState(plat::TraceEvent& line) {
         .num("undoRequested", s.undoRequested);
 }
 
+// The set of the saved choice; a teacher's own file that no longer loads is not a reason to
+// keep the class out: Addition at the same level is used instead, after a box naming the file.
+// The saved defaults stay as they are until the next save.
+bool loadSetOrAddition() {
+    std::string reason;
+    if (shellState.subject != kCustomSubject) return loadProblemSet() != 0;
+    if (loadProblemSetQuietly(reason)) return true;
+    const std::string file = std::string("The file \"") + shellState.customDataFile + "\"";
+    const char* lines[] = {file.c_str(), reason.c_str(), "Addition is used instead."};
+    const uint16_t aligns[] = {wiz_align::kCentre, wiz_align::kCentre, wiz_align::kCentre};
+    showMessageBox(45, 50, lines, aligns, 3, nullptr, "OK", 0, nullptr);
+    shellState.subject = 1;
+    return loadProblemSet() != 0;
+}
+
 // The editor answers 1 when the user chose Quit there; the main bar and the set come back after
 // it, and a set that no longer loads ends the program.
 void runEditorActivity() {
     shellState.quitRequested = static_cast<int16_t>(runProblemEditor(shellState.customDataDir));
     tkSelectMenuBar(2);
-    if (!loadProblemSet()) shellState.quitRequested = 1;
+    if (!loadSetOrAddition()) shellState.quitRequested = 1;
 }
 
 void runViewerActivity() {
@@ -112,7 +128,7 @@ bool startSession() {
     loadNumberFont();
     setMessageBoxFlags(0x67);
     if (!loadDefaults()) return false;
-    if (!loadProblemSet()) return false;
+    if (!loadSetOrAddition()) return false;
     initRecordFiles(shellState.recordDir, shellState.recordFile);
     takeRecordCopies();
     return true;
