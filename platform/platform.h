@@ -284,4 +284,9 @@ void showFatalMessage(std::string_view text);
 // Whether this run is headless (no window, virtual clock).
 bool isHeadless();
 
+// Problems with the installation found at start (a data folder that cannot be written, a drive
+// mapped to a missing folder, a damaged configuration file), each a few short lines for a
+// message box; standard error has had them in full.
+const std::vector<std::vector<std::string>>& startupNotices();
+
 }  // namespace plat

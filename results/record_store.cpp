@@ -1,6 +1,7 @@
 // The record file format and its storage: encoding, inspecting and reading record files, and
 // the append that never loses a record already in the file.
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #include "platform/platform.h"
@@ -208,6 +209,24 @@ RecordFileInfo inspectRecordFile(const std::string& path) {
     info.magicOk = decodeRecordHeader(header, info.headerCount);
     info.recordsPresent = wholeRecords(file.size());
     return info;
+}
+
+RecordFileImage decodeRecordFile(std::span<const uint8_t> bytes) {
+    RecordFileImage image;
+    image.info.opened = true;
+    if (bytes.size() < kRecordHeaderSize) return image;
+    RecordHeaderBytes header{};
+    std::copy_n(bytes.begin(), kRecordHeaderSize, header.begin());
+    image.info.magicOk = decodeRecordHeader(header, image.info.headerCount);
+    const size_t size = std::min<size_t>(bytes.size(), INT32_MAX);
+    image.info.recordsPresent = wholeRecords(static_cast<int32_t>(size));
+    if (!image.info.magicOk) return image;
+    for (int i = 0; i < image.info.usableCount(); ++i) {
+        RecordBytes record{};
+        std::copy_n(bytes.begin() + recordOffset(i), kRecordSize, record.begin());
+        image.records.push_back(decodeRecord(record));
+    }
+    return image;
 }
 
 std::optional<ResultRecord> readRecordAt(const std::string& path, int index) {
