@@ -74,19 +74,18 @@ void reportProblemFile(const char* name, const std::string& reason) {
     showMessageBox(45, 50, lines, aligns, loadingBuiltIn ? 2 : 3, nullptr, "OK", 0, nullptr);
 }
 
-bool isFolder(const std::string& path) {
-    plat::DosFindState search;
-    plat::DosFindData found;
-    return plat::dosFindFirst(path, plat::attr::kDirectory, search, found).ok() &&
-           (found.attributes & plat::attr::kDirectory) != 0;
-}
-
 // Why a file the lookup named cannot be opened: missing, a folder, or not readable.
 std::string openFailure(const std::string& path, int error) {
-    if (error == plat::dos_error::kFileNotFound || error == plat::dos_error::kPathNotFound)
-        return "can't be located.";
-    if (isFolder(path)) return "is a folder, not a problem file.";
-    if (error == plat::dos_error::kAccessDenied) return "can't be read (permission denied).";
+    switch (openFailureOf(path, error)) {
+        case OpenFailure::kMissing:
+            return "can't be located.";
+        case OpenFailure::kFolder:
+            return "is a folder, not a problem file.";
+        case OpenFailure::kDenied:
+            return "can't be read (permission denied).";
+        case OpenFailure::kUnreadable:
+            break;
+    }
     return "can't be read.";
 }
 

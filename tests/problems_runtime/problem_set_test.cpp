@@ -1,7 +1,9 @@
 // Loading, checking and writing problem sets on a scratch drive.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
+#include <functional>
 
 #include "tests/problems_runtime/runtime_fixture.h"
 
@@ -205,6 +207,58 @@ TEST_F(ProblemSetFileTest, YourDataThatIsGoneOrAFolderIsReportedByName) {
         << boxes[0];
     EXPECT_NE(boxes[1].find(R"("is a folder, not a problem file.")"), std::string::npos) << boxes[1];
     for (const auto& box : boxes) EXPECT_EQ(box.find("reinstall"), std::string::npos) << box;
+}
+
+// Runs `body` in a child process as an ordinary user (CI runs as root, whom no permission
+// stops); the child's exit status is what `body` answers, 0 for success.
+void asOrdinaryUser(const std::function<int()>& body) {
+    EXPECT_EXIT(
+        {
+            if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) std::_Exit(3);
+            std::_Exit(body());
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+bool boxSays(const std::vector<std::string>& boxes, const std::string& text) {
+    for (const auto& box : boxes) {
+        if (box.find(text) != std::string::npos) return true;
+    }
+    std::fprintf(stderr, "no box says %s\n", text.c_str());
+    for (const auto& box : boxes) std::fprintf(stderr, "  %s\n", box.c_str());
+    return false;
+}
+
+// A file the user may not read is reported as unreadable: neither as missing nor as a
+// write-protected disk. The program's own file keeps "Please reinstall the program.".
+TEST_F(ProblemSetFileTest, AFileThatCannotBeReadIsReportedAsUnreadable) {
+    drive.write("mine/locked.dat", imageBytes(3, 0));
+    drive.write("data/Add1.dat", imageBytes(3, 0));
+    std::filesystem::permissions(drive.root / "mine/locked.dat", std::filesystem::perms::none);
+    std::filesystem::permissions(drive.root / "data/Add1.dat", std::filesystem::perms::none);
+    later("key Enter\nwait 3\nkey Enter\nwait 3\nkey Enter\n");
+    asOrdinaryUser([&] {
+        int loaded = 1;
+        run([&] {
+            selectSubject(kCustomSubject, 1);
+            std::strcpy(shellState.customDataDir, "C:\\MINE");
+            std::strcpy(shellState.customDataFile, "LOCKED.DAT");
+            loaded = loadProblemSet();
+            selectSubject(1, 1);
+            loaded += loadProblemSet();
+        });
+        const auto boxes = messageBoxes();
+        const bool right =
+            loaded == 0 &&
+            boxSays(boxes, R"(["The file \"LOCKED.DAT\"","can't be read (permission denied).",)"
+                           R"("Please choose another file."])") &&
+            boxSays(boxes, R"(["A file can't be read (permission denied).","path = C:data\\",)"
+                           R"("file = Add1.dat","Please reinstall the program."])");
+        for (const auto& box : boxes) {
+            if (box.find("write-protected") != std::string::npos) return 2;
+        }
+        return right ? 0 : 1;
+    });
 }
 
 TEST_F(ProblemSetFileTest, ThePaddingByteSurvivesAReadAndAWrite) {
