@@ -248,3 +248,31 @@ TEST_F(Defaults, TheSavedSubjectDecidesTheFirstSet) {
 
 }  // namespace
 }  // namespace shell_test
+
+namespace shell_test {
+namespace {
+
+// A saved "Your Data" file that no longer loads keeps nobody out: a box names it and says
+// Addition is used instead, at the saved level; the saved defaults stay as they were.
+TEST_F(Defaults, ASavedYourDataFileThatIsGoneGivesAdditionAtStartUp) {
+    DefaultsRecord r{};
+    r.subject = kCustomSubject;
+    r.level = 3;
+    r.format = 3;
+    r.soundOn = 1;
+    setDefaultsText(r.customDataDir, "C:\\MINE");
+    setDefaultsText(r.customDataFile, "GONE.DAT");
+    setDefaultsText(r.defaultsSpare, "*");
+    game_.write("defaults.lst", record(r));
+    const std::vector<uint8_t> saved = game_.read("defaults.lst");
+    run("wait 3\ntype \"Ada\"\nkey Enter\nwait 3\nkey Enter\nwait 200\nkey Enter\nwait 30\nstate\n",
+        runProgram);
+    EXPECT_TRUE(traceHas("msgbox", R"(["The file \"GONE.DAT\"","can't be located.",)"
+                                   R"("Addition is used instead."])"));
+    EXPECT_TRUE(traceHas("state", R"("subject":1,"level":3)"));
+    EXPECT_TRUE(traceHas("picture", "Main.pak"));
+    EXPECT_EQ(game_.read("defaults.lst"), saved);
+}
+
+}  // namespace
+}  // namespace shell_test
