@@ -33,6 +33,10 @@ const char* const kKeys[] = {
     "Home",  "End",   "Delete", "Backspace", "0", "1",  "2",   "3",    "4",    "5",
     "6",     "7",     "8",     "9",    "+",    "-",     "=",   "a",    "x",    "Y",
     "N",     "Ctrl+O", "Alt+F", "Enter", "Down", "Down",
+    // The menus' shortcuts (Ctrl+Q, which quits from the editor, left out): the editor and its
+    // file and edit commands, the problem viewer, options, sound, check, undo.
+    "Ctrl+E", "Ctrl+E", "Ctrl+V", "Ctrl+N", "Ctrl+S", "Ctrl+A", "Ctrl+P", "Ctrl+I", "Ctrl+D",
+    "Ctrl+U", "Ctrl+C",
 };
 
 // The sign-in (name, date, the intro waited out), then random keys, clicks, drags and waits.
@@ -48,7 +52,13 @@ std::string monkeyScript(std::mt19937& random) {
             script += std::string("key ") + kKeys[key(random)] + "\n";
         } else if (k < 85) {
             script += "click " + std::to_string(x(random)) + " " + std::to_string(y(random)) + "\n";
-        } else if (k < 90) {
+        } else if (k < 88) {
+            // A menu chosen with the mouse: press on the bar, drag down, release on an item.
+            const std::string title = std::to_string(x(random));
+            const std::string item = std::to_string(8 + y(random) % 120);
+            script += "press " + title + " 4\nmove " + title + " " + item + "\nrelease " + title +
+                      " " + item + "\n";
+        } else if (k < 91) {
             script += "press " + std::to_string(x(random)) + " " + std::to_string(y(random)) +
                       "\nmove " + std::to_string(x(random)) + " " + std::to_string(y(random)) +
                       "\nrelease " + std::to_string(x(random)) + " " +
