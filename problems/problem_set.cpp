@@ -177,11 +177,20 @@ int readProblemFile(ProblemSet& set, int disk) {
     char directory[kMaxPathText];
     copyText(directory, set.directory, sizeof set.directory);
     if (!locateFile(directory, set.fileName, disk)) {
+        // The lookup's box has said why a file that is there cannot be read.
+        if (lastOpenFailure() != OpenFailure::kMissing) return 0;
         fatalError("File not found after file requestor2");
     }
-    const plat::DosResult file =
-        plat::dosOpen(joinPath(directory, set.fileName), plat::OpenMode::read);
-    if (!file.ok()) fatalError("File not found after file requestor2");
+    const std::string path = joinPath(directory, set.fileName);
+    const plat::DosResult file = plat::dosOpen(path, plat::OpenMode::read);
+    if (!file.ok()) {
+        // Gone since the check: the program's own end. Still there but unreadable (a drive
+        // that failed, a permission changed): the file's report, and the set stays empty.
+        if (openFailureOf(path, file.error) == OpenFailure::kMissing)
+            fatalError("File not found after file requestor2");
+        reportProblemFile(set.fileName, openFailure(path, file.error));
+        return 0;
+    }
     // One byte more than the image, so that a file that grew since the check shows.
     uint8_t bytes[kProblemFileSize + 1];
     const plat::DosResult got = plat::dosRead(file.value, bytes);

@@ -261,6 +261,31 @@ TEST_F(ProblemSetFileTest, AFileThatCannotBeReadIsReportedAsUnreadable) {
     });
 }
 
+// A drive that fails after the check found the file is no vanished file: the set is refused
+// with a box saying the file cannot be read, and the program goes on (no "File not found after file requestor2").
+TEST_F(ProblemSetFileTest, ADriveThatFailsAfterTheCheckRefusesTheSetWithoutAFatalEnd) {
+    drive.write("data/Add1.dat", imageBytes(3, 0));
+    later("key Enter\n");
+    int opens = 0;
+    plat::setDosFaultHook([&](std::string_view call) {
+        return call == "open" && ++opens == 3 ? plat::dos_error::kNotReady : 0;
+    });
+    int loaded = 1;
+    const int status = run([&] {
+        selectSubject(1, 1);
+        loaded = loadProblemSet();
+    });
+    plat::setDosFaultHook(nullptr);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(loaded, 0);
+    EXPECT_TRUE(fatalMessages().empty());
+    ASSERT_FALSE(messageBoxes().empty());
+    // The lookup finds the file again and is the one to say it cannot be read.
+    EXPECT_NE(messageBoxes().back().find(R"(["A file can't be read.","path = C:data\\",)"),
+              std::string::npos)
+        << messageBoxes().back();
+}
+
 TEST_F(ProblemSetFileTest, ThePaddingByteSurvivesAReadAndAWrite) {
     drive.write("data/Mul4.dat", imageBytes(2, 0xA7));
     int written = 0;
