@@ -123,14 +123,16 @@ void runActivity(int16_t activity) {
     }
 }
 
-// Start-up steps 16 to 21; false when one of them fails and the main loop is skipped.
+[[noreturn]] void endFailedStart();
+
+// Start-up steps 16 to 21; false when the pupil left at the name prompt and the main loop is
+// skipped. A file that cannot be loaded ends the program as a failure.
 bool startSession() {
     showStartupNotices();
     if (!runIntro()) return false;
     loadNumberFont();
     setMessageBoxFlags(0x67);
-    if (!loadDefaults()) return false;
-    if (!loadSetOrAddition()) return false;
+    if (!loadDefaults() || !loadSetOrAddition()) endFailedStart();
     initRecordFiles(shellState.recordDir, shellState.recordFile);
     takeRecordCopies();
     return true;
@@ -168,6 +170,18 @@ void initProgram() {
     shellState.level = 1;
     shellState.fmPresent = initSound();
 }
+
+// Start-up could not load the defaults or a set: the user has seen the box that says which
+// file; the end is a failure (status 1, standard error, the `fatal` line), never a quiet 0.
+namespace {
+[[noreturn]] void endFailedStart() {
+    const char* message = "Start-up ended: a file the program needs could not be loaded.";
+    plat::writeStdout(std::string(message) + "\n");
+    plat::writeStderr(std::string("quorbix: ") + message + "\n");
+    plat::TraceEvent("fatal").str("message", message).emit();
+    plat::exitProgram(1);
+}
+}  // namespace
 
 void runProgram() {
     plat::setStateReporter(reportState);

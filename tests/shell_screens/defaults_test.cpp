@@ -274,5 +274,21 @@ TEST_F(Defaults, ASavedYourDataFileThatIsGoneGivesAdditionAtStartUp) {
     EXPECT_EQ(game_.read("defaults.lst"), saved);
 }
 
+// A set that cannot be loaded at start-up (the program's own file gone) ends the program
+// after the box that names it as a failure: status 1, standard error, the `fatal` line.
+TEST_F(Defaults, AStartThatCannotLoadItsSetEndsWithStatusOne) {
+    game_.remove("data/Add1.dat");
+    ::testing::internal::CaptureStderr();
+    const int status = run(
+        "wait 3\ntype \"Ada\"\nkey Enter\nwait 3\nkey Enter\nwait 200\nkey Enter\nwait 20\n",
+        runProgram);
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(status, 1);
+    EXPECT_TRUE(traceHas("msgbox", R"(["A file is missing.","path = C:data\\","file = Add1.dat")"));
+    EXPECT_TRUE(traceHas("fatal", "Start-up ended: a file the program needs could not be loaded."));
+    EXPECT_NE(err.find("quorbix: Start-up ended"), std::string::npos) << err;
+    EXPECT_FALSE(traceHas("picture", "Main.pak"));
+}
+
 }  // namespace
 }  // namespace shell_test
