@@ -1,14 +1,17 @@
 // Fuzzes record files: any bytes decoded as the record tools do (CSV, class report), and, put
-// on the drive, inspected, read record by record as the record viewer does, and appended to.
+// on the drive, inspected, read record by record and shown field by field as the record viewer
+// does, and appended to.
 // An append to a damaged file never makes it worse: it either refuses, or leaves the whole
 // records before, the new one after them and a count that says exactly that.
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 
 #include "platform/report_document.h"
 #include "results/record_export.h"
+#include "results/record_view_internal.h"
 #include "results/records.h"
 #include "tests/fuzz/fuzz_drive.h"
 
@@ -19,7 +22,11 @@ constexpr const char* kPath = "C:\\CLASS.REC";
 void readAll(const RecordFileInfo& info) {
     const int shown = info.usableCount() < 40 ? info.usableCount() : 40;
     for (int i = 0; i < shown; ++i) {
-        if (!readRecordAt(kPath, i)) __builtin_trap();  // the file holds it whole
+        const std::optional<ResultRecord> record = readRecordAt(kPath, i);
+        if (!record) __builtin_trap();  // the file holds it whole
+        recordFieldValues(*record);
+        recordSubjectText(*record);
+        recordActivityName(record->activity);
     }
     if (readRecordAt(kPath, info.recordsPresent)) __builtin_trap();
     readRecordAt(kPath, -1);
