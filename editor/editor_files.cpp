@@ -39,12 +39,6 @@ int requestEditorFile(const char* title, FileAcceptCheck accept) {
     return requestFile(title, file().fileName, file().directory, extension, accept);
 }
 
-void reportInvalidProblem(int number) {
-    const std::string first =
-        "Problem number " + std::to_string(number) + " is invalid.  This must";
-    showEditorMessage(25, 50, {first.c_str(), "be corrected before the file can be saved."});
-}
-
 // --- The question before changes are lost
 
 struct SaveQuestion {
@@ -82,6 +76,12 @@ void buildQuestion() {
 }
 
 }  // namespace
+
+void reportInvalidProblem(int number) {
+    const std::string first =
+        "Problem number " + std::to_string(number) + " is invalid.  This must";
+    showEditorMessage(25, 50, {first.c_str(), "be corrected before the file can be saved."});
+}
 
 std::string editorFilePath() {
     std::string path(file().directory, strnlen(file().directory, sizeof file().directory));
