@@ -39,12 +39,18 @@ sanitize: deps
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j $(JOBS)
 
-# libFuzzer targets, each run for a short bounded time on its checked-in corpus.
+# libFuzzer targets, each run for a short bounded time (FUZZ_SECONDS) on its checked-in corpus;
+# `make fuzz-long` is the campaign for a person to run (ten minutes per target by default).
+FUZZ_SECONDS ?= 15
+FUZZ_LONG_SECONDS ?= 600
 fuzz:
 	@$(MAKE) --no-print-directory deps DEB_PACKAGES="$(DEB_PACKAGES) $(FUZZ_PACKAGES)"
-	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=Debug -DQUORBIX_FUZZ=ON -DQUORBIX_BENCHMARKS=OFF
+	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=Debug -DQUORBIX_FUZZ=ON -DQUORBIX_BENCHMARKS=OFF -DQUORBIX_FUZZ_SECONDS=$(FUZZ_SECONDS)
 	cmake --build $(FUZZ_BUILD) -j $(JOBS)
 	cd $(FUZZ_BUILD) && ctest --output-on-failure -L fuzz
+
+fuzz-long:
+	@$(MAKE) --no-print-directory fuzz FUZZ_SECONDS=$(FUZZ_LONG_SECONDS)
 
 bench: build
 	@for b in $(BUILD)/benchmarks/*; do [ -x "$$b" ] && "$$b"; done

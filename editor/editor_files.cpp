@@ -39,22 +39,6 @@ int requestEditorFile(const char* title, FileAcceptCheck accept) {
     return requestFile(title, file().fileName, file().directory, extension, accept);
 }
 
-// The first problem that breaks the rule, counted from 1; 0 when every one keeps it.
-int firstInvalidProblem(const ProblemFile& image) {
-    for (int i = 0; i < image.count; ++i) {
-        ProblemLine line;
-        copyProblem(line, image, i);
-        if (checkProblem(line) != kProblemValid) return i + 1;
-    }
-    return 0;
-}
-
-void reportInvalidProblem(int number) {
-    const std::string first =
-        "Problem number " + std::to_string(number) + " is invalid.  This must";
-    showEditorMessage(25, 50, {first.c_str(), "be corrected before the file can be saved."});
-}
-
 // --- The question before changes are lost
 
 struct SaveQuestion {
@@ -92,6 +76,12 @@ void buildQuestion() {
 }
 
 }  // namespace
+
+void reportInvalidProblem(int number) {
+    const std::string first =
+        "Problem number " + std::to_string(number) + " is invalid.  This must";
+    showEditorMessage(25, 50, {first.c_str(), "be corrected before the file can be saved."});
+}
 
 std::string editorFilePath() {
     std::string path(file().directory, strnlen(file().directory, sizeof file().directory));

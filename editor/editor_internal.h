@@ -201,6 +201,8 @@ bool hasRealName();  // the file has a name other than "Untitled.dat"
 
 bool newFileCommand();
 bool openFileCommand();
+// The box a save refused for problem `number` (1-based) shows; opening such a file shows it too.
+void reportInvalidProblem(int number);
 bool saveFileCommand(bool withRequester);
 // 0 do not save and go on, 1 saved and go on, 3 cancel the command that asked.
 int askSaveChanges();

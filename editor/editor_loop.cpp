@@ -301,13 +301,27 @@ void showIf(bool showFirst) {
     if (showFirst) showFirstProblem();
 }
 
+// An opened file with a problem that breaks the rule shows that problem, and says it must be
+// corrected before the file can be saved.
+void showOpenedFile() {
+    const int bad = firstInvalidProblem(state().file.image);
+    if (bad == 0) {
+        showFirstProblem();
+        return;
+    }
+    state().index = bad - 1;
+    loadCurrent();
+    drawEditorScreen();
+    reportInvalidProblem(bad);
+}
+
 Leave fileCommand(int16_t item) {
     switch (item) {
         case kNew:
             showIf(newFileCommand());
             break;
         case kOpen:
-            showIf(openFileCommand());
+            if (openFileCommand()) showOpenedFile();
             break;
         case kSave:
             showIf(saveFileCommand(false));

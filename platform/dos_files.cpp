@@ -113,6 +113,8 @@ DosResult openResolved(ResolvedPath& r, OpenMode mode) {
         if (fd >= 0) return {allocateHandle(fd, mode), 0};
         const int err = errno;
         if (err == ENOENT) return {0, dos_error::kFileNotFound};
+        // A file the user may not read is no disk fault: asking to retry would not help.
+        if (mode == OpenMode::read && err != EIO) return {0, dos_error::kAccessDenied};
         if (err != EACCES && err != EROFS && err != EIO) return {0, dos_error::kAccessDenied};
         const int code = err == EIO ? dos_error::kReadFault : dos_error::kWriteProtected;
         if (!askRetry(code, false, tries)) return {0, dos_error::kAccessDenied};

@@ -209,8 +209,10 @@ void applyConfig(Options& o, Notices& notices) {
     const bool useFile = !o.headless || !o.configFile.empty();
     const fs::path path = useFile ? configPath(o) : fs::path{};
     Config config = path.empty() ? Config{} : readConfig(path, notices);
-    for (const auto& [letter, folder] : o.driveMappings) {
-        std::erase_if(config.drives, [&](const auto& d) { return d.first == letter; });
+    for (const auto& mapping : o.driveMappings) {
+        // Not a structured binding: clang 14 (the fuzz build) cannot capture one.
+        const auto& [letter, folder] = mapping;
+        std::erase_if(config.drives, [&](const auto& d) { return d.first == mapping.first; });
         if (!folder.empty()) config.drives.emplace_back(letter, folder);
     }
     if (!o.driveMappings.empty() && !path.empty()) {

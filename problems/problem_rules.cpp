@@ -90,6 +90,15 @@ int checkProblem(const ProblemLine& line) {
     return shapeResult(line, equals);
 }
 
+int firstInvalidProblem(const ProblemFile& file) {
+    for (int i = 0; i < file.count; ++i) {
+        ProblemLine line;
+        copyProblem(line, file, i);
+        if (checkProblem(line) != kProblemValid) return i + 1;
+    }
+    return 0;
+}
+
 int checkProblemShape(const ProblemLine& line) {
     int equals = equalsPosition(line);
     if (equals == 0) return kProblemIncomplete;

@@ -47,6 +47,9 @@ enum ProblemCheckResult : int {
 // between it and the digits on both sides, a digit on each side, and a marked run on each side.
 int checkProblem(const ProblemLine& line);
 
+// The first problem of a file that breaks the rule, counted from 1; 0 when every one keeps it.
+int firstInvalidProblem(const ProblemFile& file);
+
 // The same test without the marks (a problem typed but not yet given its answers):
 // kProblemValid, kProblemNeedsSpaces or kProblemIncomplete.
 int checkProblemShape(const ProblemLine& line);

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/platform.h"
+#include "problems/problem_rules.h"
 #include "shell/shell_state.h"
 #include "toolkit/resources/safe_save.h"
 #include "wiz/wiz.h"
@@ -56,14 +57,40 @@ const char* bareName(const char* name) {
     return bare;
 }
 
-bool problemFileBoxesShown = true;
+// While a quiet load runs, its report goes here instead of into a box.
+std::string* quietReason = nullptr;
+// While a built-in set loads: its files are the program's, not the teacher's to replace.
+bool loadingBuiltIn = false;
 
-void reportProblemFile(const char* name, const char* secondLine) {
-    if (!problemFileBoxesShown) return;
+// "The file "NAME"", the reason and, for a teacher's own file, the advice to choose another.
+void reportProblemFile(const char* name, const std::string& reason) {
+    if (quietReason) {
+        *quietReason = reason;
+        return;
+    }
     const std::string first = std::string("The file \"") + bareName(name) + "\"";
-    const char* lines[] = {first.c_str(), secondLine};
-    const uint16_t aligns[] = {wiz_align::kCentre, wiz_align::kCentre};
-    showMessageBox(45, 50, lines, aligns, 2, nullptr, "OK", 0, nullptr);
+    const char* lines[] = {first.c_str(), reason.c_str(), "Please choose another file."};
+    const uint16_t aligns[] = {wiz_align::kCentre, wiz_align::kCentre, wiz_align::kCentre};
+    showMessageBox(45, 50, lines, aligns, loadingBuiltIn ? 2 : 3, nullptr, "OK", 0, nullptr);
+}
+
+// The box's second line for a file that cannot be opened: missing, a folder, or not readable.
+std::string reasonOf(OpenFailure failure) {
+    switch (failure) {
+        case OpenFailure::kMissing:
+            return "can't be located.";
+        case OpenFailure::kFolder:
+            return "is a folder, not a problem file.";
+        case OpenFailure::kDenied:
+            return "can't be read (permission denied).";
+        case OpenFailure::kUnreadable:
+            break;
+    }
+    return "can't be read.";
+}
+
+std::string openFailure(const std::string& path, int error) {
+    return reasonOf(openFailureOf(path, error));
 }
 
 // The directory and name of the current subject's file: "data\" and its built-in name, or the
@@ -88,41 +115,68 @@ bool builtInProblemFileName(int subject, int level, char (&out)[kMaxProblemNameC
     return copyText(out, name, sizeof name);
 }
 
-int loadProblemSet() {
+// loadProblemSet's work.
+static int loadSet() {
     clearProblemFile(activeProblems.image);
     activeProblems.directory[0] = '\0';
     activeProblems.fileName[0] = '\0';
     char directory[kMaxPathText];
     char name[kMaxProblemNameChars + 1];
     if (!currentProblemFile(directory, name)) return 0;
-    const int disk = shellState.subject == kCustomSubject ? kCustomDataDisk : kDataDisk;
-    if (!locateFile(directory, name, disk)) return 0;
+    const bool own = shellState.subject == kCustomSubject;
+    const int disk = own ? kCustomDataDisk : kDataDisk;
+    // A teacher's own file on a hard disk is not a missing part of the program: no lookup box
+    // ("Please reinstall"), the file's own report says what is wrong with it.
+    const bool installed = shellState.hardDiskInstall || shellState.networkInstall;
+    if (!(own && installed) && !locateFile(directory, name, disk)) {
+        if (own) reportProblemFile(name, "can't be located.");
+        return 0;
+    }
     // The lookup may have put a drive in front of the directory.
     if (!copyText(activeProblems.directory, directory, sizeof directory)) return 0;
     copyText(activeProblems.fileName, name, sizeof name);
-    return readProblemFile(activeProblems, disk);
+    if (!readProblemFile(activeProblems, disk)) return 0;
+    // A set with a malformed problem would be drilled with blanks and wrong answers: none of it
+    // is presented.
+    if (const int bad = firstInvalidProblem(activeProblems.image)) {
+        reportProblemFile(name, "has an invalid problem (number " + std::to_string(bad) + ").");
+        clearProblemFile(activeProblems.image);
+        return 0;
+    }
+    return 1;
 }
 
-int loadProblemSetQuietly() {
+int loadProblemSet() {
+    loadingBuiltIn = shellState.subject != kCustomSubject;
+    const int loaded = loadSet();
+    loadingBuiltIn = false;
+    return loaded;
+}
+
+int loadProblemSetQuietly(std::string& reason) {
+    reason = "could not be opened.";
+    // On a hard disk or network the lookup would end with "Please reinstall the program." for a
+    // teacher's file that is simply gone: it is not looked for on other drives.
     char directory[kMaxPathText];
     char name[kMaxProblemNameChars + 1];
     const bool installed = shellState.hardDiskInstall || shellState.networkInstall;
     if (installed && currentProblemFile(directory, name) && !tryOpen(directory, name)) {
+        reason = reasonOf(lastOpenFailure());
         clearProblemFile(activeProblems.image);
         activeProblems.directory[0] = '\0';
         activeProblems.fileName[0] = '\0';
         return 0;
     }
-    problemFileBoxesShown = false;
+    quietReason = &reason;
     const int loaded = loadProblemSet();
-    problemFileBoxesShown = true;
+    quietReason = nullptr;
     return loaded;
 }
 
 int checkProblemFile(const char* directory, const char* name) {
     const plat::DosResult file = plat::dosOpen(joinPath(directory, name), plat::OpenMode::read);
     if (!file.ok()) {
-        reportProblemFile(name, "can't be located.");
+        reportProblemFile(name, openFailure(joinPath(directory, name), file.error));
         return 0;
     }
     const plat::DosResult end = plat::dosSeek(file.value, 0, plat::SeekFrom::end);
@@ -139,11 +193,20 @@ int readProblemFile(ProblemSet& set, int disk) {
     char directory[kMaxPathText];
     copyText(directory, set.directory, sizeof set.directory);
     if (!locateFile(directory, set.fileName, disk)) {
+        // The lookup's box has said why a file that is there cannot be read.
+        if (lastOpenFailure() != OpenFailure::kMissing) return 0;
         fatalError("File not found after file requestor2");
     }
-    const plat::DosResult file =
-        plat::dosOpen(joinPath(directory, set.fileName), plat::OpenMode::read);
-    if (!file.ok()) fatalError("File not found after file requestor2");
+    const std::string path = joinPath(directory, set.fileName);
+    const plat::DosResult file = plat::dosOpen(path, plat::OpenMode::read);
+    if (!file.ok()) {
+        // Gone since the check: the program's own end. Still there but unreadable (a drive
+        // that failed, a permission changed): the file's report, and the set stays empty.
+        if (openFailureOf(path, file.error) == OpenFailure::kMissing)
+            fatalError("File not found after file requestor2");
+        reportProblemFile(set.fileName, openFailure(path, file.error));
+        return 0;
+    }
     // One byte more than the image, so that a file that grew since the check shows.
     uint8_t bytes[kProblemFileSize + 1];
     const plat::DosResult got = plat::dosRead(file.value, bytes);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "problems/problem_file.h"
 #include "toolkit/resources/resources.h"
@@ -28,12 +29,16 @@ extern int16_t currentProblem;
 bool builtInProblemFileName(int subject, int level, char (&out)[kMaxProblemNameChars + 1]);
 
 // Loads the set of ShellState's subject and level (or the custom file of "Your Data") into
-// activeProblems, which is emptied first and stays empty on any failure. 1 loaded, 0 not.
+// activeProblems, which is emptied first and stays empty on any failure. A set with a problem
+// that breaks the rule of problem_rules.h is refused whole, naming the file and the problem's
+// number. A teacher's own file that fails is reported with the advice to choose another; on a
+// hard-disk installation it is not looked up (no "Please reinstall" box). 1 loaded, 0 not.
 int loadProblemSet();
-// The same without the boxes that name a file that is missing, the wrong size or damaged; on a
-// hard-disk or network installation a file that is not where it was saved is not looked for on
-// other drives either. A floppy installation still asks for its disk.
-int loadProblemSetQuietly();
+// The same without its message boxes: on failure `reason` holds the second line the box would
+// have shown ("can't be located.", ...). On a hard-disk or network installation a file that is
+// not where it was saved is not looked for on other drives either; a floppy installation still
+// asks for its disk.
+int loadProblemSetQuietly(std::string& reason);
 
 // 1 when directory joined with name opens and is exactly kProblemFileSize bytes long; else 0
 // after a message box at (45, 50) naming the file.

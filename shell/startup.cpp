@@ -77,12 +77,27 @@ void reportState(plat::TraceEvent& line) {
         .num("undoRequested", s.undoRequested);
 }
 
+// The set of the saved choice; a teacher's own file that no longer loads is not a reason to
+// keep the class out: Addition at the same level is used instead, after a box naming the file.
+// The saved defaults stay as they are until the next save.
+bool loadSetOrAddition() {
+    std::string reason;
+    if (shellState.subject != kCustomSubject) return loadProblemSet() != 0;
+    if (loadProblemSetQuietly(reason)) return true;
+    const std::string file = std::string("The file \"") + shellState.customDataFile + "\"";
+    const char* lines[] = {file.c_str(), reason.c_str(), "Addition is used instead."};
+    const uint16_t aligns[] = {wiz_align::kCentre, wiz_align::kCentre, wiz_align::kCentre};
+    showMessageBox(45, 50, lines, aligns, 3, nullptr, "OK", 0, nullptr);
+    shellState.subject = 1;
+    return loadProblemSet() != 0;
+}
+
 // The editor answers 1 when the user chose Quit there; the main bar and the set come back after
 // it, and a set that no longer loads ends the program.
 void runEditorActivity() {
     shellState.quitRequested = static_cast<int16_t>(runProblemEditor(shellState.customDataDir));
     tkSelectMenuBar(2);
-    if (!loadProblemSet()) shellState.quitRequested = 1;
+    if (!loadSetOrAddition()) shellState.quitRequested = 1;
 }
 
 void runViewerActivity() {
@@ -99,31 +114,16 @@ void runActivity(int16_t activity) {
     if (activityBuilt(activity)) kActivities[activity]();
 }
 
-// A saved "Your Data" file that no longer loads (gone, unreadable or refused) must not end every
-// start: Addition at the saved level is drilled instead, and a box names the file. The saved
-// defaults keep naming it until the next save.
-bool loadStartingSet() {
-    if (shellState.subject != kCustomSubject) return loadProblemSet();
-    if (loadProblemSetQuietly()) return true;
-    const std::string named = std::string("The file \"") + shellState.customDataFile + "\"";
-    shellState.subject = 1;
-    if (!loadProblemSet()) return false;
-    static const char* const kReason = "could not be loaded.";
-    static const char* const kInstead = "Addition is used instead.";
-    const char* lines[] = {named.c_str(), kReason, kInstead};
-    static const uint16_t aligns[] = {wiz_align::kCentre, wiz_align::kCentre, wiz_align::kCentre};
-    showMessageBox(45, 50, lines, aligns, 3, nullptr, "OK", 0, nullptr);
-    return true;
-}
+[[noreturn]] void endFailedStart();
 
-// Start-up steps 16 to 21; false when one of them fails and the main loop is skipped.
+// Start-up steps 16 to 21; false when the pupil left at the name prompt and the main loop is
+// skipped. A file that cannot be loaded ends the program as a failure.
 bool startSession() {
     showStartupNotices();
     if (!runIntro()) return false;
     loadNumberFont();
     setMessageBoxFlags(0x67);
-    if (!loadDefaults()) return false;
-    if (!loadStartingSet()) return false;
+    if (!loadDefaults() || !loadSetOrAddition()) endFailedStart();
     initRecordFiles(shellState.recordDir, shellState.recordFile);
     takeRecordCopies();
     return true;
@@ -161,6 +161,18 @@ void initProgram() {
     shellState.level = 1;
     shellState.fmPresent = initSound();
 }
+
+// Start-up could not load the defaults or a set: the user has seen the box that says which
+// file; the end is a failure (status 1, standard error, the `fatal` line), never a quiet 0.
+namespace {
+[[noreturn]] void endFailedStart() {
+    const char* message = "Start-up ended: a file the program needs could not be loaded.";
+    plat::writeStdout(std::string(message) + "\n");
+    plat::writeStderr(std::string("quorbix: ") + message + "\n");
+    plat::TraceEvent("fatal").str("message", message).emit();
+    plat::exitProgram(1);
+}
+}  // namespace
 
 void runProgram() {
     plat::setStateReporter(reportState);

@@ -160,7 +160,9 @@ TEST_F(ArcadePlay, SetsWithoutPlayableProblemsAreRefused) {
     };
     const Case cases[] = {
         {{}, "This problem file has no problems."},
-        {{"[1] + 1 = 2", "[4] - 2 = 2"}, "The answers of this problem file cannot be played."},
+        // Well-formed, but a "." or "%" alone has no other labels to be told from.
+        {{"[1] + 1 = 2 [.]", "[4] - 2 = 2 [%]"},
+         "The answers of this problem file cannot be played."},
     };
     for (const Case& c : cases) {
         useProblems(c.lines);

@@ -221,7 +221,7 @@ TEST_F(DrillRound, AnEmptySetIsRefused) {
 }
 
 TEST_F(DrillRound, ADamagedBackgroundSaysWhyTheActivityCannotStart) {
-    useProblems({"1 + 2 = {3}"});
+    useProblems({"[1] + 2 = {3}"});
     game_.write("ega/platform.pak", std::vector<uint8_t>(400, 0xFF));
     EXPECT_EQ(play("wait 10\nkey Enter\nwait 10\nkey Enter\nwait 10\n"), 0);
     EXPECT_TRUE(traceHas("msgbox", "This activity can't start:\",\"The picture \\\"platform.pak"));

@@ -42,17 +42,28 @@ TEST_F(EditorFiles, SaveWorksOnlyOnceTheFileHasAName) {
     EXPECT_EQ(game_.read("FIRST.DAT").size(), kProblemFileSize);
 }
 
+// Opening a file shows its first bad problem, with the box that names it.
+TEST_F(EditorFiles, OpeningAFileWithAnInvalidProblemShowsIt) {
+    game_.write("THIRD.DAT",
+                bytesOf(fileOf({"[1] + 1 = {2}", "[2] + 2 = {4}", "3 + 3 = {6}", "4 + 4 = 8"})));
+    EXPECT_EQ(runEditor(open("THIRD.DAT") + "wait 4\nkey Enter\nwait 4\nkey Ctrl+Q\nwait 4\n"), 0);
+    EXPECT_TRUE(traceHas("msgbox", "Problem number 3 is invalid."));
+    EXPECT_EQ(editorState.index, 2);
+    EXPECT_FALSE(editorState.changed);
+}
+
+// Save as and Save refuse a file with a bad problem, naming it (as opening it did).
 TEST_F(EditorFiles, AnInvalidProblemStopsTheSaveAndIsNamed) {
     game_.write("THIRD.DAT",
                 bytesOf(fileOf({"[1] + 1 = {2}", "[2] + 2 = {4}", "3 + 3 = {6}", "4 + 4 = 8"})));
-    EXPECT_EQ(runEditor(open("THIRD.DAT") +
+    EXPECT_EQ(runEditor(open("THIRD.DAT") + "wait 4\nkey Enter\nwait 4\n" +
                         "key Ctrl+A\nwait 4\nkey Enter\nwait 4\n"
                         "key Ctrl+S\nwait 4\nkey Enter\nwait 4\nkey Ctrl+Q\nwait 4\n"),
               0);
     EXPECT_EQ(countOf("msgbox",
                       "\"x\":25,\"y\":50,\"lines\":[\"Problem number 3 is invalid.  "
                       "This must\",\"be corrected before the file can be saved.\"]"),
-              2);
+              3);
     EXPECT_FALSE(traceHas("file-request", "Save file."));
     EXPECT_TRUE(events("file-write").empty());
 }
@@ -141,7 +152,7 @@ TEST_F(EditorFiles, ADamagedFileOfTheRightSizeOpensViewsAndPrintsWithoutHarm) {
     for (uint8_t& b : junk) b = static_cast<uint8_t>(random());
     junk[0] = 250;  // far more problems than a file holds
     game_.write("JUNK.DAT", junk);
-    std::string script = open("JUNK.DAT");
+    std::string script = open("JUNK.DAT") + "wait 4\nkey Enter\nwait 4\n";  // problem 1 is bad
     script += "click 299 60\nwait 2\n";  // a page down the file, unchecked
     // F2, then Down past New, Open, Save and Save as to View File.
     script += "key F2\nkey Down\nkey Down\nkey Down\nkey Down\nkey Down\nkey Enter\nwait 4\n";

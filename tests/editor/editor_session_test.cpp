@@ -85,6 +85,7 @@ TEST_F(EditorSession, MovingChecksTheProblemLeft) {
     game_.write("BAD.DAT", bytesOf(f));
     const std::string pageDown = "click 299 85\nwait 2\n";
     std::string script = "wait 2\nkey Ctrl+O\nwait 8\n" + requesterName("BAD.DAT");
+    script += "wait 3\nkey Enter\nwait 3\n";  // the box naming problem 1, which it shows
     script += "key Down\nwait 3\nkey Enter\nwait 2\n" + pageDown;
     script += "key Down\nwait 3\nkey Enter\nwait 2\n" + pageDown;
     script += "key Down\nwait 3\nkey Enter\nwait 2\n" + pageDown;
@@ -94,10 +95,11 @@ TEST_F(EditorSession, MovingChecksTheProblemLeft) {
     EXPECT_EQ(runEditor(script, [&](int r) { result = r; }), 0);
     EXPECT_EQ(result, 1);
     const auto boxes = events("msgbox");
-    ASSERT_EQ(boxes.size(), 3u);
-    EXPECT_NE(boxes[0].find("Please insert spaces"), std::string::npos);
-    EXPECT_NE(boxes[1].find("Your problem is incomplete."), std::string::npos);
-    EXPECT_NE(boxes[2].find("[\"You must reassign the directions to\","
+    ASSERT_EQ(boxes.size(), 4u);
+    EXPECT_NE(boxes[0].find("Problem number 1 is invalid."), std::string::npos);
+    EXPECT_NE(boxes[1].find("Please insert spaces"), std::string::npos);
+    EXPECT_NE(boxes[2].find("Your problem is incomplete."), std::string::npos);
+    EXPECT_NE(boxes[3].find("[\"You must reassign the directions to\","
                             "\"your problem by pressing <Enter>.\"]"),
               std::string::npos);
     EXPECT_EQ(editorState.index, 3);

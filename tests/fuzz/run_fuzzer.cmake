@@ -5,9 +5,12 @@ file(MAKE_DIRECTORY ${WORK}/corpus ${WORK}/artifacts)
 file(GLOB seeds ${CORPUS}/*)
 file(COPY ${seeds} DESTINATION ${WORK}/corpus)
 execute_process(
-  COMMAND ${FUZZER} -max_total_time=${SECONDS} -rss_limit_mb=2048
+  COMMAND ${CMAKE_COMMAND} -E env QUORBIX_FUZZ_DRIVE=${WORK}/drive
+          ${FUZZER} -max_total_time=${SECONDS} -rss_limit_mb=2048
           -artifact_prefix=${WORK}/artifacts/ ${WORK}/corpus
   RESULT_VARIABLE result)
+# The scratch drive of the file-reading targets goes with the run.
+file(REMOVE_RECURSE ${WORK}/drive)
 if(NOT result EQUAL 0)
   message(FATAL_ERROR "${FUZZER} failed (${result}); see ${WORK}/artifacts")
 endif()

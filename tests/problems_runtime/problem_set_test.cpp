@@ -1,7 +1,9 @@
 // Loading, checking and writing problem sets on a scratch drive.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
+#include <functional>
 
 #include "tests/problems_runtime/runtime_fixture.h"
 
@@ -9,12 +11,16 @@ using namespace runtime_test;
 
 namespace {
 
-std::vector<uint8_t> imageBytes(uint8_t count, uint8_t padding, uint8_t firstGlyph = 2) {
+// `count` well-formed problems "D + [1] = {2}", D being firstDigit (the first glyph of each).
+std::vector<uint8_t> imageBytes(uint8_t count, uint8_t padding, uint8_t firstDigit = 2) {
     ProblemFile file = newProblemFile();
     file.count = count;
-    file.texts[0][0] = firstGlyph;
-    file.rocketDirection[0] = 1;
-    file.trashDirection[0] = 2;
+    const ProblemLine line = lineOf(std::to_string(firstDigit) + " + [1] = {2}");
+    for (int i = 0; i < std::min<int>(count, kProblemSlots); ++i) {
+        std::copy(line.begin(), line.end(), file.texts[i].begin());
+        file.rocketDirection[i] = 1;
+        file.trashDirection[i] = 2;
+    }
     file.padding = padding;
     const ProblemFileBytes bytes = encodeProblemFile(file);
     return {bytes.begin(), bytes.end()};
@@ -120,9 +126,9 @@ TEST_F(ProblemSetFileTest, CheckNamesTheBareFileInBothMessages) {
     });
     const auto boxes = messageBoxes();
     ASSERT_EQ(boxes.size(), 2u);
-    EXPECT_NE(boxes[0].find(R"(["The file \"Gone.dat\"","can't be located."])"), std::string::npos)
+    EXPECT_NE(boxes[0].find(R"(["The file \"Gone.dat\"","can't be located.","Please choose another file."])"), std::string::npos)
         << boxes[0];
-    EXPECT_NE(boxes[1].find(R"(["The file \"short.dat\"","could not be opened."])"),
+    EXPECT_NE(boxes[1].find(R"(["The file \"short.dat\"","could not be opened.","Please choose another file."])"),
               std::string::npos)
         << boxes[1];
 }
@@ -143,6 +149,141 @@ TEST_F(ProblemSetFileTest, YourDataLoadsTheCustomFile) {
         EXPECT_TRUE(isEmptySet(activeProblems.image));
     });
     EXPECT_TRUE(messageBoxes().empty());
+}
+
+// A set is checked by its content: one malformed problem refuses the whole set, naming the file
+// and the first bad problem; a built-in file gets no advice, a teacher's own one is told to
+// choose another.
+TEST_F(ProblemSetFileTest, ASetWithAMalformedProblemIsRefusedWhole) {
+    std::vector<uint8_t> thirdBad = imageBytes(5, 0);
+    thirdBad[kTextsOffset + 2 * kProblemTextSize] = kGlyphEquals;  // "= + [1] = {2}"
+    struct Case {
+        const char* path;
+        std::vector<uint8_t> bytes;
+        int subject;
+        const char* box;
+    };
+    const Case cases[] = {
+        {"data/Add1.dat", thirdBad, 1,
+         R"(["The file \"Add1.dat\"","has an invalid problem (number 3)."])"},
+        {"data/Add1.dat", std::vector<uint8_t>(kProblemFileSize, 0xFF), 1,
+         R"(["The file \"Add1.dat\"","has an invalid problem (number 1)."])"},
+        {"mine/quiz.dat", thirdBad, kCustomSubject,
+         R"(["The file \"QUIZ.DAT\"","has an invalid problem (number 3).",)"
+         R"("Please choose another file."])"},
+    };
+    for (const Case& c : cases) {
+        drive.write(c.path, c.bytes);
+        later("key Enter\n");
+        run([&] {
+            selectSubject(c.subject, 1);
+            std::strcpy(shellState.customDataDir, "C:\\MINE");
+            std::strcpy(shellState.customDataFile, "QUIZ.DAT");
+            EXPECT_EQ(loadProblemSet(), 0);
+            EXPECT_TRUE(isEmptySet(activeProblems.image));
+        });
+        ASSERT_FALSE(messageBoxes().empty()) << c.path;
+        EXPECT_NE(messageBoxes().back().find(c.box), std::string::npos) << messageBoxes().back();
+    }
+}
+
+// A teacher's own file on a hard disk that is gone or is a folder: the box names it and asks
+// for another file; nothing says "Please reinstall the program.".
+TEST_F(ProblemSetFileTest, YourDataThatIsGoneOrAFolderIsReportedByName) {
+    std::filesystem::create_directories(drive.root / "mine" / "FOLDER.DAT");
+    later("key Enter\nwait 3\nkey Enter\n");
+    run([] {
+        selectSubject(kCustomSubject, 1);
+        std::strcpy(shellState.customDataDir, "C:\\MINE");
+        std::strcpy(shellState.customDataFile, "GONE.DAT");
+        EXPECT_EQ(loadProblemSet(), 0);
+        std::strcpy(shellState.customDataFile, "FOLDER.DAT");
+        EXPECT_EQ(loadProblemSet(), 0);
+    });
+    const auto boxes = messageBoxes();
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_NE(boxes[0].find(R"(["The file \"GONE.DAT\"","can't be located.","Please choose)"),
+              std::string::npos)
+        << boxes[0];
+    EXPECT_NE(boxes[1].find(R"("is a folder, not a problem file.")"), std::string::npos) << boxes[1];
+    for (const auto& box : boxes) EXPECT_EQ(box.find("reinstall"), std::string::npos) << box;
+}
+
+// Runs `body` in a child process as an ordinary user (CI runs as root, whom no permission
+// stops); the child's exit status is what `body` answers, 0 for success.
+void asOrdinaryUser(const std::function<int()>& body) {
+    EXPECT_EXIT(
+        {
+            if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) std::_Exit(3);
+            std::_Exit(body());
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+bool boxSays(const std::vector<std::string>& boxes, const std::string& text) {
+    for (const auto& box : boxes) {
+        if (box.find(text) != std::string::npos) return true;
+    }
+    std::fprintf(stderr, "no box says %s\n", text.c_str());
+    for (const auto& box : boxes) std::fprintf(stderr, "  %s\n", box.c_str());
+    return false;
+}
+
+// A file the user may not read is reported as unreadable: neither as missing nor as a
+// write-protected disk. The program's own file keeps "Please reinstall the program.".
+TEST_F(ProblemSetFileTest, AFileThatCannotBeReadIsReportedAsUnreadable) {
+    drive.write("mine/locked.dat", imageBytes(3, 0));
+    drive.write("data/Add1.dat", imageBytes(3, 0));
+    std::filesystem::permissions(drive.root / "mine/locked.dat", std::filesystem::perms::none);
+    std::filesystem::permissions(drive.root / "data/Add1.dat", std::filesystem::perms::none);
+    later("key Enter\nwait 3\nkey Enter\nwait 3\nkey Enter\n");
+    asOrdinaryUser([&] {
+        int loaded = 1;
+        run([&] {
+            selectSubject(kCustomSubject, 1);
+            std::strcpy(shellState.customDataDir, "C:\\MINE");
+            std::strcpy(shellState.customDataFile, "LOCKED.DAT");
+            loaded = loadProblemSet();
+            selectSubject(1, 1);
+            loaded += loadProblemSet();
+        });
+        const auto boxes = messageBoxes();
+        const bool right =
+            loaded == 0 &&
+            boxSays(boxes, R"(["The file \"LOCKED.DAT\"","can't be read (permission denied).",)"
+                           R"("Please choose another file."])") &&
+            boxSays(boxes, R"(["A file can't be read (permission denied).","path = C:data\\",)"
+                           R"("file = Add1.dat","Please reinstall the program."])");
+        for (const auto& box : boxes) {
+            if (box.find("write-protected") != std::string::npos) return 2;
+        }
+        return right ? 0 : 1;
+    });
+}
+
+// A drive that fails after the check found the file is no vanished file: the set is refused
+// with a box saying the file cannot be read, and the program goes on (no "File not found after file requestor2").
+TEST_F(ProblemSetFileTest, ADriveThatFailsAfterTheCheckRefusesTheSetWithoutAFatalEnd) {
+    drive.write("data/Add1.dat", imageBytes(3, 0));
+    later("key Enter\n");
+    int opens = 0;
+    plat::setDosFaultHook([&](std::string_view call) {
+        return call == "open" && ++opens == 3 ? plat::dos_error::kNotReady : 0;
+    });
+    int loaded = 1;
+    const int status = run([&] {
+        selectSubject(1, 1);
+        loaded = loadProblemSet();
+    });
+    plat::setDosFaultHook(nullptr);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(loaded, 0);
+    EXPECT_TRUE(fatalMessages().empty());
+    ASSERT_FALSE(messageBoxes().empty());
+    // The lookup finds the file again and is the one to say it cannot be read.
+    EXPECT_NE(messageBoxes().back().find(R"(["A file can't be read.","path = C:data\\",)"),
+              std::string::npos)
+        << messageBoxes().back();
 }
 
 TEST_F(ProblemSetFileTest, ThePaddingByteSurvivesAReadAndAWrite) {

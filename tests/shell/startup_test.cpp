@@ -7,6 +7,7 @@
 
 #include "platform/runner.h"
 #include "shell/shell_state.h"
+#include "tests/support/game_copy.h"
 
 namespace fs = std::filesystem;
 
@@ -14,14 +15,8 @@ namespace {
 
 // A fresh drive C: for one test.
 struct GameFolder {
-    fs::path root;
-    GameFolder() {
-        root = fs::temp_directory_path() /
-               ("quorbix-startup-" + std::to_string(::getpid()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(root);
-        fs::create_directories(root);
-    }
+    // Named after the test with its parameter (a '/' would make a nested folder, left behind).
+    fs::path root = test_support::makeScratchFolder("quorbix-startup");
     ~GameFolder() { fs::remove_all(root); }
     void write(const std::string& name, const std::string& bytes) const {
         std::ofstream(root / name, std::ios::binary) << bytes;

@@ -282,10 +282,10 @@ TEST_P(SavedCustomFile, ThatCannotBeLoadedMeansAdditionAtTheSavedLevel) {
     EXPECT_EQ(run(startToMainScreen(true), runProgram), 0);
     const std::vector<std::string> boxes = events("msgbox");
     ASSERT_FALSE(boxes.empty());
-    EXPECT_NE(boxes[0].find(R"("lines":["The file \"MYSET.DAT\"","could not be loaded.",)"
-                            R"("Addition is used instead."])"),
-              std::string::npos)
+    // The second line says why (missing, too short, ...).
+    EXPECT_NE(boxes[0].find(R"("lines":["The file \"MYSET.DAT\"",)"), std::string::npos)
         << boxes[0];
+    EXPECT_NE(boxes[0].find(R"(,"Addition is used instead."])"), std::string::npos) << boxes[0];
     EXPECT_FALSE(traceHas("msgbox", "reinstall"));
     EXPECT_TRUE(traceHas("state", R"("subject":1,"level":4,)"));
     EXPECT_TRUE(traceHas("picture", "Main.pak"));
@@ -317,6 +317,50 @@ TEST_F(Defaults, AStartWithoutTheFileOnAHardDiskReachesTheMainScreen) {
     EXPECT_TRUE(traceHas("picture", "Main.pak"));
     EXPECT_EQ(events("msgbox").size(), 1u);  // the quit question only
     EXPECT_FALSE(game_.exists("defaults.lst"));
+}
+
+}  // namespace
+}  // namespace shell_test
+
+namespace shell_test {
+namespace {
+
+// A saved "Your Data" file that no longer loads keeps nobody out: a box names it and says
+// Addition is used instead, at the saved level; the saved defaults stay as they were.
+TEST_F(Defaults, ASavedYourDataFileThatIsGoneGivesAdditionAtStartUp) {
+    DefaultsRecord r{};
+    r.subject = kCustomSubject;
+    r.level = 3;
+    r.format = 3;
+    r.soundOn = 1;
+    setDefaultsText(r.customDataDir, "C:\\MINE");
+    setDefaultsText(r.customDataFile, "GONE.DAT");
+    setDefaultsText(r.defaultsSpare, "*");
+    game_.write("defaults.lst", record(r));
+    const std::vector<uint8_t> saved = game_.read("defaults.lst");
+    run("wait 3\ntype \"Ada\"\nkey Enter\nwait 3\nkey Enter\nwait 200\nkey Enter\nwait 30\nstate\n",
+        runProgram);
+    EXPECT_TRUE(traceHas("msgbox", R"(["The file \"GONE.DAT\"","can't be located.",)"
+                                   R"("Addition is used instead."])"));
+    EXPECT_TRUE(traceHas("state", R"("subject":1,"level":3)"));
+    EXPECT_TRUE(traceHas("picture", "Main.pak"));
+    EXPECT_EQ(game_.read("defaults.lst"), saved);
+}
+
+// A set that cannot be loaded at start-up (the program's own file gone) ends the program
+// after the box that names it as a failure: status 1, standard error, the `fatal` line.
+TEST_F(Defaults, AStartThatCannotLoadItsSetEndsWithStatusOne) {
+    game_.remove("data/Add1.dat");
+    ::testing::internal::CaptureStderr();
+    const int status = run(
+        "wait 3\ntype \"Ada\"\nkey Enter\nwait 3\nkey Enter\nwait 200\nkey Enter\nwait 20\n",
+        runProgram);
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(status, 1);
+    EXPECT_TRUE(traceHas("msgbox", R"(["A file is missing.","path = C:data\\","file = Add1.dat")"));
+    EXPECT_TRUE(traceHas("fatal", "Start-up ended: a file the program needs could not be loaded."));
+    EXPECT_NE(err.find("quorbix: Start-up ended"), std::string::npos) << err;
+    EXPECT_FALSE(traceHas("picture", "Main.pak"));
 }
 
 }  // namespace

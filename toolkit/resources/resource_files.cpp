@@ -22,6 +22,23 @@ const char* const kDiskPrompts[kLogicalDisks] = {
     "Please insert the custom data disk.",
 };
 
+OpenFailure lastFailure = OpenFailure::kMissing;
+
+// The first line of the box of a hard-disk installation: what is wrong with the file.
+const char* failureLine(OpenFailure failure) {
+    switch (failure) {
+        case OpenFailure::kFolder:
+            return "A file's name is taken by a folder.";
+        case OpenFailure::kDenied:
+            return "A file can't be read (permission denied).";
+        case OpenFailure::kUnreadable:
+            return "A file can't be read.";
+        case OpenFailure::kMissing:
+            break;
+    }
+    return "A file is missing.";
+}
+
 bool floppyInstallation() {
     return !shellState.networkInstall && !shellState.hardDiskInstall;
 }
@@ -78,11 +95,31 @@ void initDriveTable() {
     if (plat::biosEquipmentWord() & 0xC0) floppyList[1] = 'B';
 }
 
+OpenFailure openFailureOf(std::string_view path, int dosError) {
+    if (dosError == plat::dos_error::kFileNotFound || dosError == plat::dos_error::kPathNotFound)
+        return OpenFailure::kMissing;
+    plat::DosFindState search;
+    plat::DosFindData found;
+    if (!plat::dosFindFirst(path, plat::attr::kDirectory, search, found).ok())
+        return OpenFailure::kMissing;
+    if (found.attributes & plat::attr::kDirectory) return OpenFailure::kFolder;
+    return dosError == plat::dos_error::kAccessDenied ? OpenFailure::kDenied
+                                                      : OpenFailure::kUnreadable;
+}
+
 int tryOpen(const char* dir, const char* name) {
-    const plat::DosResult file = plat::dosOpen(joinPath(dir, name), plat::OpenMode::read);
-    if (!file.ok()) return 0;
+    const std::string path = joinPath(dir, name);
+    const plat::DosResult file = plat::dosOpen(path, plat::OpenMode::read);
+    if (!file.ok()) {
+        lastFailure = openFailureOf(path, file.error);
+        return 0;
+    }
     plat::dosClose(file.value);
     return 1;
+}
+
+OpenFailure lastOpenFailure() {
+    return lastFailure;
 }
 
 int searchFloppies(char* path, const char* name) {
@@ -102,7 +139,7 @@ int promptForDisk(int disk, const char* path, const char* name) {
         const std::string pathLine = std::string("path = ") + path;
         const std::string fileLine = std::string("file = ") + name;
         resourceMessageBox(60, 60,
-                           {"A file is missing.", pathLine.c_str(), fileLine.c_str(),
+                           {failureLine(lastFailure), pathLine.c_str(), fileLine.c_str(),
                             "Please reinstall the program."},
                            nullptr, "OK", false);
         return 1;

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/platform.h"
@@ -62,9 +63,15 @@ extern int16_t searchOk;
 // the installation markers are known).
 void initDriveTable();
 
+// Why a file could not be opened for reading, from the DOS error and what is at the path.
+enum class OpenFailure { kMissing, kFolder, kDenied, kUnreadable };
+OpenFailure openFailureOf(std::string_view path, int dosError);
+
 // 1 when dir joined with name opens read-only (the file is closed again), else 0. A dir shorter
 // than 3 characters ("A:", "") is simply followed by the name; a longer one gets a backslash.
 int tryOpen(const char* dir, const char* name);
+// Why the last tryOpen that failed did.
+OpenFailure lastOpenFailure();
 // Tries each floppy of the list, writing its letter into path[0]; 1 at the first that has the
 // file. Answers 0 (and leaves path as it was) when none has it.
 int searchFloppies(char* path, const char* name);
