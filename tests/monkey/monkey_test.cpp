@@ -3,8 +3,8 @@
 // the editor and record keeping. A run may end any way the program can end (quit, a fatal end,
 // the script's end) but never by a crash, a hang or a sanitizer report, and it never leaves a
 // file damaged: every record file is whole records under a count of them (or one less after a
-// fault between a record and its count), every problem file 722 bytes, "defaults.lst" 177, and
-// no copy of a save is left. QUORBIX_MONKEY_TRACE=1 prints the trace of a run (to replay one).
+// fault between a record and its count), every problem file 722 bytes, "defaults.lst" 177,
+// "score.lst" 130, and no copy of a save is left. QUORBIX_MONKEY_TRACE=1 prints the trace of a run (to replay one).
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "arcade/score_file.h"
 #include "platform/platform.h"
 #include "platform/runner.h"
 #include "results/records.h"
@@ -71,7 +72,8 @@ std::string monkeyScript(std::mt19937& random) {
 }
 
 // Record keeping on into C:\CLASS.REC (which holds two records), a teacher's own file under
-// C:\MINE, and the game's problem sets.
+// C:\MINE, the game's problem sets, and a hall of fame of zero scores, so that every arcade
+// game the monkey finishes saves "score.lst".
 void prepareGame(const fs::path& root) {
     std::ifstream in(root / "defaults.lst", std::ios::binary);
     std::vector<char> defaults{std::istreambuf_iterator<char>(in), {}};
@@ -94,6 +96,11 @@ void prepareGame(const fs::path& root) {
     setRecordText(record.studentName, "Ben");
     const RecordBytes bytes = encodeRecord(record);
     for (int i = 0; i < 2; ++i) rec.write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    HallOfFame lowScores = defaultHallOfFame();
+    for (HallOfFameEntry& entry : lowScores.entries) entry.score = 0;
+    const HallOfFameBytes list = encodeHallOfFame(lowScores);
+    std::ofstream(root / "score.lst", std::ios::binary)
+        .write(reinterpret_cast<const char*>(list.data()), list.size());
 }
 
 std::vector<uint8_t> readBytes(const fs::path& path) {
@@ -113,6 +120,8 @@ std::string damage(const fs::path& path) {
     const std::vector<uint8_t> bytes = readBytes(path);
     if (ext == ".DAT" && bytes.size() != 722) return "a problem file of " + std::to_string(bytes.size());
     if (name == "DEFAULTS.LST" && bytes.size() != 177) return "defaults of " + std::to_string(bytes.size());
+    if (name == "SCORE.LST" && bytes.size() != kHallOfFameFileSize)
+        return "a hall of fame of " + std::to_string(bytes.size());
     if (ext == ".$$$" || ext == ".$$%") return "a save's copy left behind";
     if (ext != ".REC") return {};
     const RecordFileImage image = decodeRecordFile(bytes);

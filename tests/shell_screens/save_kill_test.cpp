@@ -1,10 +1,11 @@
 // The program killed at each DOS call of every save in turn (an editor save, a defaults save,
-// a record append): the file is the old or the new one, never empty or a mix; a record file
-// keeps its whole records under a count no larger than they are.
+// a record append, the arcade's hall of fame): the file is the old or the new one, never empty
+// or a mix; a record file keeps its whole records under a count no larger than they are.
 #include <csignal>
 #include <cstring>
 #include <functional>
 
+#include "arcade/hall_of_fame.h"
 #include "problems/problem_set.h"
 #include "results/records.h"
 #include "shell/defaults.h"
@@ -131,6 +132,35 @@ TEST_F(SaveKill, ARecordAppendKeepsTheWholeRecordsUnderTheirCount) {
             if (finished) {
                 EXPECT_EQ(image.info.headerCount, 3);
                 EXPECT_EQ(now.size(), kRecordHeaderSize + 3 * kRecordSize);
+            }
+        });
+}
+
+TEST_F(SaveKill, AHallOfFameSaveLeavesTheOldOrTheNewList) {
+    HallOfFame old = defaultHallOfFame();
+    setHallOfFameName(old.entries[0], "Old");
+    const HallOfFameBytes oldBytes = encodeHallOfFame(old);
+    const std::vector<uint8_t> before(oldBytes.begin(), oldBytes.end());
+    HallOfFame updated = old;
+    for (int j = kHallOfFameEntries - 1; j > 0; --j) updated.entries[j] = updated.entries[j - 1];
+    updated.entries[0].score = 200000;
+    setHallOfFameName(updated.entries[0], "Zoe");
+    const HallOfFameBytes newBytes = encodeHallOfFame(updated);
+    const std::vector<uint8_t> after(newBytes.begin(), newBytes.end());
+    killAtEveryCall(
+        "", [] {
+            std::strcpy(shellState.studentName, "Zoe");
+            hallOfFame = defaultHallOfFame();
+            ASSERT_EQ(loadHallOfFame(), 1);
+            enterHallOfFame(200000);
+        },
+        [&] { game_.write("score.lst", before); },
+        [&](bool finished, int killAt) {
+            const std::vector<uint8_t> now = game_.read("score.lst");
+            EXPECT_TRUE(now == before || now == after) << "killed at call " << killAt;
+            if (finished) {
+                EXPECT_EQ(now, after);
+                EXPECT_FALSE(game_.exists("score.$$$"));
             }
         });
 }
