@@ -18,8 +18,9 @@ namespace plat::audio {
 
 namespace {
 
-// 512 samples (about 11 ms) a callback keeps the sound within about 25 ms of the program.
-constexpr int kDeviceSamples = 512;
+// 1,024 samples (about 21 ms) a callback keep the sound within about 45 ms of the program; a
+// smaller block would wake the device thread more often than a waiting program is worth.
+constexpr int kDeviceSamples = 1024;
 
 enum class Output { virtualTime, device, silentClock };
 
@@ -65,6 +66,7 @@ bool openDevice() {
         return false;
     }
     s.output = Output::device;
+    hw::withMachine([](hw::Machine& m) { m.setRealTime(true); });
     SDL_PauseAudioDevice(s.device, 0);
     return true;
 }

@@ -22,6 +22,11 @@ public:
     uint8_t in(uint16_t port);
     void setHandler(InterruptHandler handler) { handler_ = handler; }
     bool fmCard() const { return fmCard_; }
+    // A real-time device plays the sound: a silent FM card need not be run (see OplCard).
+    void setRealTime(bool on) {
+        realTime_ = on;
+        opl_.setSkipSilence(on);
+    }
 
     // Lets n samples of time pass. With `out`, the sound of that time is written there;
     // without, only the timer interrupts and the card's timers run.
@@ -33,11 +38,13 @@ private:
     void runSilently(size_t n);
     void synthesise(int16_t* out, size_t n);
     void flushFm(size_t upTo);
+    size_t skipQuietSamples(size_t k, size_t n);
 
     Pit pit_;
     SpeakerWave speaker_;
     OplCard opl_;
     bool fmCard_ = true;
+    bool realTime_ = false;
     uint8_t port61_ = 0;
     InterruptHandler handler_ = nullptr;
     uint64_t untilInterrupt_ = 65536 * kUnitsPerClock;

@@ -12,11 +12,6 @@ namespace plat::detail {
 // there is no display.
 bool startWindow(const Options& options, std::string& error);
 void stopWindow();
-// Benchmarks: convert the plane and upload it into the window's texture; or that, then draw
-// and show it, changed or not.
-bool uploadPicture();
-void presentNow();
-std::string rendererName();
 
 // Translating SDL's keys into BIOS key words (exposed for tests): the key word of a key press
 // without a printable character (0 when the key gives none), and of a typed character.
