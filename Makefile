@@ -3,7 +3,9 @@
 # apt-get line to run.
 
 DEB_PACKAGES := cmake g++ make pkg-config libsdl2-dev libadplug-dev libpng-dev \
-                libgtest-dev libgmock-dev libbenchmark-dev
+                libgtest-dev libgmock-dev libbenchmark-dev \
+                libcairo2-dev fonts-dejavu-core poppler-utils \
+                desktop-file-utils appstream groff-base dpkg-dev
 FUZZ_PACKAGES := clang libclang-rt-14-dev
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
@@ -11,17 +13,25 @@ BUILD := build
 ASAN_BUILD := build-asan
 FUZZ_BUILD := build-fuzz
 
-.PHONY: play test build deps sanitize fuzz bench clean format
+.PHONY: play test build configure deps package sanitize fuzz bench clean format
 
-play: build
+# Only the program and its game directory: the tests are built by `make test`.
+play: configure
+	cmake --build $(BUILD) -j $(JOBS) --target game
 	cd $(BUILD)/game && ./quorbix $(ARGS)
 
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
-build: deps
+configure: deps
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release
+
+build: configure
 	cmake --build $(BUILD) -j $(JOBS)
+
+# The Debian package, in $(BUILD)/ (quorbix_VERSION_ARCH.deb).
+package: build
+	cd $(BUILD) && cpack -G DEB
 
 # The same suite under AddressSanitizer and UndefinedBehaviorSanitizer.
 sanitize: deps

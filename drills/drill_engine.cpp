@@ -2,6 +2,7 @@
 #include "drills/drill_engine.h"
 
 #include <algorithm>
+#include <string>
 #include <utility>
 
 #include "problems/problems.h"
@@ -103,6 +104,12 @@ void revealAnswer(const Presentation& p, const AnswerEntry& entry) {
 
 void startRoundScreen() {
     if (!showProgramPicture(skin().background, 0)) {
+        // Never a silent refusal: the user learns which file keeps the activity from starting.
+        const std::string file = std::string("The picture \"") + skin().background + "\"";
+        const char* lines[] = {"This activity can't start:", file.c_str(),
+                               "is missing or damaged."};
+        const uint16_t aligns[] = {wiz_align::kCentre, wiz_align::kCentre, wiz_align::kCentre};
+        showMessageBox(60, 60, lines, aligns, 3, nullptr, "OK", 0, nullptr);
         setDrillQuit();
         return;
     }

@@ -9,11 +9,24 @@
 
 #include "platform/dos_internal.h"
 #include "platform/platform_state.h"
+#include "platform/runner.h"
 
 namespace fs = std::filesystem;
 
 namespace plat {
 namespace detail {
+
+namespace {
+DosFaultHook& faultHook() {
+    static DosFaultHook hook;
+    return hook;
+}
+}  // namespace
+
+int injectedFault(std::string_view call) {
+    return faultHook() ? faultHook()(call) : 0;
+}
+
 namespace {
 
 DosHandle* handleFor(int handle) {
@@ -69,10 +82,30 @@ int openFlags(OpenMode mode) {
     return O_RDONLY;
 }
 
-DosResult openResolved(const ResolvedPath& r, OpenMode mode) {
+// The user's own copy of an installed file, made at its first write; the installed file is
+// never written. A user's folder that cannot take it is write-protected to the program.
+bool copyUpOrRetry(ResolvedPath& r, int& tries) {
+    const fs::path copy = r.hostDir / r.lowerHost.filename();
+    while (!makeUpperFolder(r) || !copyFromLower(r.lowerHost, copy)) {
+        if (!askRetry(dos_error::kWriteProtected, false, tries)) return false;
+    }
+    r.host = copy;
+    r.fromLower = false;
+    return true;
+}
+
+// A name the user gives up in the per-user folder: the installed file of that name, if any,
+// stays hidden. False when the hidden list could not be saved.
+bool hideInstalled(const ResolvedPath& r) {
+    return !layeredDrive(r.drive) || r.lowerHost.empty() || setHiddenInLower(r.dosKey, true);
+}
+
+DosResult openResolved(ResolvedPath& r, OpenMode mode) {
     if (r.lastComponent.empty() || r.isDirectory) return {0, dos_error::kAccessDenied};
     if (!r.exists) return {0, dos_error::kFileNotFound};
     int tries = 0;
+    if (mode != OpenMode::read && r.fromLower && !copyUpOrRetry(r, tries))
+        return {0, dos_error::kAccessDenied};
     if (mode != OpenMode::read && !writableOrRetry(r.host, tries))
         return {0, dos_error::kAccessDenied};
     for (;;) {
@@ -88,6 +121,23 @@ DosResult openResolved(const ResolvedPath& r, OpenMode mode) {
 
 }  // namespace
 
+// An installed file renamed is copied under its new name into the per-user folder; the old
+// name is hidden either way when the installed data has it.
+DosResult renameInLayers(const ResolvedPath& a, const ResolvedPath& b) {
+    if (a.isDirectory && a.fromLower) return {0, dos_error::kAccessDenied};
+    if (!makeUpperFolder(b) || !hostWritable(b.hostDir)) return {0, dos_error::kAccessDenied};
+    std::error_code ec;
+    if (a.fromLower) {
+        if (!copyFromLower(a.lowerHost, b.host)) return {0, dos_error::kAccessDenied};
+    } else {
+        if (!hostWritable(a.hostDir)) return {0, dos_error::kAccessDenied};
+        fs::rename(a.host, b.host, ec);
+        if (ec) return {0, dos_error::kAccessDenied};
+    }
+    setHiddenInLower(b.dosKey, false);
+    return {0, hideInstalled(a) ? 0 : dos_error::kAccessDenied};
+}
+
 void closeDos() {
     for (DosHandle& h : state().dos.handles) {
         if (h.fd >= 0) ::close(h.fd);
@@ -98,7 +148,12 @@ void closeDos() {
 
 }  // namespace detail
 
+void setDosFaultHook(DosFaultHook hook) {
+    detail::faultHook() = std::move(hook);
+}
+
 DosResult dosOpen(std::string_view path, OpenMode mode) {
+    if (const int e = detail::injectedFault("open")) return {0, e};
     if (detail::openHandles() >= detail::kMaxOpenFiles) return {0, dos_error::kTooManyFiles};
     detail::ResolvedPath r;
     if (const int e = detail::resolvePath(path, r)) return {0, e};
@@ -109,6 +164,7 @@ DosResult dosOpen(std::string_view path, OpenMode mode) {
 }
 
 DosResult dosCreate(std::string_view path) {
+    if (const int e = detail::injectedFault("create")) return {0, e};
     if (detail::openHandles() >= detail::kMaxOpenFiles) return {0, dos_error::kTooManyFiles};
     detail::ResolvedPath r;
     if (const int e = detail::resolvePath(path, r)) return {0, e};
@@ -117,19 +173,32 @@ DosResult dosCreate(std::string_view path) {
         return {0, dos_error::kPathNotFound};
     if (r.isDirectory) return {0, dos_error::kAccessDenied};
     int tries = 0;
+    if (r.fromLower) {
+        // A new file of the user's own in place of the installed one.
+        r.host = r.hostDir / r.lowerHost.filename();
+        r.exists = r.fromLower = false;
+    }
+    while (detail::layeredDrive(r.drive) && !detail::makeUpperFolder(r)) {
+        if (!detail::askRetry(dos_error::kWriteProtected, false, tries))
+            return {0, dos_error::kAccessDenied};
+    }
     if (!detail::writableOrRetry(r.exists ? r.host : r.hostDir, tries))
         return {0, dos_error::kAccessDenied};
     for (;;) {
         // A new name never follows a host link.
         const int flags = O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | (r.exists ? 0 : O_NOFOLLOW);
         const int fd = ::open(r.host.c_str(), flags, 0644);
-        if (fd >= 0) return {detail::allocateHandle(fd, OpenMode::write), 0};
+        if (fd >= 0) {
+            if (detail::layeredDrive(r.drive)) detail::setHiddenInLower(r.dosKey, false);
+            return {detail::allocateHandle(fd, OpenMode::write), 0};
+        }
         const int code = detail::writeErrorCode(errno);
         if (!detail::askRetry(code, false, tries)) return {0, dos_error::kAccessDenied};
     }
 }
 
 DosResult dosRead(int handle, std::span<uint8_t> into) {
+    if (const int e = detail::injectedFault("read")) return {0, e};
     detail::DosHandle* h = detail::handleFor(handle);
     if (!h) return {0, dos_error::kInvalidHandle};
     if (h->mode == OpenMode::write) return {0, dos_error::kAccessDenied};
@@ -154,6 +223,7 @@ DosResult dosRead(int handle, std::span<uint8_t> into) {
 }
 
 DosResult dosWrite(int handle, std::span<const uint8_t> bytes) {
+    if (const int e = detail::injectedFault("write")) return {0, e};
     detail::DosHandle* h = detail::handleFor(handle);
     if (!h) return {0, dos_error::kInvalidHandle};
     if (h->mode == OpenMode::read) return {0, dos_error::kAccessDenied};
@@ -182,6 +252,7 @@ DosResult dosWrite(int handle, std::span<const uint8_t> bytes) {
 }
 
 DosResult dosSeek(int handle, int32_t offset, SeekFrom from) {
+    if (const int e = detail::injectedFault("seek")) return {0, e};
     detail::DosHandle* h = detail::handleFor(handle);
     if (!h) return {0, dos_error::kInvalidHandle};
     const int whence = from == SeekFrom::start     ? SEEK_SET
@@ -206,23 +277,30 @@ DosResult dosClose(int handle) {
     if (!h) return {0, dos_error::kInvalidHandle};
     const int fd = h->fd;
     h->fd = -1;
-    return {0, ::close(fd) == 0 ? 0 : dos_error::kWriteFault};
+    const int closed = ::close(fd) == 0 ? 0 : dos_error::kWriteFault;
+    if (const int e = detail::injectedFault("close")) return {0, e};
+    return {0, closed};
 }
 
 DosResult dosDelete(std::string_view path) {
+    if (const int e = detail::injectedFault("delete")) return {0, e};
     detail::ResolvedPath r;
     if (const int e = detail::resolvePath(path, r)) return {0, e};
     if (r.lastComponent.empty() || r.lastComponent.find_first_of("*?") != std::string::npos)
         return {0, dos_error::kFileNotFound};
     if (!r.exists) return {0, dos_error::kFileNotFound};
-    if (r.isDirectory || !detail::hostWritable(r.host) || !detail::hostWritable(r.hostDir))
-        return {0, dos_error::kAccessDenied};
-    std::error_code ec;
-    if (!fs::remove(r.host, ec)) return {0, dos_error::kAccessDenied};
-    return {0, 0};
+    if (r.isDirectory) return {0, dos_error::kAccessDenied};
+    if (!r.fromLower) {
+        if (!detail::hostWritable(r.host) || !detail::hostWritable(r.hostDir))
+            return {0, dos_error::kAccessDenied};
+        std::error_code ec;
+        if (!fs::remove(r.host, ec)) return {0, dos_error::kAccessDenied};
+    }
+    return {0, detail::hideInstalled(r) ? 0 : dos_error::kAccessDenied};
 }
 
 DosResult dosRename(std::string_view from, std::string_view to) {
+    if (const int e = detail::injectedFault("rename")) return {0, e};
     detail::ResolvedPath a, b;
     if (const int e = detail::resolvePath(from, a)) return {0, e};
     if (!a.exists || a.lastComponent.empty()) return {0, dos_error::kFileNotFound};
@@ -232,11 +310,65 @@ DosResult dosRename(std::string_view from, std::string_view to) {
     if (b.lastComponent.empty() || !detail::parseDosComponent(b.lastComponent, false, n))
         return {0, dos_error::kAccessDenied};
     if (b.exists) return {0, dos_error::kAccessDenied};
+    if (detail::layeredDrive(a.drive)) return detail::renameInLayers(a, b);
     if (!detail::hostWritable(a.hostDir) || !detail::hostWritable(b.hostDir))
         return {0, dos_error::kAccessDenied};
     std::error_code ec;
     fs::rename(a.host, b.host, ec);
     return {0, ec ? dos_error::kAccessDenied : 0};
+}
+
+}  // namespace plat
+
+namespace plat {
+
+DosResult dosReplace(std::string_view from, std::string_view to) {
+    if (const int e = detail::injectedFault("replace")) return {0, e};
+    detail::ResolvedPath a, b;
+    if (const int e = detail::resolvePath(from, a)) return {0, e};
+    if (!a.exists || a.lastComponent.empty() || a.isDirectory) return {0, dos_error::kFileNotFound};
+    if (const int e = detail::resolvePath(to, b)) return {0, e};
+    if (a.drive != b.drive) return {0, dos_error::kNotSameDevice};
+    detail::DosName n;
+    if (b.lastComponent.empty() || !detail::parseDosComponent(b.lastComponent, false, n) ||
+        b.isDirectory)
+        return {0, dos_error::kAccessDenied};
+    const bool layered = detail::layeredDrive(b.drive);
+    if (layered) {
+        // An installed file is never written: the new bytes become the user's own copy.
+        if (b.fromLower) {
+            b.host = b.hostDir / b.lowerHost.filename();
+            b.exists = b.fromLower = false;
+        }
+        if (!detail::makeUpperFolder(b)) return {0, dos_error::kAccessDenied};
+    }
+    int tries = 0;
+    if (!detail::writableOrRetry(b.hostDir, tries) ||
+        (b.exists && !detail::writableOrRetry(b.host, tries)))
+        return {0, dos_error::kAccessDenied};
+    if (!detail::hostWritable(a.hostDir)) return {0, dos_error::kAccessDenied};
+    // rename(2) replaces the target atomically; a name differing only in case keeps the
+    // spelling the file already has on the host.
+    if (::rename(a.host.c_str(), b.host.c_str()) != 0) return {0, dos_error::kAccessDenied};
+    if (layered) detail::setHiddenInLower(b.dosKey, false);
+    return {0, 0};
+}
+
+DosResult dosCommitFolder(std::string_view path) {
+    if (const int e = detail::injectedFault("commit-folder")) return {0, e};
+    detail::ResolvedPath r;
+    if (const int e = detail::resolvePath(path, r)) return {0, e};
+    const int fd = ::open(r.hostDir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return {0, dos_error::kAccessDenied};
+    int code = 0;
+    while (::fsync(fd) != 0) {
+        if (errno == EINTR) continue;
+        // Some hosts cannot sync a folder (network folders); the rename itself has happened.
+        if (errno != EINVAL && errno != EROFS) code = dos_error::kWriteFault;
+        break;
+    }
+    ::close(fd);
+    return {0, code};
 }
 
 }  // namespace plat

@@ -52,8 +52,11 @@ DosFindData entryData(const fs::directory_entry& e, const DosName& n) {
     return d;
 }
 
-void collect(const fs::path& dir, const std::string& pattern, uint8_t mask,
-             std::vector<DosFindData>& out) {
+// The matching entries of one host folder. From the installed data (installedKey set: the DOS
+// folder's prefix of the hidden list) the files the user hid are left out, and the others are
+// writable as far as the program can tell (a write makes the user's own copy).
+void collectFolder(const fs::path& dir, const std::string& pattern, uint8_t mask,
+                   const std::string* installedKey, std::vector<DosFindData>& out) {
     std::error_code ec;
     for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
         DosName n;
@@ -62,10 +65,24 @@ void collect(const fs::path& dir, const std::string& pattern, uint8_t mask,
         std::error_code dirEc;
         if (it->is_directory(dirEc) && !(mask & attr::kDirectory)) continue;
         if (!it->is_directory(dirEc) && !it->is_regular_file(dirEc)) continue;
+        if (installedKey && hiddenInLower(*installedKey + n.text())) continue;
         out.push_back(entryData(*it, n));
+        if (installedKey) out.back().attributes &= static_cast<uint8_t>(~attr::kReadOnly);
     }
-    std::sort(out.begin(), out.end(),
-              [](const DosFindData& a, const DosFindData& b) { return a.name < b.name; });
+}
+
+// The user's folder and, beneath it, the installed data list as one folder.
+void collect(const ResolvedPath& r, const std::string& pattern, uint8_t mask,
+             std::vector<DosFindData>& out) {
+    collectFolder(r.hostDir, pattern, mask, nullptr, out);
+    if (layeredDrive(r.drive) && !r.lowerDir.empty()) {
+        std::string key;
+        for (const std::string& d : r.dosDirs) key.append(d).push_back('\\');
+        collectFolder(r.lowerDir, pattern, mask, &key, out);
+    }
+    // Stable: of two entries of one name the user's (listed first) stays.
+    std::stable_sort(out.begin(), out.end(),
+                     [](const DosFindData& a, const DosFindData& b) { return a.name < b.name; });
     // A host folder may hold names that differ only in case: DOS sees one of them.
     out.erase(
         std::unique(out.begin(), out.end(),
@@ -94,7 +111,7 @@ DosResult dosFindFirst(std::string_view pattern, uint8_t attributeMask, DosFindS
             if (detail::matches(fcb, form)) state.matches.push_back({n.base, attr::kDirectory, 0});
         }
     }
-    detail::collect(r.hostDir, fcb, attributeMask, state.matches);
+    detail::collect(r, fcb, attributeMask, state.matches);
     return dosFindNext(state, out);
 }
 

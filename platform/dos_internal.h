@@ -35,6 +35,13 @@ struct ResolvedPath {
     std::filesystem::path host;        // host path of the last component (found or to be made)
     bool exists = false;
     bool isDirectory = false;
+    // Drive C: laid over the installed data (per-user mode). hostDir and host are then in the
+    // per-user folder (hostDir need not exist yet), unless the name exists only in the
+    // installed data: then host is that file and fromLower is set.
+    std::filesystem::path lowerDir;   // the installed folder of the same DOS folder, if any
+    std::filesystem::path lowerHost;  // the installed entry of the name, if any
+    bool fromLower = false;
+    std::string dosKey;  // "DATA\\ADD1.DAT": the name as the hidden list knows it
 };
 
 // Resolves a DOS path. The last component need not exist; every folder before it must. On
@@ -49,5 +56,20 @@ bool askRetry(int errorCode, bool characterDevice, int& tries);
 // The host folder of a drive when a disk is in it; empty otherwise.
 std::string driveRoot(int drive);
 bool hostWritable(const std::filesystem::path& p);
+
+// Per-user mode (dos_layers.cpp): drive C: is the per-user folder over the installed data.
+bool layeredDrive(int drive);
+// Installed files the user deleted or renamed away: hidden from then on (a list kept in the
+// per-user folder, under a name DOS cannot see).
+bool hiddenInLower(const std::string& dosKey);
+bool setHiddenInLower(const std::string& dosKey, bool hidden);  // false: could not be saved
+void loadHiddenList();
+// Makes the per-user folders of a resolved path; false when they cannot be made.
+bool makeUpperFolder(const ResolvedPath& r);
+// Copies an installed file into the per-user folder as `to` (a file of the user's own).
+bool copyFromLower(const std::filesystem::path& from, const std::filesystem::path& to);
+
+// The error code the test fault hook answers for a DOS service (0: none).
+int injectedFault(std::string_view call);
 
 }  // namespace plat::detail

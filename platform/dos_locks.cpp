@@ -57,6 +57,7 @@ DosResult setLock(int handle, uint32_t offset, uint32_t length, short type) {
 }  // namespace
 
 DosResult dosCommit(int handle) {
+    if (const int e = detail::injectedFault("commit")) return {0, e};
     const int fd = hostDescriptor(handle);
     if (fd < 0) return {0, dos_error::kInvalidHandle};
     while (::fsync(fd) != 0) {
@@ -70,6 +71,7 @@ DosResult dosCommit(int handle) {
 }
 
 DosResult dosLock(int handle, uint32_t offset, uint32_t length) {
+    if (const int e = detail::injectedFault("lock")) return {0, e};
     return setLock(handle, offset, length, F_WRLCK);
 }
 

@@ -103,6 +103,80 @@ int walkFolders(const fs::path& root, const std::vector<std::string>& dirs, fs::
     return 0;
 }
 
+// The folders of a layered drive: the per-user folder (upper) may lack a folder the installed
+// data (lower) has; it is then named as in the installed data and made when first written to.
+int walkLayers(const fs::path& upperRoot, const fs::path& lowerRoot,
+               const std::vector<std::string>& dirs, ResolvedPath& out) {
+    fs::path upper = upperRoot, lower = lowerRoot;
+    bool upperThere = true, lowerThere = true;
+    for (const std::string& d : dirs) {
+        DosName n;
+        if (!parseDosComponent(d, false, n)) return dos_error::kPathNotFound;
+        std::error_code ec;
+        fs::path next;
+        lowerThere = lowerThere && findEntry(lower, n, next) && fs::is_directory(next, ec) &&
+                     isInside(lowerRoot, next);
+        lower = lowerThere ? next : fs::path{};
+        const std::string spelling = lowerThere ? next.filename().string() : d;
+        upperThere = upperThere && findEntry(upper, n, next) && fs::is_directory(next, ec) &&
+                     isInside(upperRoot, next);
+        upper = upperThere ? next : upper / spelling;
+        if (!upperThere && !lowerThere) return dos_error::kPathNotFound;
+    }
+    out.hostDir = upper;
+    out.lowerDir = lower;
+    return 0;
+}
+
+// The last component on a layered drive: the user's copy first, then the installed one
+// unless the user deleted or renamed it away.
+void findInLayers(const fs::path& upperRoot, const fs::path& lowerRoot, const DosName& name,
+                  ResolvedPath& out) {
+    std::error_code ec;
+    fs::path found;
+    if (!out.lowerDir.empty() && findEntry(out.lowerDir, name, found) &&
+        isInside(lowerRoot, found) && !hiddenInLower(out.dosKey)) {
+        out.lowerHost = found;
+    }
+    if (fs::is_directory(out.hostDir, ec) && findEntry(out.hostDir, name, found) &&
+        isInside(upperRoot, found)) {
+        out.host = found;
+        out.exists = true;
+    } else if (!out.lowerHost.empty()) {
+        out.host = out.lowerHost;
+        out.exists = out.fromLower = true;
+    }
+    if (out.exists) out.isDirectory = fs::is_directory(out.host, ec);
+}
+
+// A new file takes the name as the program spelt it, cut to 8.3.
+std::string newFileName(std::string_view last, const DosName& name) {
+    const size_t dot = last.find('.');
+    std::string given(last.substr(0, std::min<size_t>(dot, 8)));
+    if (!name.ext.empty()) given.append(".").append(last.substr(dot + 1, 3));
+    return given;
+}
+
+int resolveInLayers(const fs::path& upperRoot, const std::vector<std::string>& dirs,
+                    std::string_view last, ResolvedPath& out) {
+    const fs::path lowerRoot = state().dos.lowerRoot;
+    if (const int e = walkLayers(upperRoot, lowerRoot, dirs, out)) return e;
+    std::error_code ec;
+    if (last.empty()) {
+        out.host = fs::is_directory(out.hostDir, ec) ? out.hostDir : out.lowerDir;
+        out.exists = out.isDirectory = true;
+        return 0;
+    }
+    DosName name;
+    if (last.find_first_of("*?") != std::string_view::npos || !parseDosComponent(last, false, name))
+        return 0;
+    for (const std::string& d : dirs) out.dosKey.append(d).push_back('\\');
+    out.dosKey += name.text();
+    findInLayers(upperRoot, lowerRoot, name, out);
+    if (!out.exists) out.host = out.hostDir / newFileName(last, name);
+    return 0;
+}
+
 // The host folder of a drive, asking the critical-error handler while no disk is in it.
 int readyRoot(int drive, fs::path& root) {
     int tries = 0;
@@ -160,8 +234,14 @@ std::string driveRoot(int drive) {
     if (drive < 0 || drive >= 26) return {};
     const std::string& r = state().dos.roots[drive];
     std::error_code ec;
+    // A layered drive is there with its installed data, also while the user's folder is not.
+    if (layeredDrive(drive) && fs::is_directory(state().dos.lowerRoot, ec)) return r;
     if (r.empty() || !fs::is_directory(r, ec)) return {};
     return r;
+}
+
+bool layeredDrive(int drive) {
+    return drive == 2 && !state().dos.lowerRoot.empty();
 }
 
 bool hostWritable(const fs::path& p) {
@@ -201,6 +281,7 @@ int resolvePath(std::string_view path, ResolvedPath& out) {
     out.drive = drive;
     out.dosDirs = dirs;
     out.lastComponent = std::string(last);
+    if (layeredDrive(drive)) return resolveInLayers(root, dirs, last, out);
     if (const int e = walkFolders(root, dirs, out.hostDir)) return e;
     if (last.empty()) {
         out.host = out.hostDir;
@@ -219,11 +300,7 @@ int resolvePath(std::string_view path, ResolvedPath& out) {
             out.exists = true;
             out.isDirectory = fs::is_directory(found, ec);
         } else {
-            // A new file takes the name as the program spelt it, cut to 8.3.
-            const size_t dot = last.find('.');
-            std::string given(last.substr(0, std::min<size_t>(dot, 8)));
-            if (!name.ext.empty()) given += "." + std::string(last.substr(dot + 1, 3));
-            out.host = out.hostDir / given;
+            out.host = out.hostDir / newFileName(last, name);
         }
     }
     return 0;
@@ -245,6 +322,15 @@ void resetDos(const Options& options) {
     dos.driveMapped[1] = dos.floppyCount >= 2;
     dos.driveMapped[2] = true;
     dos.currentDrive = 2;
+    dos.lowerRoot = absoluteFolder(options.installedData);
+    loadHiddenList();
+    // Drives D: to Z: exist while mapped; a folder that is not there is a drive not ready.
+    for (const auto& [letter, folder] : options.driveMappings) {
+        const int drive = std::toupper(static_cast<unsigned char>(letter)) - 'A';
+        if (drive < 3 || drive >= 26 || folder.empty()) continue;
+        dos.roots[drive] = absoluteFolder(folder);
+        dos.driveMapped[drive] = true;
+    }
 }
 
 void setFloppyFolder(int drive, const std::string& hostFolder) {

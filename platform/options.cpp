@@ -1,10 +1,14 @@
 // The command line of the program and its entry: options, backend start, run, shut-down.
+#include <cctype>
 #include <charconv>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
 #include "platform/audio.h"
+#include "platform/pdf_support.h"
 #include "platform/platform_state.h"
+#include "platform/record_tools.h"
 #include "platform/sdl_backend.h"
 
 namespace plat {
@@ -12,8 +16,10 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: quorbix [--fullscreen] [--scale N] [--headless [--script FILE] [--shots DIR] "
-    "[--wav FILE]] [--trace FILE] [--printer FILE] [--printouts DIR] [--lp] [--lp-dest NAME] "
+    "[--wav FILE]] [--trace FILE] [--printer FILE] [--printouts DIR] [--paper a4|letter] [--lp] "
+    "[--lp-dest NAME] "
     "[--printer-fault offline|paper[:N]] [--drive-a DIR] [--drive-b DIR] "
+    "[--drive LETTER=DIR] [--data-dir DIR] [--config FILE] "
     "[--floppies N] [--no-fm] [--no-sound] [--fail-alloc NAME]\n";
 
 bool usage(const std::string& why) {
@@ -37,10 +43,34 @@ std::string* stringOption(Options& o, std::string_view name) {
     if (name == "--printer") return &o.printerFile;
     if (name == "--printouts") return &o.printoutsDir;
     if (name == "--lp-dest") return &o.lpDestination;
+    if (name == "--paper") return &o.paper;
     if (name == "--printer-fault") return &o.printerFault;
     if (name == "--drive-a") return &o.driveA;
     if (name == "--drive-b") return &o.driveB;
+    if (name == "--data-dir") return &o.dataDir;
+    if (name == "--config") return &o.configFile;
     return nullptr;
+}
+
+// --drive LETTER=DIR: any letter but C: (the game's own drive), an existing folder; an empty
+// DIR forgets the letter's saved mapping.
+bool parseDriveMapping(std::string_view text, Options& o) {
+    const size_t eq = text.find('=');
+    std::string_view name = text.substr(0, std::min(eq, text.size()));
+    if (name.size() == 2 && name[1] == ':') name.remove_suffix(1);
+    if (eq == std::string_view::npos || name.size() != 1 ||
+        !std::isalpha(static_cast<unsigned char>(name[0])))
+        return usage("--drive needs LETTER=DIR");
+    const char letter = static_cast<char>(std::toupper(static_cast<unsigned char>(name[0])));
+    if (letter == 'C') return usage("drive C: is the game's own drive (see --data-dir)");
+    const std::string folder(text.substr(eq + 1));
+    std::error_code ec;
+    if (!folder.empty() && !std::filesystem::is_directory(folder, ec))
+        return usage("--drive " + std::string(text) + ": there is no folder " + folder);
+    const std::string absolute =
+        folder.empty() ? folder : std::filesystem::absolute(folder, ec).lexically_normal().string();
+    o.driveMappings.emplace_back(letter, absolute);
+    return true;
 }
 
 bool parseOne(int argc, char** argv, int& i, Options& o) {
@@ -64,6 +94,9 @@ bool parseOne(int argc, char** argv, int& i, Options& o) {
     } else if (a == "--floppies") {
         if (!hasValue || !parseInt(argv[++i], 0, 4, o.floppyCount))
             return usage("--floppies needs 0..4");
+    } else if (a == "--drive") {
+        if (!hasValue) return usage("--drive needs LETTER=DIR");
+        return parseDriveMapping(argv[++i], o);
     } else if (a == "--fail-alloc") {
         if (!hasValue) return usage("--fail-alloc needs a name");
         o.failAllocations.emplace_back(argv[++i]);
@@ -148,22 +181,28 @@ bool parseOptions(int argc, char** argv, Options& options) {
         if (!o.wavFile.empty()) return usage("--wav needs --headless");
     }
     if (!o.lpDestination.empty()) o.hostPrinter = true;
+    detail::Paper paper;
+    if (!o.paper.empty() && !detail::paperFromName(o.paper, paper))
+        return usage("--paper needs a4 or letter");
     if (!o.printerFault.empty() && !printerFaultValid(o.printerFault))
         return usage("--printer-fault needs offline or paper, optionally :N");
     options = std::move(o);
     return true;
 }
 
-int runMain(int argc, char** argv, const std::function<void()>& program) {
+int runMain(int argc, char** argv, const std::function<void()>& program, const RecordTools& tools) {
     Options options;
     for (int i = 1; i < argc; ++i) {
         const std::string_view a = argv[i];
         if (a == "--help" || a == "-h") {
             writeStdout(kUsage);
+            writeStdout(detail::kRecordToolsUsage);
             return 0;
         }
     }
+    if (detail::isRecordToolCommand(argc, argv)) return detail::runRecordTool(argc, argv, tools);
     if (!parseOptions(argc, argv, options)) return 64;
+    prepareInstallation(options);
     return options.headless ? runHeadless(options, program) : runWindow(options, program);
 }
 

@@ -187,6 +187,12 @@ DosResult dosDelete(std::string_view path);
 DosResult dosRename(std::string_view from, std::string_view to);
 // Commit file (interrupt 21h, 68h): what was written through the handle reaches the disk.
 DosResult dosCommit(int handle);
+// Rename that replaces: `to` may name an existing file (never a folder), which is replaced in
+// one step, so that the name always holds either the old file or the new one. An existing
+// read-only target is write-protected (the critical-error handler is asked).
+DosResult dosReplace(std::string_view from, std::string_view to);
+// Commits the folder holding `path`: its new names and renames reach the disk.
+DosResult dosCommitFolder(std::string_view path);
 // Lock and unlock a region of an open file (interrupt 21h, 5Ch) against other programs, also
 // on other machines sharing the folder; the region may reach past the file's end. A region
 // locked elsewhere is retried for a few milliseconds (as DOS's sharing retries do), then
@@ -279,8 +285,16 @@ bool allocationShouldFail(std::string_view name);
 
 void writeStdout(std::string_view text);
 void writeStderr(std::string_view text);
+// The message of a fatal end for a user who sees no terminal: in a window, a native message
+// box (answered before the window closes); headless, nothing.
+void showFatalMessage(std::string_view text);
 
 // Whether this run is headless (no window, virtual clock).
 bool isHeadless();
+
+// Problems with the installation found at start (a data folder that cannot be written, a drive
+// mapped to a missing folder, a damaged configuration file), each a few short lines for a
+// message box; standard error has had them in full.
+const std::vector<std::vector<std::string>>& startupNotices();
 
 }  // namespace plat

@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "platform/sdl_backend.h"
+
 namespace plat {
 namespace detail {
 
@@ -84,6 +86,10 @@ void writeStdout(std::string_view text) {
 void writeStderr(std::string_view text) {
     std::fwrite(text.data(), 1, text.size(), stderr);
     std::fflush(stderr);
+}
+
+void showFatalMessage(std::string_view text) {
+    if (!detail::state().headless) detail::showWindowMessage(std::string(text));
 }
 
 bool isHeadless() {

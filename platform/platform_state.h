@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -85,6 +86,8 @@ struct DosState {
     long dateOffsetDays = 0;                    // the program's own date - the clock's
     CriticalErrorHandler criticalHandler;
     int floppyCount = 0;
+    std::string lowerRoot;         // per-user mode: the installed data under drive C:
+    std::set<std::string> hidden;  // installed files deleted or renamed away by the user
 };
 
 struct State {

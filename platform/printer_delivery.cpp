@@ -29,15 +29,23 @@ bool writeBytes(const fs::path& path, const void* data, size_t size) {
     return std::fclose(file) == 0 && written;
 }
 
-// Renders the job beside `base` (its extension replaced); answers the file written.
-bool writeReadable(const fs::path& base, std::span<const uint8_t> job, fs::path& written) {
+// Renders the job beside `base` (its extension replaced): the PDF, and the plain text or the
+// picture of the dots; `pdf` receives the PDF's path.
+bool writeReadable(const fs::path& base, std::span<const uint8_t> job, fs::path& pdf) {
+    fs::path other;
     if (jobHasGraphics(job)) {
-        written = fs::path(base).replace_extension(".png");
-        return writePrintedPng(written, renderGraphicsJob(job));
+        other = fs::path(base).replace_extension(".png");
+        if (!writePrintedPng(other, renderGraphicsJob(job))) return false;
+    } else {
+        other = fs::path(base).replace_extension(".txt");
+        const std::string text = renderTextJob(job);
+        if (!writeBytes(other, text.data(), text.size())) return false;
     }
-    written = fs::path(base).replace_extension(".txt");
-    const std::string text = renderTextJob(job);
-    return writeBytes(written, text.data(), text.size());
+    pdf = fs::path(base).replace_extension(".pdf");
+    if (writeJobPdf(pdf, job)) return true;
+    std::error_code ec;
+    fs::remove(other, ec);
+    return false;
 }
 
 // The highest NNNN of the "printout-NNNN.*" names in the folder (0 when there are none).
@@ -113,21 +121,18 @@ bool runHostPrintCommand(const std::vector<std::string>& argv) {
 
 bool deliverToHost(const std::string& program, const std::string& destination,
                    std::span<const uint8_t> job) {
-    const bool image = jobHasGraphics(job);
     std::error_code ec;
     const fs::path dir = fs::temp_directory_path(ec);
     if (ec) return false;
-    std::string pattern = (dir / "quorbix-printout-XXXXXX").string() + (image ? ".png" : ".txt");
+    std::string pattern = (dir / "quorbix-printout-XXXXXX.pdf").string();
     const int fd = ::mkstemps(pattern.data(), 4);
     if (fd < 0) return false;
     ::close(fd);
     const fs::path file = pattern;
-    fs::path written;
-    bool ok = writeReadable(file, job, written);
+    bool ok = writeJobPdf(file, job);
     if (ok) {
         std::vector<std::string> argv = {program, "-t", "Quorbix printout"};
         if (!destination.empty()) argv.insert(argv.end(), {"-d", destination});
-        if (image) argv.insert(argv.end(), {"-o", "ppi=" + std::to_string(kPrintedDpi)});
         argv.push_back(file.string());
         ok = runHostPrintCommand(argv);
     }

@@ -177,20 +177,30 @@ bool jobHasGraphics(std::span<const uint8_t> job) {
 
 namespace {
 
-constexpr int kColumns = 80;
 constexpr int kTabStop = 8;
 constexpr size_t kMaxLines = 10'000;  // a bound for a runaway job
+
+std::string rtrimmed(std::string s) {
+    s.erase(s.find_last_not_of(' ') + 1);
+    return s;
+}
 
 class TextPage {
 public:
     void put(uint8_t c) {
-        if (column_ >= kColumns) newLine();
+        if (column_ >= kPrintedColumns) newLine();
         if (line_ >= kMaxLines) return;
         if (lines_.size() <= line_) lines_.resize(line_ + 1);
         std::string& text = lines_[line_];
         if (text.size() <= static_cast<size_t>(column_)) text.resize(column_ + 1, ' ');
-        // Struck over a blank a character shows; over another one the later impression is kept.
-        if (c != ' ') text[column_] = c < 0x80 ? static_cast<char>(c) : '?';
+        // Struck over a blank a character shows; over another one the later impression is kept
+        // in the text and the earlier one stays on the paper.
+        const char shown = c < 0x80 ? static_cast<char>(c) : '?';
+        char& cell = text[column_];
+        if (c != ' ') {
+            if (cell != ' ' && cell != shown) struckOver_.push_back({line_, column_, cell});
+            cell = shown;
+        }
         ++column_;
     }
     void control(uint8_t c) {
@@ -199,6 +209,10 @@ public:
             case kVerticalTab:
                 newLine();
                 break;
+            case kFormFeed:
+                line_ = (line_ / kPrintedPageLines + 1) * kPrintedPageLines;
+                column_ = 0;
+                break;
             case kCarriageReturn:
                 column_ = 0;
                 break;
@@ -206,22 +220,21 @@ public:
                 column_ = std::max(0, column_ - 1);
                 break;
             case kTab:
-                if (column_ < kColumns)
-                    column_ = std::min(kColumns, (column_ / kTabStop + 1) * kTabStop);
+                if (column_ < kPrintedColumns)
+                    column_ = std::min(kPrintedColumns, (column_ / kTabStop + 1) * kTabStop);
                 break;
             default:
                 break;
         }
     }
-    std::string text() const {
+    PrintedText result() const {
+        PrintedText out;
         size_t used = lines_.size();
-        auto rtrimmed = [](std::string s) {
-            s.erase(s.find_last_not_of(' ') + 1);
-            return s;
-        };
         while (used > 0 && rtrimmed(lines_[used - 1]).empty()) --used;
-        std::string out;
-        for (size_t i = 0; i < used; ++i) out += rtrimmed(lines_[i]) + "\n";
+        for (size_t i = 0; i < used; ++i) out.lines.push_back(rtrimmed(lines_[i]));
+        for (const PrintedText::Strike& s : struckOver_) {
+            if (s.line < used) out.struckOver.push_back(s);
+        }
         return out;
     }
 
@@ -232,13 +245,14 @@ private:
         column_ = 0;
     }
     std::vector<std::string> lines_;
+    std::vector<PrintedText::Strike> struckOver_;
     size_t line_ = 0;
     int column_ = 0;
 };
 
 }  // namespace
 
-std::string renderTextJob(std::span<const uint8_t> job) {
+PrintedText layOutTextJob(std::span<const uint8_t> job) {
     TextPage page;
     EscPParser parser;
     for (const uint8_t b : job) {
@@ -246,7 +260,13 @@ std::string renderTextJob(std::span<const uint8_t> job) {
         if (item.kind == EscPParser::Item::character) page.put(item.byte);
         if (item.kind == EscPParser::Item::control) page.control(item.byte);
     }
-    return page.text();
+    return page.result();
+}
+
+std::string renderTextJob(std::span<const uint8_t> job) {
+    std::string out;
+    for (const std::string& line : layOutTextJob(job).lines) out += line + "\n";
+    return out;
 }
 
 // ---------------------------------------------------------------------------------------------

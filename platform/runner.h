@@ -5,9 +5,12 @@
 
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "platform/report_document.h"
 
 namespace plat {
 
@@ -20,17 +23,31 @@ struct Options {
     std::string shotsDir;     // where `shot` writes PNGs
     std::string wavFile;      // headless: sound rendered at 48 kHz
     std::string printerFile;  // raw printer bytes appended here
-    // Printouts: each job as its bytes ("printout-NNNN.prn") and readable (".txt" or ".png").
+    // Printouts: each job as its bytes ("printout-NNNN.prn"), its pages (".pdf") and readable
+    // (".txt" or ".png").
     // Default: "printouts" in drive C:'s folder, unless printerFile is given or the run is an
     // in-process HeadlessSession.
     std::string printoutsDir;
-    bool hostPrinter = false;   // send printouts to the host's printing system instead
+    // The paper of PDF printouts and reports: "a4" or "letter"; empty: the locale's.
+    std::string paper;
+    bool hostPrinter = false;   // send printouts (their PDF) to the host's printing system
     std::string lpDestination;  // its printer (empty: the host's default)
     std::string lpProgram = "lp";
     // Test switch: the printer is "offline" or out of "paper"; with ":N" for N refused bytes,
     // then it is ready.
     std::string printerFault;
-    std::string driveC;          // host folder of drive C: (default: working directory)
+    std::string driveC;  // host folder of drive C: (default: working directory)
+    // Per-user mode: the installed data laid under drive C: (reads fall back to it, a first
+    // write copies a file from it into driveC). Empty: drive C: is driveC alone.
+    std::string installedData;
+    std::string dataDir;     // --data-dir: the per-user folder
+    std::string configFile;  // --config: the configuration file (else the user's own)
+    // --drive LETTER=DIR in order (an empty folder forgets the letter's saved mapping), and
+    // after start-up the mappings in effect (D: to Z:).
+    std::vector<std::pair<char, std::string>> driveMappings;
+    // Problems with the installation found before the game started, each as the few short
+    // lines of a message box (standard error has had them already).
+    std::vector<std::vector<std::string>> startupNotices;
     std::string driveA, driveB;  // host folders of the floppy drives (empty: no disk in it)
     int floppyCount = 0;         // floppy drives the equipment word reports
     bool noFm = false;           // no FM card: the speaker path
@@ -45,10 +62,35 @@ bool printerFaultValid(std::string_view text);
 // error and answers false.
 bool parseOptions(int argc, char** argv, Options& options);
 
+// The record-file tools of the command line, which run without the game: the bytes of a
+// record file become CSV text or a report; false with the reason (for standard error).
+struct RecordTools {
+    std::function<bool(std::span<const uint8_t> file, std::string& csv, std::string& error)>
+        exportCsv;
+    std::function<bool(std::span<const uint8_t> file, ReportDocument& report, std::string& error)>
+        report;
+};
+
+// Chooses drive C: (the working directory when it holds a game folder, else the per-user data
+// folder over the installed data), reads the configuration file (not in a headless run unless
+// configFile is given), saves the command line's drive mappings in it, and notes what was
+// wrong in startupNotices and on standard error. runMain calls it; sessions do not.
+void prepareInstallation(Options& options);
+
 // The program's entry: parse, start the backend, run `program`, shut down. Answers the exit
 // status (the game's own, 2 for a bad script line, 3 when a headless script ended while the
 // program still ran, 4 when the watchdog found it spinning; 64 for a bad command line).
-int runMain(int argc, char** argv, const std::function<void()>& program);
+// "--export-records FILE [OUT]" and "--report FILE OUT" run a record tool instead (status 0,
+// or 1 when the file is no good or the output cannot be written).
+int runMain(int argc, char** argv, const std::function<void()>& program,
+            const RecordTools& tools = {});
+
+// Tests: called before each DOS file service (its name: "open", "create", "read", "write",
+// "seek", "commit", "close", "delete", "rename", "replace", "commit-folder", "lock"); an answer
+// other than 0 makes the call fail with that DOS error code before it touches the host (a failed
+// close still frees its handle). An empty hook (the default) injects nothing.
+using DosFaultHook = std::function<int(std::string_view call)>;
+void setDosFaultHook(DosFaultHook hook);
 
 // An in-process headless run for tests: virtual clock, scripted input, in-memory trace.
 // Only one session exists at a time.

@@ -233,3 +233,12 @@ void stopWindow() {
 }
 
 }  // namespace plat::detail
+
+namespace plat::detail {
+
+bool showWindowMessage(const std::string& text) {
+    if (!win.window) return false;
+    return SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Quorbix", text.c_str(), win.window) == 0;
+}
+
+}  // namespace plat::detail

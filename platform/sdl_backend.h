@@ -12,6 +12,8 @@ namespace plat::detail {
 // there is no display.
 bool startWindow(const Options& options, std::string& error);
 void stopWindow();
+// A native message box over the window (while one is open); false when none could be shown.
+bool showWindowMessage(const std::string& text);
 
 // Translating SDL's keys into BIOS key words (exposed for tests): the key word of a key press
 // without a printable character (0 when the key gives none), and of a typed character.

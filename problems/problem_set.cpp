@@ -6,6 +6,7 @@
 
 #include "platform/platform.h"
 #include "shell/shell_state.h"
+#include "toolkit/resources/safe_save.h"
 #include "wiz/wiz.h"
 
 ProblemSet activeProblems = [] {
@@ -137,14 +138,11 @@ int readProblemFile(ProblemSet& set, int disk) {
 
 int writeProblemFile(const ProblemSet& set) {
     const std::string path = joinPath(set.directory, set.fileName);
-    const plat::DosResult file = plat::dosCreate(path);
-    if (!file.ok()) return 0;
     const ProblemFileBytes bytes = encodeProblemFile(set.image);
-    const plat::DosResult wrote = plat::dosWrite(file.value, bytes);
-    const plat::DosResult closed = plat::dosClose(file.value);
-    const int written = wrote.ok() ? wrote.value : 0;
-    plat::TraceEvent("file-write").str("path", path).num("bytes", written).emit();
-    return wrote.ok() && written == static_cast<int>(kProblemFileSize) && closed.ok();
+    // A new copy replaces the file only once it is whole: a failed save keeps the old file.
+    if (!saveFileSafely(path, bytes)) return 0;
+    plat::TraceEvent("file-write").str("path", path).num("bytes", kProblemFileSize).emit();
+    return 1;
 }
 
 int rocketDirectionOf(const ProblemFile& file, int index) {

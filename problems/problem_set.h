@@ -39,8 +39,8 @@ int checkProblemFile(const char* directory, const char* name);
 // image is then left as it was). `disk` is the logical disk the file lives on.
 int readProblemFile(ProblemSet& set, int disk = kDataDisk);
 
-// Creates or truncates the file named in the set and writes the 722-byte image, padding byte
-// included. 1 when all of it was written, else 0.
+// Writes the 722-byte image, padding byte included, as the file named in the set, through
+// saveFileSafely: 1 when the file holds it, else 0 with the file as it was.
 int writeProblemFile(const ProblemSet& set);
 
 // The problem's two direction numbers, safe for any index: 0 (no direction) outside the slots.

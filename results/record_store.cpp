@@ -1,11 +1,13 @@
 // The record file format and its storage: encoding, inspecting and reading record files, and
 // the append that never loses a record already in the file.
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #include "platform/platform.h"
 #include "results/records.h"
 #include "toolkit/input/events.h"
+#include "toolkit/resources/safe_save.h"
 #include "wiz/wiz.h"
 
 namespace {
@@ -209,6 +211,24 @@ RecordFileInfo inspectRecordFile(const std::string& path) {
     return info;
 }
 
+RecordFileImage decodeRecordFile(std::span<const uint8_t> bytes) {
+    RecordFileImage image;
+    image.info.opened = true;
+    if (bytes.size() < kRecordHeaderSize) return image;
+    RecordHeaderBytes header{};
+    std::copy_n(bytes.begin(), kRecordHeaderSize, header.begin());
+    image.info.magicOk = decodeRecordHeader(header, image.info.headerCount);
+    const size_t size = std::min<size_t>(bytes.size(), INT32_MAX);
+    image.info.recordsPresent = wholeRecords(static_cast<int32_t>(size));
+    if (!image.info.magicOk) return image;
+    for (int i = 0; i < image.info.usableCount(); ++i) {
+        RecordBytes record{};
+        std::copy_n(bytes.begin() + recordOffset(i), kRecordSize, record.begin());
+        image.records.push_back(decodeRecord(record));
+    }
+    return image;
+}
+
 std::optional<ResultRecord> readRecordAt(const std::string& path, int index) {
     if (index < 0 || index >= kMaxRecords) return std::nullopt;
     const DosFile file(path, plat::OpenMode::read);
@@ -231,9 +251,13 @@ AppendResult appendRecordTo(const std::string& path, const ResultRecord& record)
 
 PrepareOutcome prepareRecordFileAt(const std::string& path) {
     wizError = 0;
-    plat::DosResult opened = plat::dosOpen(path, plat::OpenMode::readWrite);
-    if (!opened.ok() && opened.error == plat::dos_error::kFileNotFound)
-        opened = plat::dosCreate(path);
+    const plat::DosResult opened = plat::dosOpen(path, plat::OpenMode::readWrite);
+    if (!opened.ok() && opened.error == plat::dos_error::kFileNotFound) {
+        // A new file appears whole, header and all, or not at all (never empty on a full disk).
+        if (!saveFileSafely(path, encodeRecordHeader(0))) return PrepareOutcome::kNotOpened;
+        plat::TraceEvent("file-write").str("path", path).num("bytes", kRecordHeaderSize).emit();
+        return PrepareOutcome::kMadeRecordFile;
+    }
     if (!opened.ok()) return PrepareOutcome::kNotOpened;
     const int handle = opened.value;
     const plat::DosResult end = plat::dosSeek(handle, 0, plat::SeekFrom::end);

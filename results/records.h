@@ -11,7 +11,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
+#include <vector>
 
 constexpr size_t kRecordHeaderSize = 20;
 constexpr size_t kRecordSize = 68;
@@ -102,6 +104,13 @@ struct RecordFileInfo {
 std::string joinRecordPath(const char* directory, const char* name);
 
 RecordFileInfo inspectRecordFile(const std::string& path);
+// A whole record file held in memory (the command-line tools read it from the host): the
+// header checked, the records it holds decoded, as many as a count can number.
+struct RecordFileImage {
+    RecordFileInfo info;
+    std::vector<ResultRecord> records;
+};
+RecordFileImage decodeRecordFile(std::span<const uint8_t> bytes);
 // Record `index` (0-based) of the file, when the file holds it whole.
 std::optional<ResultRecord> readRecordAt(const std::string& path, int index);
 

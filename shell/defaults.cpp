@@ -1,9 +1,10 @@
 // The saved menu defaults: loading "defaults.lst" at start-up and saving the current choices
 // into it after a confirmation box.
 //
-// Saving writes a complete new copy beside the file and only then puts it in the file's place,
-// so that a full disk or a crash in the middle never leaves a damaged "defaults.lst"; start-up
-// finishes a replacement that was cut short. Saving never creates the file where none was.
+// Saving writes a complete new copy beside the file and only then puts it in the file's place
+// (saveFileSafely), so that a full disk or a crash in the middle never leaves a damaged
+// "defaults.lst"; start-up finishes a replacement an older two-rename save left cut short. On a
+// hard-disk installation a missing file means the start-up values, and a save creates it.
 #include "shell/defaults.h"
 
 #include <cstring>
@@ -14,6 +15,7 @@
 #include "shell/shell_internal.h"
 #include "shell/shell_state.h"
 #include "toolkit/resources/resources.h"
+#include "toolkit/resources/safe_save.h"
 #include "wiz/wiz.h"
 
 DefaultsRecord defaultsRecord{};
@@ -21,6 +23,7 @@ DefaultsRecord defaultsRecord{};
 namespace {
 
 constexpr const char* kDefaultsFile = "defaults.lst";
+// What a save of the earlier two-rename kind leaves when cut short between its renames.
 constexpr const char* kNewCopy = "defaults.new";  // the complete new copy, before the swap
 constexpr const char* kOldCopy = "defaults.old";  // the previous file, during the swap
 
@@ -123,35 +126,22 @@ void copyStateToRecord(DefaultsRecord& r) {
     setDefaultsText(r.defaultsSpare, s.defaultsSpare);
 }
 
-bool writeWhole(const std::string& path, const DefaultsFileBytes& bytes) {
-    const plat::DosResult file = plat::dosCreate(path);
-    if (!file.ok()) return false;
-    const plat::DosResult wrote = plat::dosWrite(file.value, bytes);
-    const plat::DosResult closed = plat::dosClose(file.value);
-    return wrote.ok() && wrote.value == static_cast<int>(bytes.size()) && closed.ok();
-}
-
-// The new copy first, then the swap; any failure leaves the file as it was.
+// The copy beside the file, then the swap (saveFileSafely); any failure leaves the file as it
+// was.
 void replaceDefaultsFile(const char* dir, const DefaultsFileBytes& bytes) {
     const std::string target = joinPath(dir, kDefaultsFile);
-    const std::string fresh = joinPath(dir, kNewCopy), old = joinPath(dir, kOldCopy);
-    plat::dosDelete(fresh);
-    plat::dosDelete(old);
-    if (!writeWhole(fresh, bytes)) {
-        plat::dosDelete(fresh);
-        return;
-    }
-    if (!plat::dosRename(target, old).ok()) {
-        plat::dosDelete(fresh);
-        return;
-    }
-    if (!plat::dosRename(fresh, target).ok()) {
-        plat::dosRename(old, target);
-        plat::dosDelete(fresh);
-        return;
-    }
-    plat::dosDelete(old);
+    if (!saveFileSafely(target, bytes)) return;
     plat::TraceEvent("file-write").str("path", target).num("bytes", kDefaultsFileSize).emit();
+}
+
+// Where a save puts "defaults.lst": where the lookup finds it; on a hard-disk or network
+// installation, where none is, the current directory (the file is made there).
+bool defaultsFolder(char (&dir)[kMaxPathText]) {
+    dir[0] = '\0';
+    if (fileExists(kDefaultsFile)) return true;
+    if (!shellState.hardDiskInstall && !shellState.networkInstall)
+        return locateFile(dir, kDefaultsFile, kDataDisk) != 0;
+    return true;
 }
 
 const char* formatName(int format) {
@@ -210,6 +200,9 @@ bool confirmSave() {
 bool loadDefaults() {
     finishInterruptedSave("");
     char dir[kMaxPathText] = "";
+    // Installed on a hard disk, a missing file is not a missing disk: the start-up values stay.
+    const bool installed = shellState.hardDiskInstall || shellState.networkInstall;
+    if (installed && !fileExists(kDefaultsFile)) return true;
     if (!locateFile(dir, kDefaultsFile, kDataDisk)) return false;
     DefaultsFileBytes bytes{};
     const size_t got = wholeFields(readDefaultsFile(joinPath(dir, kDefaultsFile), bytes));
@@ -225,6 +218,6 @@ void saveDefaults() {
     if (!confirmSave()) return;
     copyStateToRecord(defaultsRecord);
     char dir[kMaxPathText] = "";
-    if (!locateFile(dir, kDefaultsFile, kDataDisk)) return;
+    if (!defaultsFolder(dir)) return;
     replaceDefaultsFile(dir, encodeDefaults(defaultsRecord));
 }

@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "platform/platform.h"
+#include "shell/shell_internal.h"
 #include "shell/shell_state.h"
 #include "sound/sound.h"
 #include "toolkit/resources/resources.h"
@@ -245,7 +246,8 @@ std::string dateText(int year, int month, int day) {
 }
 
 bool runIntro() {
-    if (!showProgramPicture("Entry.pak", 1)) return false;
+    if (!showProgramPicture("Entry.pak", 1))
+        fatalError(shell::pictureFailedMessage("Entry.pak").c_str());
     if (!askStudentName()) return false;
     pickDate(80, 60);
     const plat::DosDate today = plat::dosGetDate();

@@ -1,6 +1,7 @@
 #include "platform/runner.h"
+#include "results/record_export.h"
 #include "shell/shell_state.h"
 
 int main(int argc, char** argv) {
-    return plat::runMain(argc, argv, runProgram);
+    return plat::runMain(argc, argv, runProgram, {exportRecordsCsv, buildClassReport});
 }

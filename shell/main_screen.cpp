@@ -9,6 +9,7 @@
 #include "shell/shell_state.h"
 #include "toolkit/menus.h"
 #include "toolkit/resources/resources.h"
+#include "wiz/wiz.h"
 
 namespace {
 
@@ -118,11 +119,8 @@ void drawStatusLine() {
 
 void runMainScreen() {
     tkSetPort(&shellState.mainPort);
-    if (!showDataPicture(kMainPicture, 0)) {
-        shellState.activity = kActivityNone;
-        shellState.quitRequested = 1;
-        return;
-    }
+    if (!showDataPicture(kMainPicture, 0))
+        fatalError(shell::pictureFailedMessage(kMainPicture).c_str());
     panelImages = loadDataResource(kPanelImages, kPanelImagesSize, false);
     drawPanels();
     tkDrawMenuBar();

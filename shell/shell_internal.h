@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 
 #include "toolkit/toolkit.h"
 
@@ -35,6 +36,11 @@ inline uint8_t statusTextColour() {
 // Puts the choice of a menu and item into the word tkMenuSelect reports.
 constexpr uint16_t menuChoice(int16_t menu, int16_t item) {
     return static_cast<uint16_t>((menu & 0xFF) | (item << 8));
+}
+
+// The fatal message of a start-up picture that cannot be shown.
+inline std::string pictureFailedMessage(const char* file) {
+    return std::string("Can't show ") + file + ": the file is missing or damaged.\n";
 }
 
 // The messages shared by several commands.

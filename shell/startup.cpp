@@ -11,6 +11,7 @@
 #include "shell/intro.h"
 #include "shell/main_screen.h"
 #include "shell/shell_state.h"
+#include "shell/startup_notices.h"
 #include "sound/sound.h"
 #include "toolkit/input/events.h"
 #include "toolkit/menus.h"
@@ -108,6 +109,7 @@ void runActivity(int16_t activity) {
 
 // Start-up steps 16 to 21; false when one of them fails and the main loop is skipped.
 bool startSession() {
+    showStartupNotices();
     if (!runIntro()) return false;
     loadNumberFont();
     setMessageBoxFlags(0x67);

@@ -381,7 +381,9 @@ uint16_t getMessageBoxFlags();
 // ---------------------------------------------------------------------------------------------
 // Helpers
 
-// Text mode, the message and a new line on standard output, exit code 0.
+// Text mode, the message and a new line on standard output and on standard error, the `fatal`
+// trace line, in a window a message box; then the program ends with exit status 1 (a failure,
+// never reported as success).
 [[noreturn]] void fatalError(const char* message);
 
 // Returns at once for 0; otherwise waits until the tick count passes its entry value plus n.

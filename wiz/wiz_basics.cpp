@@ -1,3 +1,5 @@
+#include <string>
+
 #include "platform/platform.h"
 #include "toolkit/input/events.h"
 #include "wiz/wiz.h"
@@ -8,8 +10,12 @@ void fatalError(const char* message) {
     plat::setVideoMode(plat::VideoMode::text);
     plat::writeStdout(message);
     plat::writeStdout("\n");
+    std::string_view text = message;
+    while (!text.empty() && text.back() == '\n') text.remove_suffix(1);
+    plat::writeStderr("quorbix: " + std::string(text) + "\n");
     plat::TraceEvent("fatal").str("message", message).emit();
-    plat::exitProgram(0);
+    plat::showFatalMessage(text);
+    plat::exitProgram(1);
 }
 
 void waitTicks(uint32_t n) {

@@ -178,6 +178,14 @@ TEST_F(DrillRound, AnEmptySetIsRefused) {
     EXPECT_FALSE(traceHas("picture", "platform.pak"));
 }
 
+TEST_F(DrillRound, ADamagedBackgroundSaysWhyTheActivityCannotStart) {
+    useProblems({"1 + 2 = {3}"});
+    game_.write("ega/platform.pak", std::vector<uint8_t>(400, 0xFF));
+    EXPECT_EQ(play("wait 10\nkey Enter\nwait 10\nkey Enter\nwait 10\n"), 0);
+    EXPECT_TRUE(traceHas("msgbox", "This activity can't start:\",\"The picture \\\"platform.pak"));
+    EXPECT_TRUE(events("problem").empty());
+}
+
 TEST_F(DrillRound, ThirtyNineProblemsBuildAPartEverySeventhRightAnswer) {
     useProblems(twos(39));
     play(keys::kSolve + keys::times(39, keys::right()) + keys::kAwaitResults + keys::kMainScreen);

@@ -8,6 +8,7 @@
 
 #include "platform/platform.h"
 #include "platform/runner.h"
+#include "dos_helpers.h"
 #include "temp_folder.h"
 
 namespace fs = std::filesystem;
@@ -24,19 +25,7 @@ struct DosTest : ::testing::Test {
     }
 };
 
-std::string readAll(std::string_view path) {
-    const plat::DosResult f = plat::dosOpen(path, plat::OpenMode::read);
-    if (!f.ok()) return "error " + std::to_string(f.error);
-    std::string out;
-    uint8_t buf[64];
-    for (;;) {
-        const plat::DosResult r = plat::dosRead(f.value, buf);
-        if (!r.ok() || r.value == 0) break;
-        out.append(reinterpret_cast<char*>(buf), r.value);
-    }
-    plat::dosClose(f.value);
-    return out;
-}
+using platform_test::readAll;
 
 bool writeAll(std::string_view path, const std::string& text) {
     const plat::DosResult f = plat::dosCreate(path);

@@ -5,6 +5,7 @@
 
 #include "results/printing.h"
 #include "tests/printing/printing_fixture.h"
+#include "tests/support/pdf_tools.h"
 
 namespace printing_test {
 namespace {
@@ -77,16 +78,20 @@ protected:
     }
 };
 
-TEST_F(Jobs, ATextPrintoutIsKeptAsItsBytesAndAsText) {
+TEST_F(Jobs, ATextPrintoutIsKeptAsItsBytesAsPagesAndAsText) {
     start(toFolder());
     run(printTextPage);
-    EXPECT_EQ(files(), (std::vector<std::string>{"printout-0001.prn", "printout-0001.txt"}));
+    EXPECT_EQ(files(), (std::vector<std::string>{"printout-0001.pdf", "printout-0001.prn",
+                                                 "printout-0001.txt"}));
     EXPECT_EQ(readFile(printouts() / "printout-0001.prn"), kTextPageBytes);
     EXPECT_EQ(readFile(printouts() / "printout-0001.txt"), kTextPageShown);
+    const fs::path pdf = printouts() / "printout-0001.pdf";
+    EXPECT_EQ(test_support::pdfPageCount(pdf), 1);
+    EXPECT_EQ(test_support::pdfPageText(pdf, 1), kTextPageShown);
     const auto traced = session_->traceEvents("print");
     ASSERT_EQ(traced.size(), 1u);
     EXPECT_NE(traced[0].find(R"("bytes":)" + std::to_string(kTextPageBytes.size()) +
-                             R"(,"file":"printouts/printout-0001.txt","kind":"text")"),
+                             R"(,"file":"printouts/printout-0001.pdf","kind":"text")"),
               std::string::npos)
         << traced[0];
 }
@@ -105,10 +110,11 @@ TEST_F(Jobs, EachFormFeedEndsAJobAndNumbersGoOnAfterTheFolder) {
         printFormatted("three");  // no form feed: the end of the printout ends it
         endPrintout();
     });
-    EXPECT_EQ(files(), (std::vector<std::string>{"printout-0007.txt", "printout-0008.prn",
-                                                 "printout-0008.txt", "printout-0009.prn",
-                                                 "printout-0009.txt", "printout-0010.prn",
-                                                 "printout-0010.txt"}));
+    EXPECT_EQ(files(), (std::vector<std::string>{"printout-0007.txt", "printout-0008.pdf",
+                                                 "printout-0008.prn", "printout-0008.txt",
+                                                 "printout-0009.pdf", "printout-0009.prn",
+                                                 "printout-0009.txt", "printout-0010.pdf",
+                                                 "printout-0010.prn", "printout-0010.txt"}));
     EXPECT_EQ(readFile(printouts() / "printout-0009.prn"), "two\f");
     EXPECT_EQ(readFile(printouts() / "printout-0010.txt"), "three\n");
 }
@@ -127,7 +133,8 @@ TEST_F(Jobs, AScreenPrintAndItsFormFeedBecomeOnePicture) {
         endPrintout();
     });
     EXPECT_EQ(result, 0);
-    EXPECT_EQ(files(), (std::vector<std::string>{"printout-0001.png", "printout-0001.prn"}));
+    EXPECT_EQ(files(), (std::vector<std::string>{"printout-0001.pdf", "printout-0001.png",
+                                                 "printout-0001.prn"}));
     EXPECT_EQ(readFile(printouts() / "printout-0001.prn").size(), 3u + 50u * 967u + 1u);
     const Grey page = readPng(printouts() / "printout-0001.png");
     // 216 pixels an inch, a quarter inch of margin: 8.5 inches wide; 50 bands of 23/216 inch.
@@ -138,7 +145,10 @@ TEST_F(Jobs, AScreenPrintAndItsFormFeedBecomeOnePicture) {
     EXPECT_EQ(page.at(54 + 15 * 18 / 10 + 1, 54 + 23 + 12 + 1), 0);           // (5, 2)
     EXPECT_EQ(page.at(54 + 959 * 18 / 10 + 1, 54 + 23 * 50 + 3 * 7 + 1), 0);  // (319, 199)
     EXPECT_EQ(page.at(900, 600), 255);
-    EXPECT_NE(session_->traceEvents("print")[0].find(R"("kind":"image")"), std::string::npos);
+    const std::string traced = session_->traceEvents("print")[0];
+    EXPECT_NE(traced.find(R"("file":"printouts/printout-0001.pdf","kind":"image")"),
+              std::string::npos)
+        << traced;
 }
 
 TEST_F(Jobs, AFolderThatCannotBeWrittenMakesThePrinterNotReady) {
@@ -164,7 +174,7 @@ TEST_F(Jobs, RetryDeliversOnceTheFolderIsWritable) {
     EXPECT_EQ(readFile(printouts() / "printout-0001.prn"), kTextPageBytes);
 }
 
-TEST_F(Jobs, TheHostPrintCommandGetsTheReadableForm) {
+TEST_F(Jobs, TheHostPrintCommandGetsThePdf) {
     plat::Options o;
     o.hostPrinter = true;
     o.lpProgram = fakeLp().string();
@@ -173,7 +183,8 @@ TEST_F(Jobs, TheHostPrintCommandGetsTheReadableForm) {
     run(printTextPage);
     const std::string args = readFile(root_ / "args");
     EXPECT_EQ(args.rfind("-t Quorbix printout -d Room5 /", 0), 0u) << args;
-    EXPECT_EQ(readFile(root_ / "copy"), kTextPageShown);
+    EXPECT_EQ(args.substr(args.size() - 5), ".pdf\n") << args;
+    EXPECT_EQ(test_support::pdfPageText(root_ / "copy", 1), kTextPageShown);
     // The temporary file is gone.
     std::string file = args.substr(args.rfind(' ') + 1);
     file.pop_back();  // the new line
@@ -190,7 +201,7 @@ TEST_F(Jobs, AFailingPrintCommandIsRetriedAtTheFormFeed) {
     answerBoxes({"Enter"});
     run(printTextPage);
     EXPECT_EQ(boxes().size(), 1u);
-    EXPECT_EQ(readFile(root_ / "copy"), kTextPageShown);
+    EXPECT_EQ(test_support::pdfPageText(root_ / "copy", 1), kTextPageShown);
     EXPECT_EQ(printedText(), kTextPageBytes);  // the form feed once
 }
 
@@ -220,7 +231,7 @@ TEST_F(Jobs, APageWithoutFormFeedIsAskedAboutAtTheEndOfThePrintout) {
         endPrintout();
     });
     EXPECT_EQ(boxes().size(), 1u);
-    EXPECT_EQ(readFile(root_ / "copy"), "Record 1\n");
+    EXPECT_EQ(test_support::pdfPageText(root_ / "copy", 1), "Record 1\n");
 }
 
 TEST_F(Jobs, TheRawFileGetsEveryByteAndTheTraceNamesIt) {

@@ -104,7 +104,7 @@ TEST_F(NumberFontTest, FailuresEndTheProgramWithTheirMessages) {
             },
             c.display, false);
         EXPECT_FALSE(returned) << c.name;
-        EXPECT_EQ(code, 0) << c.name;
+        EXPECT_EQ(code, 1) << c.name;
         ASSERT_FALSE(fatalMessages().empty()) << c.name;
         EXPECT_NE(fatalMessages().back().find(c.message), std::string::npos) << c.name;
         if (c.failingAllocation) session.setAllocationFails(c.failingAllocation, false);

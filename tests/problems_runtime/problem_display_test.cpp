@@ -243,7 +243,7 @@ TEST_F(ProblemDisplayTest, ABadActmodeEndsTheProgram) {
         printsmallnumbers(lineOf("1 + 1 = {2}"), 0, 320, 57, false, false, 87, 4, nullptr, nullptr);
         ADD_FAILURE() << "returned";
     });
-    EXPECT_EQ(code, 0);
+    EXPECT_EQ(code, 1);
     ASSERT_EQ(fatalMessages().size(), 1u);
     EXPECT_NE(fatalMessages()[0].find("error bad actmode in printsmallnumbers"), std::string::npos);
 }

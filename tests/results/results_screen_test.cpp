@@ -10,6 +10,7 @@
 #include "results/certificates.h"
 #include "results/result_texts.h"
 #include "tests/results/results_fixture.h"
+#include "tests/support/pdf_tools.h"
 
 namespace {
 
@@ -301,15 +302,19 @@ TEST_F(GraphicCertificate, DrawsThePictureAndPrintsTheScreen) {
     ASSERT_GE(bytes.size(), 2u);
     EXPECT_NE(bytes.find("\x1bL\xc0\x03"), std::string::npos);  // graphics bands
     EXPECT_EQ(bytes.substr(bytes.size() - 2), "\f ");
-    // The printout is an image a person can open.
-    bool png = false;
+    // The printout is an image a person can open, and a page of the dots to print.
+    bool png = false, pdf = false;
     for (const auto& entry : fs::directory_iterator(folder())) {
         if (entry.path().extension() == ".png") {
             const std::vector<uint8_t> head = readBytes(entry.path());
             png = head.size() > 8 && head[1] == 'P' && head[2] == 'N' && head[3] == 'G';
         }
+        if (entry.path().extension() == ".pdf") {
+            pdf = test_support::pdfPageCount(entry.path()) == 1;
+        }
     }
     EXPECT_TRUE(png);
+    EXPECT_TRUE(pdf);
 }
 
 }  // namespace

@@ -43,7 +43,8 @@ struct FatalCase {
 
 class StartupFatal : public ::testing::TestWithParam<FatalCase> {};
 
-TEST_P(StartupFatal, EndsWithTheMessageAndExitCodeZero) {
+// A fatal end is a failure: status 1, the message on both standard output and standard error.
+TEST_P(StartupFatal, EndsWithTheMessageOnBothStreamsAndStatusOne) {
     const FatalCase& c = GetParam();
     GameFolder folder;
     if (c.writeGrafinfo) folder.write("grafinfo", c.grafinfo);
@@ -51,10 +52,15 @@ TEST_P(StartupFatal, EndsWithTheMessageAndExitCodeZero) {
     if (c.failAllocation) options.failAllocations.push_back(c.failAllocation);
     plat::HeadlessSession session(options);
     ::testing::internal::CaptureStdout();
+    ::testing::internal::CaptureStderr();
     const int code = session.run(runProgram);
     const std::string out = ::testing::internal::GetCapturedStdout();
-    EXPECT_EQ(code, 0);
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(code, 1);
     EXPECT_EQ(out, std::string(c.message) + "\n");
+    std::string line(c.message);
+    while (!line.empty() && line.back() == '\n') line.pop_back();
+    EXPECT_EQ(err, "quorbix: " + line + "\n");
     const auto fatal = session.traceEvents("fatal");
     ASSERT_EQ(fatal.size(), 1u);
     EXPECT_NE(fatal[0].find("\"message\""), std::string::npos);

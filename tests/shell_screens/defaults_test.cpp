@@ -1,5 +1,5 @@
-// Saved menu defaults: loading short and damaged files, the confirmation box, and a save that
-// only ever replaces an existing file, whole.
+// Saved menu defaults: loading short, damaged and missing files, the confirmation box, and a
+// save that replaces the file whole.
 #include "tests/shell_screens/shell_fixture.h"
 
 namespace shell_test {
@@ -171,15 +171,26 @@ TEST_F(Defaults, CancelWritesNothing) {
     EXPECT_TRUE(events("file-write").empty());
 }
 
-TEST_F(Defaults, SavingNeverCreatesTheFile) {
-    run("wait 2\nkey Enter\nwait 3\nkey Enter\nwait 3\n", [&] {
+// On a hard-disk installation a missing file is no reason to stop: the start-up values are
+// used without a box, and a save makes the file, whole.
+TEST_F(Defaults, AMissingFileOnAHardDiskMeansStartUpValuesAndASaveMakesIt) {
+    game_.remove("defaults.lst");
+    run("wait 2\nkey Enter\nwait 3\n", [&] {
         loadOnly();
-        game_.remove("defaults.lst");
+        EXPECT_EQ(shellState.subject, 1);
+        EXPECT_EQ(shellState.level, 1);
+        shellState.subject = 3;
         saveDefaults();
     });
-    EXPECT_FALSE(game_.exists("defaults.lst"));
-    EXPECT_FALSE(game_.exists("defaults.new"));
-    EXPECT_TRUE(events("file-write").empty());
+    EXPECT_FALSE(traceHas("msgbox", "reinstall"));
+    ASSERT_TRUE(game_.exists("defaults.lst"));
+    DefaultsRecord saved{};
+    const std::vector<uint8_t> bytes = game_.read("defaults.lst");
+    ASSERT_EQ(bytes.size(), kDefaultsFileSize);
+    decodeDefaults(bytes, saved);
+    EXPECT_EQ(saved.subject, 3);
+    EXPECT_FALSE(game_.exists("defaults.$$$"));
+    EXPECT_TRUE(traceHas("file-write", "\"bytes\":177"));
 }
 
 TEST_F(Defaults, AFailedWriteLeavesTheFileAsItWas) {

@@ -111,21 +111,43 @@ TEST_F(Intro, AMissingCollectionSkipsOnlyItsStage) {
     EXPECT_TRUE(traceHas("msgbox", "file = ship12.cmb"));
 }
 
-TEST_F(Intro, AMissingTitlePictureEndsTheProgramAtStartUp) {
-    game_.remove("ega/Entry.pak");
-    EXPECT_EQ(run("wait 3\nkey Enter\nwait 5\n", runProgram), 0);
-    EXPECT_TRUE(events("inputbox").empty());
-    EXPECT_FALSE(traceHas("picture", "Main.pak"));
+// A start-up picture that is missing or damaged is a fatal end naming the file.
+struct PictureCase {
+    const char* name;
+    const char* file;
+    bool damaged;
+};
+
+class StartUpPicture : public ShellTest, public ::testing::WithParamInterface<PictureCase> {};
+
+TEST_P(StartUpPicture, ThatCannotBeShownIsFatal) {
+    const PictureCase& c = GetParam();
+    const std::string path = std::string("ega/") + c.file;
+    if (c.damaged) {
+        game_.write(path, std::vector<uint8_t>(300, 0xFF));
+    } else {
+        game_.remove(path);
+    }
+    const bool title = std::string(c.file) == "Entry.pak";
+    const std::string script =
+        title ? "wait 3\nkey Enter\nwait 5\n"
+              : std::string(kSignIn) + "wait 3\nkey Space\nwait 5\n" + "key Enter\nwait 5\n";
+    EXPECT_EQ(run(script, runProgram), 1);
+    const auto fatal = events("fatal");
+    ASSERT_EQ(fatal.size(), 1u);
+    EXPECT_NE(fatal[0].find(std::string("Can't show ") + c.file), std::string::npos);
+    EXPECT_TRUE(events("activity").empty());
+    if (title) {
+        EXPECT_TRUE(events("inputbox").empty());
+    }
 }
 
-TEST_F(Intro, AMissingMainPictureEndsTheProgramCleanly) {
-    game_.remove("ega/Main.pak");
-    const int code =
-        run(std::string(kSignIn) + "wait 3\nkey Space\nwait 5\nkey Enter\nwait 5\n", runProgram);
-    EXPECT_EQ(code, 0);
-    EXPECT_TRUE(traceHas("msgbox", "file = Main.pak"));
-    EXPECT_TRUE(events("activity").empty());
-}
+INSTANTIATE_TEST_SUITE_P(Cases, StartUpPicture,
+                         ::testing::Values(PictureCase{"MissingTitle", "Entry.pak", false},
+                                           PictureCase{"DamagedTitle", "Entry.pak", true},
+                                           PictureCase{"MissingMain", "Main.pak", false},
+                                           PictureCase{"DamagedMain", "Main.pak", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(DateText, MonthDayCommaYear) {
     EXPECT_EQ(dateText(1990, 1, 5), "January 5, 1990");

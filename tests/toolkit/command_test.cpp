@@ -25,7 +25,7 @@ TEST(CommandEntryFatal, EmptyAndUnknownSlotsEndTheProgramNamingTheNumber) {
         ::testing::internal::CaptureStdout();
         const int code = session.run([&] { tkCommand(command, nullptr); });
         const std::string out = ::testing::internal::GetCapturedStdout();
-        EXPECT_EQ(code, 0) << command;
+        EXPECT_EQ(code, 1) << command;
         EXPECT_EQ(out, "Toolkit command " + std::to_string(command) + " does not exist\n");
     }
 }

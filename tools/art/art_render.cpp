@@ -295,3 +295,17 @@ std::optional<RgbImage> renderContactSheet(const std::string& gameDir,
     }
     return sheet;
 }
+
+std::optional<RgbImage> renderCollectionImage(const RenderRequest& r, int number,
+                                              std::string& error) {
+    const auto images = collectionImages(r.path, r.depth, error);
+    if (!images) return std::nullopt;
+    if (number < 1 || number > static_cast<int>(images->size())) {
+        error = r.path + ": no image " + std::to_string(number);
+        return std::nullopt;
+    }
+    const PixelImage& image = (*images)[size_t(number - 1)];
+    RgbImage out(image.width * r.scale, image.height * r.scale);
+    paintImage(out, 0, 0, image, nullptr, r.scale, r.depth, r.colours, registersFor(r));
+    return out;
+}

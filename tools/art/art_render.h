@@ -31,6 +31,10 @@ struct RenderRequest {
 // The rendering, or nothing with `error` set when the file cannot be read or decoded.
 std::optional<RgbImage> renderArtFile(const RenderRequest& request, std::string& error);
 
+// Image `number` (from 1) of a collection alone, without label or mask.
+std::optional<RgbImage> renderCollectionImage(const RenderRequest& request, int number,
+                                              std::string& error);
+
 // Every file of the manifest, first the "ega" then the "cga" variant, with names.
 std::optional<RgbImage> renderContactSheet(const std::string& gameDir,
                                            const std::vector<ManifestEntry>& manifest,

@@ -19,4 +19,6 @@ struct RgbImage {
     Rgb at(int x, int y) const { return pixels[size_t(y) * width + x]; }
 };
 
-bool writePng(const std::string& path, const RgbImage& image);
+// With alpha (one byte a pixel, row by row) the PNG is RGBA.
+bool writePng(const std::string& path, const RgbImage& image,
+              const std::vector<uint8_t>* alpha = nullptr);

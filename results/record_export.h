@@ -1,0 +1,37 @@
+// Record files outside the game, for the command-line tools: a record file's records as CSV
+// rows for a spreadsheet, and the class report of them (drawn by the platform as a PDF).
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "platform/report_document.h"
+#include "results/records.h"
+
+// The records of a record file's bytes; false with the reason in `error` when the file has no
+// record header or its count promises more records than it holds.
+bool recordsOfFile(std::span<const uint8_t> file, std::vector<ResultRecord>& records,
+                   std::string& error);
+
+// A record's values as a teacher reads them; empty where the activity leaves a value unused.
+struct RecordRow {
+    std::string name, date, activity, subject;
+    std::string level, total, correct, score, startRound, endRound;
+    std::string problemFile;  // the teacher's problem file, for "Your Data"
+};
+RecordRow recordRow(const ResultRecord& record);
+
+// RFC 4180: one header line, then a line per record, CRLF line ends, fields quoted where
+// they hold a comma, a quote or a line end. A text that a spreadsheet would take for a
+// formula (= + - @ first) is led by an apostrophe.
+std::string recordsCsv(const std::vector<ResultRecord>& records);
+
+// The tools' entries: the CSV of a record file, and its class report.
+bool exportRecordsCsv(std::span<const uint8_t> file, std::string& csv, std::string& error);
+bool buildClassReport(std::span<const uint8_t> file, plat::ReportDocument& report,
+                      std::string& error);
+
+// A DOS text (code page 437) as UTF-8; control characters become blanks.
+std::string dosTextToUtf8(const std::string& text);

@@ -1,0 +1,4 @@
+// The installation's problems found before the game started, shown once the screen is up.
+#pragma once
+
+void showStartupNotices();

@@ -1,0 +1,295 @@
+// The record tools of the command line: a record file exported as CSV for a spreadsheet and
+// reported as a PDF with a page per pupil; damaged files refused without output.
+#include "results/record_export.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "platform/runner.h"
+#include "results/records.h"
+#include "tests/support/game_copy.h"
+#include "tests/support/pdf_tools.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+ResultRecord record(const char* name, uint8_t activity, uint8_t subject, uint8_t level,
+                    uint8_t total, uint8_t correct, int32_t score = 0, const char* date = "",
+                    const char* custom = "", uint8_t startRound = 0, uint8_t endRound = 0) {
+    ResultRecord r;
+    setRecordText(r.studentName, name);
+    setRecordText(r.dateText, date);
+    setRecordText(r.customFile, custom);
+    r.activity = activity;
+    r.subject = subject;
+    r.level = level;
+    r.total = total;
+    r.correct = correct;
+    r.score = score;
+    r.startRound = startRound;
+    r.endRound = endRound;
+    return r;
+}
+
+// A record file's bytes; `count` is the header's count (-1: the number of records).
+std::vector<uint8_t> fileOf(const std::vector<ResultRecord>& records, int count = -1) {
+    const RecordHeaderBytes header =
+        encodeRecordHeader(static_cast<uint16_t>(count < 0 ? records.size() : count));
+    std::vector<uint8_t> bytes(header.begin(), header.end());
+    for (const ResultRecord& r : records) {
+        const RecordBytes b = encodeRecord(r);
+        bytes.insert(bytes.end(), b.begin(), b.end());
+    }
+    return bytes;
+}
+
+// RFC 4180 read back: records of fields; false when the text breaks the rules.
+bool parseCsv(const std::string& csv, std::vector<std::vector<std::string>>& rows) {
+    std::vector<std::string> row(1);
+    size_t i = 0;
+    while (i < csv.size()) {
+        const char c = csv[i];
+        if (c == '"' && row.back().empty()) {
+            for (++i;; ++i) {
+                if (i >= csv.size()) return false;
+                if (csv[i] == '"') {
+                    if (i + 1 < csv.size() && csv[i + 1] == '"') {
+                        row.back() += '"';
+                        ++i;
+                    } else {
+                        break;
+                    }
+                } else {
+                    row.back() += csv[i];
+                }
+            }
+            ++i;
+        } else if (c == ',') {
+            row.emplace_back();
+            ++i;
+        } else if (c == '\r') {
+            if (i + 1 >= csv.size() || csv[i + 1] != '\n') return false;
+            rows.push_back(row);
+            row.assign(1, "");
+            i += 2;
+        } else {
+            if (c == '"' || c == '\n') return false;
+            row.back() += c;
+            ++i;
+        }
+    }
+    return row.size() == 1 && row[0].empty();  // the last line ended with CRLF
+}
+
+TEST(RecordCsv, RoundTripsEveryRecordsValues) {
+    ResultRecord full = record("", 0, 5, 6, 3, 1);
+    for (char& c : full.studentName) c = 'N';  // 21 characters without a NUL
+    const std::vector<ResultRecord> records = {
+        record("Ann", 0, 0, 3, 9, 7, 0, "September 3, 1990"),
+        record("Bob", 1, 7, 1, 20, 20, 0, "May 5, 1990", "MYSET.DAT"),
+        record("Cleo", 2, 2, 0, 0, 0, 1234, "May 6, 1990", "", 1, 10),
+        record("Dan", 3, 5, 6, 0, 0, -5, "May 7, 1990"),
+        record("Eve", 3, 7, 2, 0, 0, 70000, "May 7, 1990", "OURS.DAT"),
+        record("Ann \"A\", B", 0, 1, 2, 0, 0, 0, "May 8, 1990"),
+        record("=SUM(A1)", 1, 3, 4, 4, 2),
+        record("Jos\x82", 1, 4, 5, 3, 3),
+        full,
+    };
+    std::string csv, error;
+    ASSERT_TRUE(exportRecordsCsv(fileOf(records), csv, error)) << error;
+    std::vector<std::vector<std::string>> rows;
+    ASSERT_TRUE(parseCsv(csv, rows)) << csv;
+    using Row = std::vector<std::string>;
+    const std::vector<Row> expected = {
+        {"name", "date", "activity", "subject", "level", "total", "correct", "score", "start round",
+         "end round", "problem file"},
+        {"Ann", "September 3, 1990", "Rezari Rodururu", "Addition", "3", "9", "7", "77", "", "",
+         ""},
+        {"Bob", "May 5, 1990", "Raraz Uduvaz", "Your Data", "", "20", "20", "100", "", "",
+         "MYSET.DAT"},
+        {"Cleo", "May 6, 1990", "Verara Viziviru", "Addition, Subtraction", "", "", "", "1234", "1",
+         "10", ""},
+        {"Dan", "May 7, 1990", "Quorbix", "Review", "6", "", "", "-5", "", "", ""},
+        {"Eve", "May 7, 1990", "Quorbix", "Your Data", "", "", "", "70000", "", "", "OURS.DAT"},
+        {"Ann \"A\", B", "May 8, 1990", "Rezari Rodururu", "Subtraction", "2", "0", "0", "0", "",
+         "", ""},
+        {"'=SUM(A1)", "", "Raraz Uduvaz", "Division", "4", "4", "2", "50", "", "", ""},
+        {"Jos\xC3\xA9", "", "Raraz Uduvaz", "Fractions, Decimals, Percents", "5", "3", "3", "100",
+         "", "", ""},
+        {std::string(21, 'N'), "", "Rezari Rodururu", "Review", "6", "3", "1", "33", "", "", ""},
+    };
+    ASSERT_EQ(rows.size(), expected.size());
+    for (size_t i = 0; i < rows.size(); ++i) EXPECT_EQ(rows[i], expected[i]) << "line " << i;
+}
+
+TEST(RecordCsv, MachineRecordsUseItsOwnSubjectNames) {
+    const char* const names[] = {"Addition",       "Subtraction", "Addition, Subtraction",
+                                 "Multiplication", "Division",    "Multiplication, Division"};
+    for (uint8_t s = 0; s < 6; ++s) {
+        EXPECT_EQ(recordRow(record("A", kRecordMachine, s, 0, 0, 0)).subject, names[s]);
+    }
+}
+
+struct FileCase {
+    const char* name;
+    std::vector<uint8_t> bytes;
+    int records;  // -1: refused
+};
+
+std::vector<FileCase> fileCases() {
+    const std::vector<ResultRecord> two = {record("A", 0, 0, 1, 2, 1), record("B", 1, 1, 2, 3, 3)};
+    std::vector<uint8_t> wrongMagic = fileOf(two);
+    wrongMagic[5] = 'x';
+    std::vector<uint8_t> partial = fileOf(two);
+    partial.resize(partial.size() - 30);
+    std::vector<uint8_t> pieceAfter = fileOf(two);
+    pieceAfter.resize(pieceAfter.size() + 30, 'z');
+    const std::vector<uint8_t> header = fileOf({});
+    return {
+        {"Empty", {}, -1},
+        {"ShorterThanAHeader", std::vector<uint8_t>(header.begin(), header.end() - 1), -1},
+        {"WrongMagic", wrongMagic, -1},
+        {"CountBeyondTheRecords", fileOf(two, 3), -1},
+        {"LastRecordCutShort", partial, -1},
+        {"NoRecords", fileOf({}), 0},
+        {"APieceOfARecordAfterTheLast", pieceAfter, 2},
+        {"CountBehindTheRecords", fileOf(two, 1), 2},  // as the game's readers take them
+    };
+}
+
+TEST(RecordFileBytes, DamagedFilesAreRefusedAndWholeRecordsTaken) {
+    for (const FileCase& c : fileCases()) {
+        std::vector<ResultRecord> records;
+        std::string error;
+        const bool ok = recordsOfFile(c.bytes, records, error);
+        EXPECT_EQ(ok, c.records >= 0) << c.name;
+        if (ok) {
+            EXPECT_EQ(static_cast<int>(records.size()), c.records) << c.name;
+        } else {
+            EXPECT_FALSE(error.empty()) << c.name;
+        }
+    }
+}
+
+// The real command line, run in a scratch folder.
+class RecordTools : public ::testing::Test {
+protected:
+    RecordTools() : root_(test_support::makeScratchFolder("quorbix-record-tools")) {}
+    ~RecordTools() override {
+        std::error_code ec;
+        fs::remove_all(root_, ec);
+    }
+    void writeFile(const std::string& name, const std::vector<uint8_t>& bytes) {
+        std::ofstream(root_ / name, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()),
+                   static_cast<std::streamsize>(bytes.size()));
+    }
+    int run(std::vector<std::string> args) {
+        args.insert(args.begin(), "quorbix");
+        std::vector<char*> argv;
+        for (std::string& a : args) argv.push_back(a.data());
+        ::testing::internal::CaptureStderr();
+        const int code = plat::runMain(static_cast<int>(argv.size()), argv.data(),
+                                       [] { ADD_FAILURE() << "the game started"; },
+                                       {exportRecordsCsv, buildClassReport});
+        stderr_ = ::testing::internal::GetCapturedStderr();
+        return code;
+    }
+    std::string path(const std::string& name) const { return (root_ / name).string(); }
+
+    fs::path root_;
+    std::string stderr_;
+};
+
+TEST_F(RecordTools, ExportWritesTheCsvFileWithoutStartingTheGame) {
+    writeFile("CLASS.REC", fileOf({record("Ann", 0, 0, 1, 4, 3, 0, "May 5, 1990")}));
+    ASSERT_EQ(run({"--export-records", path("CLASS.REC"), path("class.csv")}), 0) << stderr_;
+    std::ifstream in(root_ / "class.csv", std::ios::binary);
+    const std::string csv(std::istreambuf_iterator<char>(in), {});
+    EXPECT_NE(csv.find("\r\nAnn,\"May 5, 1990\",Rezari Rodururu,Addition,1,4,3,75,,,\r\n"),
+              std::string::npos)
+        << csv;
+    EXPECT_EQ(std::distance(fs::directory_iterator(root_), {}), 2);  // no temporary left
+}
+
+TEST_F(RecordTools, DamagedFilesGiveAMessageAStatusAndNoOutput) {
+    for (const FileCase& c : fileCases()) {
+        if (c.records >= 0) continue;
+        writeFile("BAD.REC", c.bytes);
+        for (const char* tool : {"--export-records", "--report"}) {
+            const std::string out = path(std::string(tool) == "--report" ? "out.pdf" : "out.csv");
+            EXPECT_EQ(run({tool, path("BAD.REC"), out}), 1) << c.name;
+            EXPECT_NE(stderr_.find("BAD.REC: "), std::string::npos) << c.name << stderr_;
+            EXPECT_FALSE(fs::exists(out)) << c.name;
+        }
+    }
+    EXPECT_EQ(run({"--export-records", path("NONE.REC")}), 1);
+    EXPECT_NE(stderr_.find("cannot read"), std::string::npos) << stderr_;
+    EXPECT_EQ(run({"--report", path("BAD.REC")}), 64);
+    EXPECT_EQ(run({"--report", path("BAD.REC"), path("o.pdf"), "--headless"}), 64);
+    writeFile("GOOD.REC", fileOf({record("Ann", 0, 0, 1, 4, 3)}));
+    EXPECT_EQ(run({"--export-records", path("GOOD.REC"), path("GOOD.REC")}), 1);
+    EXPECT_EQ(fs::file_size(root_ / "GOOD.REC"), 20u + 68u);
+}
+
+TEST_F(RecordTools, TheReportHasASummaryAndAPagePerPupil) {
+    std::vector<ResultRecord> records;
+    const char* days[] = {"May 1, 1990", "May 2, 1990", "May 3, 1990"};
+    for (int d = 0; d < 3; ++d) {
+        records.push_back(record("Ann", 0, 0, 1, 10, static_cast<uint8_t>(6 + d), 0, days[d]));
+        records.push_back(record("Bob", 2, 3, 0, 0, 0, 100 * (d + 1), days[d], "", 1, 3));
+    }
+    records.push_back(record("Cleo", 3, 7, 1, 0, 0, 500, days[2], "MYSET.DAT"));
+    records.push_back(record("Ann", 1, 1, 2, 5, 5, 0, days[2]));
+    writeFile("CLASS.REC", fileOf(records));
+    for (const auto& [paper, size] :
+         {std::pair<std::string, std::string>{"a4", "595.276 x 841.89 pts (A4)"},
+          {"letter", "612 x 792 pts (letter)"}}) {
+        const fs::path pdf = root_ / ("class-" + paper + ".pdf");
+        ASSERT_EQ(run({"--report", path("CLASS.REC"), pdf.string(), "--paper", paper}), 0)
+            << stderr_;
+        ASSERT_EQ(test_support::pdfPageCount(pdf), 4);
+        EXPECT_EQ(test_support::pdfInfo(pdf, "Page size"), size);
+        auto page = [&](int n) {
+            return test_support::commandOutput("pdftotext -f " + std::to_string(n) + " -l " +
+                                               std::to_string(n) + " -layout " +
+                                               test_support::quoted(pdf) + " -");
+        };
+        const std::string summary = page(1);
+        EXPECT_NE(summary.find("Pupils: 3"), std::string::npos) << summary;
+        EXPECT_NE(summary.find("Rounds: 8"), std::string::npos) << summary;
+        EXPECT_NE(summary.find("Your Data (MYSET.DAT)"), std::string::npos) << summary;
+        // Ann's drill rounds at level 1: 60, 70, 80 % average 70.
+        EXPECT_NE(summary.find("70"), std::string::npos) << summary;
+        EXPECT_EQ(page(2).find("Ann"), page(2).find_first_not_of(" \n")) << page(2);
+        EXPECT_NE(page(2).find("Rezari Rodururu: Addition"), std::string::npos) << page(2);
+        EXPECT_NE(page(2).find("Raraz Uduvaz: Subtraction"), std::string::npos) << page(2);
+        EXPECT_NE(page(3).find("Verara Viziviru: Multiplication"), std::string::npos);
+        EXPECT_NE(page(3).find("300 pts"), std::string::npos) << page(3);
+        EXPECT_NE(page(4).find("Cleo"), std::string::npos);
+    }
+}
+
+TEST_F(RecordTools, APupilWithManyRoundsContinuesOnAnotherPage) {
+    std::vector<ResultRecord> records;
+    for (int i = 0; i < 90; ++i) {
+        records.push_back(record("Ann", 0, static_cast<uint8_t>(i % 3), 1, 10,
+                                 static_cast<uint8_t>(i % 11), 0, "May 1, 1990"));
+    }
+    writeFile("MANY.REC", fileOf(records));
+    const fs::path pdf = root_ / "many.pdf";
+    ASSERT_EQ(run({"--report", path("MANY.REC"), pdf.string(), "--paper", "a4"}), 0) << stderr_;
+    const int pages = test_support::pdfPageCount(pdf);
+    EXPECT_GE(pages, 3);
+    const std::string last =
+        test_support::commandOutput("pdftotext -f " + std::to_string(pages) + " -l " +
+                                    std::to_string(pages) + " " + test_support::quoted(pdf) + " -");
+    EXPECT_NE(last.find("Ann (continued)"), std::string::npos) << last;
+}
+
+}  // namespace

@@ -1,0 +1,18 @@
+// Saving a whole file so that it is never lost: the new bytes go to a copy beside the file,
+// which replaces the file only once it is complete and on the disk.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+
+// Writes `bytes` as the file `dosPath` (created when missing): a new copy beside it ("NAME.$$$")
+// is written, committed and closed, then renamed over the file, and the folder committed. On
+// any failure the file is as it was and the copy is gone; answers true when the file holds the
+// new bytes.
+bool saveFileSafely(std::string_view dosPath, std::span<const uint8_t> bytes);
+
+// The name of the copy saveFileSafely writes beside `dosPath` (same folder, extension "$$$",
+// or "$$%" for a file whose own extension is "$$$").
+std::string safeSaveCopyName(std::string_view dosPath);
