@@ -1,14 +1,13 @@
-// The sound output: an SDL audio device whose callback runs the emulated machine, a silent
-// real-time clock when there is no device, or virtual time (headless) with an optional WAV.
+// The sound output: an SDL audio device whose callback runs the emulated machine, real time
+// kept by the program's own thread when there is no device, or virtual time (headless) with an
+// optional WAV.
 #include "platform/audio.h"
 
 #include <SDL.h>
 
-#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <string>
-#include <thread>
 
 #include "platform/audio_machine.h"
 #include "platform/audio_wav.h"
@@ -22,13 +21,14 @@ namespace {
 // smaller block would wake the device thread more often than a waiting program is worth.
 constexpr int kDeviceSamples = 1024;
 
-enum class Output { virtualTime, device, silentClock };
+// Without a device the program's own thread keeps the machine's time (programClock).
+enum class Output { virtualTime, device, programClock };
 
 struct AudioState {
     Output output = Output::virtualTime;
     SDL_AudioDeviceID device = 0;
-    std::thread clock;
-    std::atomic<bool> clockRunning{false};
+    std::chrono::steady_clock::time_point clockStart;
+    uint64_t samplesKept = 0;
     hw::WavWriter wav;
     bool capture = false;
     std::vector<int16_t> captured;
@@ -71,22 +71,14 @@ bool openDevice() {
     return true;
 }
 
-// Without a device the machine still keeps real time, so the drivers behave as with sound.
-void startSilentClock() {
+// Without a device the machine still keeps real time, so the drivers behave as with sound:
+// the time since the program last looked passes whenever it waits, polls or uses a port. No
+// thread wakes for it while the program sleeps.
+void startProgramClock() {
     AudioState& s = state();
-    s.output = Output::silentClock;
-    s.clockRunning = true;
-    s.clock = std::thread([&s] {
-        const auto begin = std::chrono::steady_clock::now();
-        uint64_t done = 0;
-        while (s.clockRunning) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-            const std::chrono::duration<double> gone = std::chrono::steady_clock::now() - begin;
-            const auto due = static_cast<uint64_t>(gone.count() * kSampleRate);
-            runSilently(due - done);
-            done = due;
-        }
-    });
+    s.output = Output::programClock;
+    s.clockStart = std::chrono::steady_clock::now();
+    s.samplesKept = 0;
 }
 
 void sayNoDevice(const std::string& why) {
@@ -115,12 +107,12 @@ void start(const Options& options) {
         return;
     }
     if (options.noSound) {
-        startSilentClock();
+        startProgramClock();
         return;
     }
     if (!openDevice()) {
         sayNoDevice(SDL_GetError());
-        startSilentClock();
+        startProgramClock();
     }
 }
 
@@ -131,12 +123,19 @@ void stop() {
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         s.device = 0;
     }
-    if (s.clock.joinable()) {
-        s.clockRunning = false;
-        s.clock.join();
-    }
     s.wav.finish();
     s.output = Output::virtualTime;
+}
+
+void keepTime() {
+    AudioState& s = state();
+    // The interrupt handler's own port accesses happen inside this run: nothing to add then.
+    if (s.output != Output::programClock || hw::onMachineThread) return;
+    const std::chrono::duration<double> gone = std::chrono::steady_clock::now() - s.clockStart;
+    const auto due = static_cast<uint64_t>(gone.count() * kSampleRate);
+    if (due <= s.samplesKept) return;
+    runSilently(due - s.samplesKept);
+    s.samplesKept = due;
 }
 
 void advanceVirtualTime(double ms) {

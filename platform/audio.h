@@ -24,6 +24,11 @@ void stop();
 // interrupt and renders the WAV samples for that span). Does nothing with a real device.
 void advanceVirtualTime(double ms);
 
+// A window without an audio device: lets the real time since the last call pass for the
+// emulated machine (its timer interrupts). Called whenever the program waits, polls or uses a
+// port; does nothing otherwise.
+void keepTime();
+
 // Runs the emulated machine for out.size() samples and writes the mix of speaker and FM card
 // there: the body of the audio device's callback.
 void render(std::span<int16_t> out);

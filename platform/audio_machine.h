@@ -1,6 +1,6 @@
 // The emulated sound hardware as one machine: the timer with its interrupt, the speaker and the
 // FM card, behind the I/O ports. One instance exists; it runs on whichever thread renders
-// sound (the audio device's callback, the silent clock, or the program's own thread in virtual
+// sound (the audio device's callback, or the program's own thread in virtual or real
 // time), and the program's port accesses lock it so that nothing tears.
 #pragma once
 

@@ -82,6 +82,7 @@ void headlessIdle() {
 void notePoll() {
     State& s = state();
     if (!s.headless) {
+        audio::keepTime();
         if (s.backendPoll) s.backendPoll();
         return;
     }
@@ -102,7 +103,9 @@ void idle() {
     if (s.headless) {
         detail::headlessIdle();
     } else if (s.backendIdle) {
+        audio::keepTime();  // the drivers see the time up to the sleep, then after it
         s.backendIdle();
+        audio::keepTime();
     }
     s.clockReadsSinceIdle = s.dueHintsSinceIdle = 0;
 }
@@ -118,7 +121,9 @@ void timerDueAt(uint32_t tick) {
 void idleFor(uint32_t ms) {
     detail::State& s = detail::state();
     if (!s.headless && s.backendIdleFor) {
+        audio::keepTime();
         s.backendIdleFor(ms);
+        audio::keepTime();
         s.clockReadsSinceIdle = s.dueHintsSinceIdle = 0;
         return;
     }

@@ -4,9 +4,12 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <string>
 
+#include "platform/audio.h"
 #include "platform/platform.h"
 #include "platform/platform_state.h"
 #include "platform/runner.h"
@@ -212,6 +215,34 @@ TEST_F(Window, TimerHintsHoldOnlyWhenEveryClockReadGaveOne) {
     const uint32_t later = plat::biosTicks();
     plat::timerDueAt(later + 9);
     EXPECT_EQ(wakeTick(), later + 9);
+}
+
+std::atomic<int> interruptsSeen{0};
+void countInterrupt() {
+    ++interruptsSeen;
+}
+
+// Without an audio device no thread keeps the machine's time: waiting lets the real time pass
+// for the timer interrupt all the same, at the rate the program set.
+TEST_F(Window, WithoutADeviceTheTimerInterruptKeepsRealTimeWhileTheProgramWaits) {
+    plat::Options options;
+    options.noSound = true;
+    plat::audio::start(options);
+    constexpr uint16_t kDivisor = 1365;  // about 874 interrupts a second
+    plat::outPort(0x43, 0x36);
+    plat::outPort(0x40, kDivisor & 0xFF);
+    plat::outPort(0x40, kDivisor >> 8);
+    interruptsSeen = 0;
+    plat::setTimerInterrupt(countInterrupt);
+    const auto begin = std::chrono::steady_clock::now();
+    plat::idleFor(200);
+    plat::idle();
+    plat::setTimerInterrupt(nullptr);
+    const std::chrono::duration<double> gone = std::chrono::steady_clock::now() - begin;
+    const double expected = gone.count() * 1193182.0 / kDivisor;
+    EXPECT_GE(interruptsSeen, expected * 0.8);
+    EXPECT_LE(interruptsSeen, expected * 1.05 + 2);
+    plat::audio::stop();
 }
 
 TEST(WindowHints, HeadlessRunsIgnoreThem) {
