@@ -18,10 +18,13 @@ namespace {
 
 constexpr int64_t kPollPumpGapMs = 2;  // a program that polls without idling still gets input
 constexpr int kLongestSleepMs = 1000;  // even with nothing due, look again now and then
+constexpr int64_t kActingAfterInputMs = 150;
+constexpr int kActingSleepMs = 10;
 
 struct Window {
     SDL_Window* window = nullptr;
     bool suppressText = false;  // the text of a key taken as a combination
+    int64_t inputMs = -1000;    // when the last key or button arrived
     int64_t lastPumpMs = 0;
 };
 
@@ -37,6 +40,7 @@ int64_t nowMs() {
 // to the `present` that shows its effect.
 void pushWindowKey(uint16_t keyWord) {
     if (!pushKey(keyWord)) return;
+    win.inputMs = nowMs();
     TraceEvent("input").str("key", keyNameForWord(keyWord)).micros().emit();
 }
 
@@ -64,6 +68,7 @@ void setButton(uint8_t sdlButton, bool down) {
     if (!bit) return;
     const int b = state().mouse.buttons;
     setMouseButtons(down ? b | bit : b & ~bit);
+    win.inputMs = nowMs();
 }
 
 void toggleFullscreen() {
@@ -149,8 +154,13 @@ int sleepMs(int64_t limitMs) {
 void windowIdle() {
     drainEvents();  // the wait below asks the system for new events first
     presentIfChanged();
+    // Shortly after a key or a click the program may still be acting on it over a few waits
+    // (a request it checks after the next one): look again soon instead of sleeping until its
+    // next timer.
+    const bool acting = nowMs() - win.inputMs < kActingAfterInputMs;
+    const int limit = acting ? kActingSleepMs : kLongestSleepMs;
     SDL_Event e;
-    if (SDL_WaitEventTimeout(&e, sleepMs(msUntilTick(wakeTick(), kLongestSleepMs)))) {
+    if (SDL_WaitEventTimeout(&e, sleepMs(msUntilTick(wakeTick(), limit)))) {
         handle(e);
         drainEvents();
     }

@@ -110,7 +110,10 @@ class Run:
     def __init__(self, args):
         self.args = args
         self.display = f":{args.display}"
-        self.env = dict(os.environ, DISPLAY=self.display, SDL_AUDIODRIVER=args.audio)
+        self.env = dict(os.environ, DISPLAY=self.display)
+        self.env.pop("SDL_AUDIODRIVER", None)
+        if args.audio:
+            self.env["SDL_AUDIODRIVER"] = args.audio
         self.procs = []
         self.results = []
         self.memory = {}
@@ -296,9 +299,9 @@ class Run:
         pending = None
         for e in t.lines:
             if e.get("ev") == "input" and "us" in e and pending is None:
-                pending = e["us"]
+                pending = e
             elif e.get("ev") == "present" and pending is not None:
-                delays.append(e["us"] - pending)
+                delays.append((e["us"] - pending["us"], pending.get("key", "button")))
                 pending = None
         start = None
         seen_title = False
@@ -320,8 +323,11 @@ def main():
     ap.add_argument("--display", type=int, default=78)
     ap.add_argument("--screen", default="1280x1024x24")
     ap.add_argument("--seconds", type=float, default=10.0)
-    ap.add_argument("--audio", default="dummy", help="SDL_AUDIODRIVER for the game")
+    ap.add_argument("--audio", default="",
+                    help="SDL_AUDIODRIVER for the game (default: SDL's choice; 'dummy': a device "
+                         "that plays nothing, as with a sound card)")
     ap.add_argument("--json")
+    ap.add_argument("--keep-trace", help="copy the game's trace there")
     ap.add_argument("extra", nargs="*", help="more options for the game")
     args = ap.parse_args()
     args.game = os.path.abspath(args.game)
@@ -344,13 +350,18 @@ def main():
         print(f"| {r['screen']} ({r['seconds']:.0f} s) | {r['game']:.2f} ({r['game_ns']:.2f}) | "
               f"{r['dosbox']:.2f} ({r['dosbox_ns']:.2f}) | {ratio:.0f} | {r['rss_kb'] / 1024:.1f} |")
     if delays:
-        print(f"\ninput to present: {len(delays)} inputs, median {statistics.median(delays) / 1000:.1f} ms, "
-              f"worst {max(delays) / 1000:.1f} ms")
+        us = sorted(d for d, _ in delays)
+        worst = sorted(delays, reverse=True)[:3]
+        print(f"\ninput to present: {len(us)} inputs, median {statistics.median(us) / 1000:.1f} ms, "
+              f"90th percentile {us[int(len(us) * 0.9)] / 1000:.1f} ms, worst "
+              + ", ".join(f"{d / 1000:.0f} ms ({k})" for d, k in worst))
     if start_us is not None:
         print(f"start-up to the title picture: {start_us / 1000:.1f} ms")
     if args.json:
         with open(args.json, "w") as f:
             json.dump(dict(screens=run.results, delays_us=delays, startup_us=start_us), f, indent=1)
+    if args.keep_trace:
+        shutil.copy(run.trace.path, args.keep_trace)
     shutil.rmtree(run.work, ignore_errors=True)
 
 
