@@ -5,6 +5,7 @@
 
 #include <SDL.h>
 
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <string>
@@ -21,8 +22,13 @@ namespace {
 // smaller block would wake the device thread more often than a waiting program is worth.
 constexpr int kDeviceSamples = 1024;
 
-// Without a device the program's own thread keeps the machine's time (programClock).
+// Without a device, or while it sleeps, the program's own thread keeps the machine's time
+// (programClock).
 enum class Output { virtualTime, device, programClock };
+
+// After this much silence the device is closed (its thread would otherwise wake for every
+// block of silence) until something sounds again.
+constexpr uint64_t kSilenceBeforeSleep = 3 * kSampleRate;
 
 struct AudioState {
     Output output = Output::virtualTime;
@@ -35,6 +41,8 @@ struct AudioState {
     std::vector<int16_t> block;
     double samplesDue = 0.0;
     bool toldNoDevice = false;
+    std::atomic<uint64_t> silentSamples{0};  // written by the device's callback
+    bool deviceAsleep = false;               // closed for silence, reopened at the next sound
 };
 
 AudioState& state() {
@@ -47,7 +55,12 @@ void runSilently(size_t samples) {
 }
 
 void deviceCallback(void*, Uint8* stream, int len) {
-    render(std::span<int16_t>(reinterpret_cast<int16_t*>(stream), static_cast<size_t>(len) / 2));
+    const auto n = static_cast<size_t>(len) / 2;
+    std::atomic<uint64_t>& silence = state().silentSamples;
+    hw::withMachine([&](hw::Machine& m) {
+        m.run(reinterpret_cast<int16_t*>(stream), n);
+        silence = m.silent() ? silence + n : 0;
+    });
 }
 
 bool openDevice() {
@@ -66,6 +79,7 @@ bool openDevice() {
         return false;
     }
     s.output = Output::device;
+    s.silentSamples = 0;
     hw::withMachine([](hw::Machine& m) { m.setRealTime(true); });
     SDL_PauseAudioDevice(s.device, 0);
     return true;
@@ -79,6 +93,28 @@ void startProgramClock() {
     s.output = Output::programClock;
     s.clockStart = std::chrono::steady_clock::now();
     s.samplesKept = 0;
+}
+
+bool machineSilent() {
+    return hw::withMachine([](hw::Machine& m) { return m.silent(); });
+}
+
+// Called on the program's thread, never inside the machine's lock (closing and opening wait
+// for the device's callback, which takes that lock).
+void sleepDeviceWhenSilent() {
+    AudioState& s = state();
+    if (s.output != Output::device || s.silentSamples < kSilenceBeforeSleep) return;
+    SDL_CloseAudioDevice(s.device);
+    s.device = 0;
+    s.deviceAsleep = true;
+    startProgramClock();
+}
+
+void wakeDeviceWhenSounding() {
+    AudioState& s = state();
+    if (!s.deviceAsleep || machineSilent()) return;
+    s.deviceAsleep = false;
+    if (!openDevice()) startProgramClock();  // the device went away: go on without sound
 }
 
 void sayNoDevice(const std::string& why) {
@@ -118,11 +154,10 @@ void start(const Options& options) {
 
 void stop() {
     AudioState& s = state();
-    if (s.device != 0) {
-        SDL_CloseAudioDevice(s.device);
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        s.device = 0;
-    }
+    if (s.device != 0) SDL_CloseAudioDevice(s.device);
+    if (s.device != 0 || s.deviceAsleep) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    s.device = 0;
+    s.deviceAsleep = false;
     s.wav.finish();
     s.output = Output::virtualTime;
 }
@@ -130,12 +165,24 @@ void stop() {
 void keepTime() {
     AudioState& s = state();
     // The interrupt handler's own port accesses happen inside this run: nothing to add then.
-    if (s.output != Output::programClock || hw::onMachineThread) return;
+    if (hw::onMachineThread) return;
+    sleepDeviceWhenSilent();
+    if (s.output != Output::programClock) return;
     const std::chrono::duration<double> gone = std::chrono::steady_clock::now() - s.clockStart;
     const auto due = static_cast<uint64_t>(gone.count() * kSampleRate);
-    if (due <= s.samplesKept) return;
-    runSilently(due - s.samplesKept);
-    s.samplesKept = due;
+    if (due > s.samplesKept) {
+        runSilently(due - s.samplesKept);
+        s.samplesKept = due;
+    }
+    wakeDeviceWhenSounding();
+}
+
+void afterPortWrite() {
+    if (!hw::onMachineThread) wakeDeviceWhenSounding();
+}
+
+bool deviceOpen() {
+    return state().device != 0;
 }
 
 void advanceVirtualTime(double ms) {

@@ -28,6 +28,12 @@ public:
         opl_.setSkipSilence(on);
     }
 
+    // A real-time device plays nothing now, and nothing will sound until a port write (perhaps
+    // by the interrupt handler) changes that.
+    bool silent() const {
+        return realTime_ && speaker_.quiet() && (!fmCard_ || opl_.skippingSilence());
+    }
+
     // Lets n samples of time pass. With `out`, the sound of that time is written there;
     // without, only the timer interrupts and the card's timers run.
     void run(int16_t* out, size_t n);

@@ -8,6 +8,7 @@ namespace plat {
 void outPort(uint16_t port, uint8_t value) {
     audio::keepTime();
     hw::withMachine([&](hw::Machine& m) { m.out(port, value); });
+    audio::afterPortWrite();
 }
 
 uint8_t inPort(uint16_t port) {

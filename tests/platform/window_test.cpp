@@ -245,6 +245,27 @@ TEST_F(Window, WithoutADeviceTheTimerInterruptKeepsRealTimeWhileTheProgramWaits)
     plat::audio::stop();
 }
 
+// A device that has played only silence for a few seconds is closed (its thread would wake for
+// every block of silence) and the first note opens it again.
+TEST_F(Window, ASilentDeviceSleepsAndTheFirstNoteWakesIt) {
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    plat::audio::start(plat::Options{});
+    unsetenv("SDL_AUDIODRIVER");
+    if (!plat::audio::deviceOpen()) GTEST_SKIP() << "no dummy audio device";
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (plat::audio::deviceOpen() && std::chrono::steady_clock::now() < giveUp) {
+        plat::idleFor(100);
+    }
+    EXPECT_FALSE(plat::audio::deviceOpen()) << "still open after 10 s of silence";
+
+    plat::outPort(0x388, 0xB0);
+    plat::outPort(0x389, 0x31);  // channel 0: key on
+    EXPECT_TRUE(plat::audio::deviceOpen());
+    plat::outPort(0x388, 0xB0);
+    plat::outPort(0x389, 0x11);
+    plat::audio::stop();
+}
+
 TEST(WindowHints, HeadlessRunsIgnoreThem) {
     plat::HeadlessSession session;
     plat::biosTicks();
