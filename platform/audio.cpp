@@ -65,7 +65,8 @@ void deviceCallback(void*, Uint8* stream, int len) {
 
 bool openDevice() {
     AudioState& s = state();
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
+    const bool wasUp = SDL_WasInit(SDL_INIT_AUDIO) != 0;  // reopening after a silence
+    if (!wasUp && SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
     SDL_AudioSpec want{};
     want.freq = kSampleRate;
     want.format = AUDIO_S16SYS;
@@ -75,7 +76,7 @@ bool openDevice() {
     SDL_AudioSpec have{};
     s.device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
     if (s.device == 0) {
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        if (!wasUp) SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return false;
     }
     s.output = Output::device;
@@ -104,7 +105,7 @@ bool machineSilent() {
 void sleepDeviceWhenSilent() {
     AudioState& s = state();
     if (s.output != Output::device || s.silentSamples < kSilenceBeforeSleep) return;
-    SDL_CloseAudioDevice(s.device);
+    SDL_CloseAudioDevice(s.device);  // the audio subsystem stays up for the reopening
     s.device = 0;
     s.deviceAsleep = true;
     startProgramClock();
@@ -155,7 +156,7 @@ void start(const Options& options) {
 void stop() {
     AudioState& s = state();
     if (s.device != 0) SDL_CloseAudioDevice(s.device);
-    if (s.device != 0 || s.deviceAsleep) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    if (SDL_WasInit(SDL_INIT_AUDIO)) SDL_QuitSubSystem(SDL_INIT_AUDIO);
     s.device = 0;
     s.deviceAsleep = false;
     s.wav.finish();

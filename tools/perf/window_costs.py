@@ -59,19 +59,23 @@ class Sample:
         self.t = time.monotonic()
         self.j = [cpu_jiffies(p) for p in pids]
         self.ns = [cpu_ns(p) for p in pids]
+        self.tids = [sorted(os.listdir(f"/proc/{p}/task")) for p in pids]
 
     def share(self, later):
         """% of one core per process between two samples: (jiffies-based, ns-based)."""
         dt = later.t - self.t
+        # The ns figure sums the live threads: it is left out (nan) when a thread came or went.
         return [
-            (100.0 * (later.j[i] - self.j[i]) / HZ / dt, 100.0 * (later.ns[i] - self.ns[i]) / 1e9 / dt)
+            (100.0 * (later.j[i] - self.j[i]) / HZ / dt,
+             100.0 * (later.ns[i] - self.ns[i]) / 1e9 / dt if later.tids[i] == self.tids[i]
+             else float("nan"))
             for i in range(len(self.pids))
         ]
 
 
 class Trace:
     def __init__(self, path):
-        self.path = path
+        self.path = path  # the game's trace
         self.lines = []
         self.offset = 0
 
@@ -203,9 +207,9 @@ class Run:
         shutil.copytree(a.game, game_dir, symlinks=True)
         self.prepare_files(game_dir)
         self.trace = Trace(os.path.join(self.work, "trace.jsonl"))
-        self.game = subprocess.Popen(["./quorbix", "--trace", self.trace.path] + a.extra,
+        self.game = subprocess.Popen(a.wrap.split() + ["./quorbix", "--trace", self.trace.path] + a.extra,
                                      cwd=game_dir, env=self.env, stdout=subprocess.DEVNULL,
-                                     stderr=subprocess.DEVNULL)
+                                     stderr=open(os.path.join(self.work, "game.err"), "w"))
         self.procs.append(self.game)
         self.pids = [self.game.pid, self.dosbox.pid]
 
@@ -326,6 +330,8 @@ def main():
     ap.add_argument("--audio", default="",
                     help="SDL_AUDIODRIVER for the game (default: SDL's choice; 'dummy': a device "
                          "that plays nothing, as with a sound card)")
+    ap.add_argument("--wrap", default="", help="a command to run the game under (gdb ...); the "
+                    "figures are then that command's")
     ap.add_argument("--json")
     ap.add_argument("--keep-trace", help="copy the game's trace there")
     ap.add_argument("extra", nargs="*", help="more options for the game")
@@ -339,6 +345,7 @@ def main():
             run.play()
         except Exception:
             subprocess.run(["import", "-window", "root", "/tmp/window_costs_failed.png"], env=run.env)
+            print("game status:", run.game.poll(), "; files in", run.work, file=sys.stderr)
             raise
         delays, start_us = run.latency()
     finally:
