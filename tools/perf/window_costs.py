@@ -295,6 +295,32 @@ class Run:
         self.keys("Return")
         self.game.wait(10)
 
+    def play_arcade(self):
+        """The arcade's flight round (Advanced), from the fourth panel; then leaves."""
+        t = self.trace
+        i = t.wait_for(ev("inputbox"), 0)
+        time.sleep(1.0)
+        self.type("Ada")
+        self.keys("Return")
+        i = t.wait_for(ev("dialog-open", id=2), i)
+        time.sleep(1.0)
+        self.keys("Return")
+        i = t.wait_for(ev("picture", name="Main.pak"), i)
+        time.sleep(3.0)
+        self.keys("Left")
+        time.sleep(1.0)
+        self.keys("Return")  # from the first panel back to the fourth
+        i = t.wait_for(ev("halloffame"), i)
+        time.sleep(2.0)
+        self.keys("Return")
+        i = t.wait_for(lambda e: e.get("ev") == "msgbox" and e["lines"] == ["Skill Level"], i)
+        time.sleep(2.0)
+        self.keys("Tab", "Return")  # Advanced: the flight phase
+        i = t.wait_for(ev("arcade-round", phase=1), i)
+        self.measure("arcade flight round (animation)")
+        self.keys("Escape")
+        time.sleep(2.0)
+
     def latency(self):
         """Input to the next presented frame, from the trace's `us`."""
         t = self.trace
@@ -332,6 +358,8 @@ def main():
                          "that plays nothing, as with a sound card)")
     ap.add_argument("--wrap", default="", help="a command to run the game under (gdb ...); the "
                     "figures are then that command's")
+    ap.add_argument("--arcade", action="store_true",
+                    help="measure the arcade's flight round instead (a game that has it)")
     ap.add_argument("--json")
     ap.add_argument("--keep-trace", help="copy the game's trace there")
     ap.add_argument("extra", nargs="*", help="more options for the game")
@@ -342,7 +370,7 @@ def main():
     try:
         run.start()
         try:
-            run.play()
+            run.play_arcade() if args.arcade else run.play()
         except Exception:
             subprocess.run(["import", "-window", "root", "/tmp/window_costs_failed.png"], env=run.env)
             print("game status:", run.game.poll(), "; files in", run.work, file=sys.stderr)
