@@ -29,8 +29,6 @@ uint32_t realTicks() {
     return static_cast<uint32_t>(us * 1193182 / 65536000000LL);
 }
 
-constexpr uint32_t kNoClockWaitTicks = 18;  // about a second
-
 // Taken while the program is loaded, before main: the origin of the trace's `us` times.
 const std::chrono::steady_clock::time_point gProcessStart = std::chrono::steady_clock::now();
 
@@ -50,9 +48,7 @@ void noteClockRead() {
 uint32_t wakeTick() {
     const State& s = state();
     const bool hinted = s.dueHintsSinceIdle > 0 && s.clockReadsSinceIdle <= s.dueHintsSinceIdle;
-    if (hinted) return s.dueTick;
-    // A loop that did not read the clock waits for input only (the idle's cap still holds).
-    return realTicks() + (s.clockReadsSinceIdle == 0 ? kNoClockWaitTicks : 1);
+    return hinted ? s.dueTick : realTicks() + 1;
 }
 
 int msUntilTick(uint32_t tick, int capMs) {

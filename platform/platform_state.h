@@ -129,8 +129,8 @@ uint32_t currentTicks();
 // Microseconds of the monotonic clock since the process started (the trace's `us`).
 int64_t processMicros();
 // Window: the tick an idle sleeps until (input aside): the hinted one when every clock read
-// since the last idle came with a hint, about a second ahead when the clock was not read at
-// all, else the next; and the milliseconds until it begins (1 to capMs).
+// since the last idle came with a hint, else the next; and the milliseconds until it begins
+// (1 to capMs).
 uint32_t wakeTick();
 int msUntilTick(uint32_t tick, int capMs);
 // A clock read by the program (the tick count, the time of day).

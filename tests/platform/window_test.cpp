@@ -215,9 +215,6 @@ TEST_F(Window, TimerHintsHoldOnlyWhenEveryClockReadGaveOne) {
     const uint32_t later = plat::biosTicks();
     plat::timerDueAt(later + 9);
     EXPECT_EQ(wakeTick(), later + 9);
-
-    plat::idle();  // a loop that waits for input alone need not wake at every tick
-    EXPECT_GE(wakeTick(), later + 18);
 }
 
 std::atomic<int> interruptsSeen{0};
