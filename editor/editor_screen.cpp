@@ -453,6 +453,7 @@ void blinkEntryCursor() {
         s.blinkTime = now;
         showEntryCursor(!s.cursorShown);
     }
+    plat::timerDueAt(s.blinkTime + kWizCaretBlink + 1);
 }
 
 void setNavigationControls(bool on) {

@@ -1,5 +1,6 @@
-// The sound output: an SDL audio device whose callback runs the emulated machine, a silent
-// real-time clock when there is no device, or virtual time (headless) with an optional WAV.
+// The sound output: an SDL audio device whose callback runs the emulated machine, real time
+// kept by the program's own thread when there is no device, or virtual time (headless) with an
+// optional WAV.
 #include "platform/audio.h"
 
 #include <SDL.h>
@@ -8,7 +9,6 @@
 #include <chrono>
 #include <cmath>
 #include <string>
-#include <thread>
 
 #include "platform/audio_machine.h"
 #include "platform/audio_wav.h"
@@ -18,22 +18,31 @@ namespace plat::audio {
 
 namespace {
 
-// 512 samples (about 11 ms) a callback keeps the sound within about 25 ms of the program.
-constexpr int kDeviceSamples = 512;
+// 1,024 samples (about 21 ms) a callback keep the sound within about 45 ms of the program; a
+// smaller block would wake the device thread more often than a waiting program is worth.
+constexpr int kDeviceSamples = 1024;
 
-enum class Output { virtualTime, device, silentClock };
+// Without a device, or while it sleeps, the program's own thread keeps the machine's time
+// (programClock).
+enum class Output { virtualTime, device, programClock };
+
+// After this much silence the device is closed (its thread would otherwise wake for every
+// block of silence) until something sounds again.
+constexpr uint64_t kSilenceBeforeSleep = 3 * kSampleRate;
 
 struct AudioState {
     Output output = Output::virtualTime;
     SDL_AudioDeviceID device = 0;
-    std::thread clock;
-    std::atomic<bool> clockRunning{false};
+    std::chrono::steady_clock::time_point clockStart;
+    uint64_t samplesKept = 0;
     hw::WavWriter wav;
     bool capture = false;
     std::vector<int16_t> captured;
     std::vector<int16_t> block;
     double samplesDue = 0.0;
     bool toldNoDevice = false;
+    std::atomic<uint64_t> silentSamples{0};  // written by the device's callback
+    bool deviceAsleep = false;               // closed for silence, reopened at the next sound
 };
 
 AudioState& state() {
@@ -46,12 +55,18 @@ void runSilently(size_t samples) {
 }
 
 void deviceCallback(void*, Uint8* stream, int len) {
-    render(std::span<int16_t>(reinterpret_cast<int16_t*>(stream), static_cast<size_t>(len) / 2));
+    const auto n = static_cast<size_t>(len) / 2;
+    std::atomic<uint64_t>& silence = state().silentSamples;
+    hw::withMachine([&](hw::Machine& m) {
+        m.run(reinterpret_cast<int16_t*>(stream), n);
+        silence = m.silent() ? silence + n : 0;
+    });
 }
 
 bool openDevice() {
     AudioState& s = state();
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
+    const bool wasUp = SDL_WasInit(SDL_INIT_AUDIO) != 0;  // reopening after a silence
+    if (!wasUp && SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
     SDL_AudioSpec want{};
     want.freq = kSampleRate;
     want.format = AUDIO_S16SYS;
@@ -61,30 +76,46 @@ bool openDevice() {
     SDL_AudioSpec have{};
     s.device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
     if (s.device == 0) {
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        if (!wasUp) SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return false;
     }
     s.output = Output::device;
+    s.silentSamples = 0;
+    hw::withMachine([](hw::Machine& m) { m.setRealTime(true); });
     SDL_PauseAudioDevice(s.device, 0);
     return true;
 }
 
-// Without a device the machine still keeps real time, so the drivers behave as with sound.
-void startSilentClock() {
+// Without a device the machine still keeps real time, so the drivers behave as with sound:
+// the time since the program last looked passes whenever it waits, polls or uses a port. No
+// thread wakes for it while the program sleeps.
+void startProgramClock() {
     AudioState& s = state();
-    s.output = Output::silentClock;
-    s.clockRunning = true;
-    s.clock = std::thread([&s] {
-        const auto begin = std::chrono::steady_clock::now();
-        uint64_t done = 0;
-        while (s.clockRunning) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-            const std::chrono::duration<double> gone = std::chrono::steady_clock::now() - begin;
-            const auto due = static_cast<uint64_t>(gone.count() * kSampleRate);
-            runSilently(due - done);
-            done = due;
-        }
-    });
+    s.output = Output::programClock;
+    s.clockStart = std::chrono::steady_clock::now();
+    s.samplesKept = 0;
+}
+
+bool machineSilent() {
+    return hw::withMachine([](hw::Machine& m) { return m.silent(); });
+}
+
+// Called on the program's thread, never inside the machine's lock (closing and opening wait
+// for the device's callback, which takes that lock).
+void sleepDeviceWhenSilent() {
+    AudioState& s = state();
+    if (s.output != Output::device || s.silentSamples < kSilenceBeforeSleep) return;
+    SDL_CloseAudioDevice(s.device);  // the audio subsystem stays up for the reopening
+    s.device = 0;
+    s.deviceAsleep = true;
+    startProgramClock();
+}
+
+void wakeDeviceWhenSounding() {
+    AudioState& s = state();
+    if (!s.deviceAsleep || machineSilent()) return;
+    s.deviceAsleep = false;
+    if (!openDevice()) startProgramClock();  // the device went away: go on without sound
 }
 
 void sayNoDevice(const std::string& why) {
@@ -113,28 +144,46 @@ void start(const Options& options) {
         return;
     }
     if (options.noSound) {
-        startSilentClock();
+        startProgramClock();
         return;
     }
     if (!openDevice()) {
         sayNoDevice(SDL_GetError());
-        startSilentClock();
+        startProgramClock();
     }
 }
 
 void stop() {
     AudioState& s = state();
-    if (s.device != 0) {
-        SDL_CloseAudioDevice(s.device);
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        s.device = 0;
-    }
-    if (s.clock.joinable()) {
-        s.clockRunning = false;
-        s.clock.join();
-    }
+    if (s.device != 0) SDL_CloseAudioDevice(s.device);
+    if (SDL_WasInit(SDL_INIT_AUDIO)) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    s.device = 0;
+    s.deviceAsleep = false;
     s.wav.finish();
     s.output = Output::virtualTime;
+}
+
+void keepTime() {
+    AudioState& s = state();
+    // The interrupt handler's own port accesses happen inside this run: nothing to add then.
+    if (hw::onMachineThread) return;
+    sleepDeviceWhenSilent();
+    if (s.output != Output::programClock) return;
+    const std::chrono::duration<double> gone = std::chrono::steady_clock::now() - s.clockStart;
+    const auto due = static_cast<uint64_t>(gone.count() * kSampleRate);
+    if (due > s.samplesKept) {
+        runSilently(due - s.samplesKept);
+        s.samplesKept = due;
+    }
+    wakeDeviceWhenSounding();
+}
+
+void afterPortWrite() {
+    if (!hw::onMachineThread) wakeDeviceWhenSounding();
+}
+
+bool deviceOpen() {
+    return state().device != 0;
 }
 
 void advanceVirtualTime(double ms) {

@@ -24,6 +24,16 @@ void stop();
 // interrupt and renders the WAV samples for that span). Does nothing with a real device.
 void advanceVirtualTime(double ms);
 
+// A window: called whenever the program waits, polls or uses a port. Without an audio device,
+// or while the device sleeps, lets the real time since the last call pass for the emulated
+// machine (its timer interrupts). A device that has played only silence for a few seconds is
+// closed (it would wake its thread for every block) and opened again as soon as the machine
+// sounds: here, or after a port write (afterPortWrite).
+void keepTime();
+void afterPortWrite();
+// Tests: an audio device is open (not asleep, not missing).
+bool deviceOpen();
+
 // Runs the emulated machine for out.size() samples and writes the mix of speaker and FM card
 // there: the body of the audio device's callback.
 void render(std::span<int16_t> out);

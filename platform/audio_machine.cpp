@@ -39,6 +39,7 @@ void Machine::reset(bool fmCard) {
     handler_ = nullptr;
     untilInterrupt_ = interruptPeriod();
     synthesising_ = false;
+    realTime_ = false;
 }
 
 void Machine::out(uint16_t port, uint8_t value) {
@@ -112,6 +113,8 @@ void Machine::synthesise(int16_t* out, size_t n) {
     fmDone_ = 0;
     synthesising_ = true;
     for (size_t k = 0; k < n; ++k) {
+        k = skipQuietSamples(k, n);
+        if (k == n) break;
         sampleIndex_ = k;
         uint64_t left = kUnitsPerSample;
         while (untilInterrupt_ <= left) {
@@ -131,6 +134,18 @@ void Machine::synthesise(int16_t* out, size_t n) {
         const int mixed = speakerBuffer_[k] + fmBuffer_[k];
         out[k] = static_cast<int16_t>(std::clamp(mixed, -32767, 32767));
     }
+}
+
+// Real time, while nothing sounds: the samples before the next interrupt are 0 (only the
+// interrupt can change that), so they pass in one step. Answers the sample to make next.
+size_t Machine::skipQuietSamples(size_t k, size_t n) {
+    if (!realTime_ || !speaker_.quiet() || (fmCard_ && !opl_.skippingSilence())) return k;
+    const size_t quiet = std::min<size_t>(n - k, (untilInterrupt_ - 1) / kUnitsPerSample);
+    if (quiet == 0) return k;
+    std::fill_n(speakerBuffer_.begin() + static_cast<std::ptrdiff_t>(k), quiet, int16_t{0});
+    untilInterrupt_ -= quiet * kUnitsPerSample;
+    opl_.passTime(static_cast<double>(quiet) * kMicrosecondsPerSample);
+    return k + quiet;
 }
 
 void Machine::flushFm(size_t upTo) {

@@ -1,6 +1,6 @@
 // The emulated sound hardware as one machine: the timer with its interrupt, the speaker and the
 // FM card, behind the I/O ports. One instance exists; it runs on whichever thread renders
-// sound (the audio device's callback, the silent clock, or the program's own thread in virtual
+// sound (the audio device's callback, or the program's own thread in virtual or real
 // time), and the program's port accesses lock it so that nothing tears.
 #pragma once
 
@@ -22,6 +22,17 @@ public:
     uint8_t in(uint16_t port);
     void setHandler(InterruptHandler handler) { handler_ = handler; }
     bool fmCard() const { return fmCard_; }
+    // A real-time device plays the sound: a silent FM card need not be run (see OplCard).
+    void setRealTime(bool on) {
+        realTime_ = on;
+        opl_.setSkipSilence(on);
+    }
+
+    // A real-time device plays nothing now, and nothing will sound until a port write (perhaps
+    // by the interrupt handler) changes that.
+    bool silent() const {
+        return realTime_ && speaker_.quiet() && (!fmCard_ || opl_.skippingSilence());
+    }
 
     // Lets n samples of time pass. With `out`, the sound of that time is written there;
     // without, only the timer interrupts and the card's timers run.
@@ -33,11 +44,13 @@ private:
     void runSilently(size_t n);
     void synthesise(int16_t* out, size_t n);
     void flushFm(size_t upTo);
+    size_t skipQuietSamples(size_t k, size_t n);
 
     Pit pit_;
     SpeakerWave speaker_;
     OplCard opl_;
     bool fmCard_ = true;
+    bool realTime_ = false;
     uint8_t port61_ = 0;
     InterruptHandler handler_ = nullptr;
     uint64_t untilInterrupt_ = 65536 * kUnitsPerClock;

@@ -1,4 +1,5 @@
 // The BIOS tick clock (real or virtual), the idle primitive and the headless watchdog.
+#include <algorithm>
 #include <chrono>
 
 #include "platform/audio.h"
@@ -28,7 +29,37 @@ uint32_t realTicks() {
     return static_cast<uint32_t>(us * 1193182 / 65536000000LL);
 }
 
+// Taken while the program is loaded, before main: the origin of the trace's `us` times.
+const std::chrono::steady_clock::time_point gProcessStart = std::chrono::steady_clock::now();
+
 }  // namespace
+
+int64_t processMicros() {
+    return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() -
+                                                                 gProcessStart)
+        .count();
+}
+
+void noteClockRead() {
+    State& s = state();
+    if (!s.headless) ++s.clockReadsSinceIdle;
+}
+
+uint32_t wakeTick() {
+    const State& s = state();
+    const bool hinted = s.dueHintsSinceIdle > 0 && s.clockReadsSinceIdle <= s.dueHintsSinceIdle;
+    return hinted ? s.dueTick : realTicks() + 1;
+}
+
+int msUntilTick(uint32_t tick, int capMs) {
+    const int64_t dueUs = static_cast<int64_t>(tick) * 65536000000LL / 1193182;
+    const int64_t nowUs = (std::chrono::duration_cast<std::chrono::nanoseconds>(
+                               std::chrono::steady_clock::now().time_since_epoch())
+                               .count() -
+                           state().realStartNs) /
+                          1000;
+    return static_cast<int>(std::clamp<int64_t>((dueUs - nowUs + 999) / 1000, 1, capMs));
+}
 
 uint32_t ticksFromMs(uint64_t ms) {
     // Exact integer form of ms / 1000 * 1193182 / 65536.
@@ -51,6 +82,7 @@ void headlessIdle() {
 void notePoll() {
     State& s = state();
     if (!s.headless) {
+        audio::keepTime();
         if (s.backendPoll) s.backendPoll();
         return;
     }
@@ -62,6 +94,7 @@ void notePoll() {
 
 uint32_t biosTicks() {
     detail::countPoll();
+    detail::noteClockRead();
     return detail::currentTicks();
 }
 
@@ -70,14 +103,28 @@ void idle() {
     if (s.headless) {
         detail::headlessIdle();
     } else if (s.backendIdle) {
+        audio::keepTime();  // the drivers see the time up to the sleep, then after it
         s.backendIdle();
+        audio::keepTime();
     }
+    s.clockReadsSinceIdle = s.dueHintsSinceIdle = 0;
+}
+
+void timerDueAt(uint32_t tick) {
+    detail::State& s = detail::state();
+    if (s.headless) return;
+    const auto ahead = [&](uint32_t t) { return static_cast<int32_t>(t - detail::realTicks()); };
+    if (s.dueHintsSinceIdle == 0 || ahead(tick) < ahead(s.dueTick)) s.dueTick = tick;
+    ++s.dueHintsSinceIdle;
 }
 
 void idleFor(uint32_t ms) {
     detail::State& s = detail::state();
     if (!s.headless && s.backendIdleFor) {
+        audio::keepTime();
         s.backendIdleFor(ms);
+        audio::keepTime();
+        s.clockReadsSinceIdle = s.dueHintsSinceIdle = 0;
         return;
     }
     for (uint32_t i = 0; i < ms; ++i) idle();

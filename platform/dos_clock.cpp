@@ -59,6 +59,7 @@ bool dosSetDate(int y, int m, int d) {
 }
 
 DosTime dosGetTime() {
+    detail::noteClockRead();
     const int64_t ms = detail::now().msOfDay;
     return DosTime{static_cast<int>(ms / 3600000), static_cast<int>(ms / 60000 % 60),
                    static_cast<int>(ms / 1000 % 60), static_cast<int>(ms / 10 % 100)};

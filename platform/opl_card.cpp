@@ -2,6 +2,8 @@
 
 #include <adplug/emuopl.h>
 
+#include <algorithm>
+
 #include "platform/pit.h"
 
 namespace plat::hw {
@@ -58,6 +60,9 @@ void OplCard::reset() {
     chip_ = std::move(chip);
     timers_.reset();
     index_ = 0;
+    skipSilence_ = false;
+    keysOn_ = 0;
+    quietSamples_ = 0;
 }
 
 void OplCard::writeIndex(uint8_t value) {
@@ -68,7 +73,20 @@ void OplCard::writeIndex(uint8_t value) {
 void OplCard::writeData(uint8_t value) {
     passTime(kCardAccessMicroseconds);
     if (index_ >= 2 && index_ <= 4) timers_.write(index_, value);
+    noteKeys(index_, value);
     chip_->write(index_, value);
+}
+
+// Which channels (bits 0-8) and rhythm instruments (bits 9-13) are keyed on.
+void OplCard::noteKeys(uint8_t reg, uint8_t value) {
+    quietSamples_ = 0;
+    if (reg >= 0xB0 && reg <= 0xB8) {
+        const auto bit = static_cast<uint16_t>(1u << (reg - 0xB0));
+        keysOn_ = (value & 0x20) ? keysOn_ | bit : keysOn_ & ~bit;
+    } else if (reg == 0xBD) {
+        const auto rhythm = static_cast<uint16_t>((value & 0x20) ? (value & 0x1F) << 9 : 0);
+        keysOn_ = static_cast<uint16_t>((keysOn_ & 0x1FF) | rhythm);
+    }
 }
 
 uint8_t OplCard::readStatus() {
@@ -77,7 +95,14 @@ uint8_t OplCard::readStatus() {
 }
 
 void OplCard::render(int16_t* out, int n) {
-    if (n > 0) chip_->update(out, n);
+    if (n <= 0) return;
+    if (skippingSilence()) {
+        std::fill(out, out + n, int16_t{0});
+        return;
+    }
+    chip_->update(out, n);
+    const bool silent = keysOn_ == 0 && std::all_of(out, out + n, [](int16_t v) { return v == 0; });
+    quietSamples_ = silent ? quietSamples_ + n : 0;
 }
 
 }  // namespace plat::hw

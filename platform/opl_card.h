@@ -46,11 +46,24 @@ public:
     void passTime(double microseconds) { timers_.passTime(microseconds); }
     // Renders n samples at 48 kHz, mono.
     void render(int16_t* out, int n);
+    // Real-time output: once every key is off and the chip has given only zeros for longer
+    // than a tremolo cycle, render zeros without running the chip until the next write. The
+    // chip's own counters then stand still, so virtual-time runs never do this.
+    void setSkipSilence(bool on) { skipSilence_ = on; }
+    bool skippingSilence() const {
+        return skipSilence_ && keysOn_ == 0 && quietSamples_ >= kSettledSamples;
+    }
 
 private:
+    static constexpr int kSettledSamples = 48000 * 3 / 10;  // 0.3 s
+    void noteKeys(uint8_t reg, uint8_t value);
+
     std::unique_ptr<Copl> chip_;
     OplTimers timers_;
     uint8_t index_ = 0;
+    bool skipSilence_ = false;
+    uint16_t keysOn_ = 0;
+    int quietSamples_ = 0;  // zeros in a row since the last write, all keys off
 };
 
 }  // namespace plat::hw

@@ -38,9 +38,6 @@ bool Pit::writeCount(int channel, uint8_t value) {
 
 namespace {
 
-// Above about 18 kHz the square wave is left out: such tones (the drivers' "inaudible"
-// divisors 1 and 2) would otherwise fold back into the audible band.
-constexpr uint32_t kMinAudibleCount = 66;
 // One-pole low-pass near 12 kHz after the box filter of each sample: the light band-limiting.
 const double kLowPass = 1.0 - std::exp(-2.0 * std::numbers::pi * 12000.0 / kSampleRate);
 constexpr double kAmplitude = 8000.0;

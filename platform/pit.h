@@ -52,6 +52,13 @@ public:
     void advance(uint64_t units);
     // Closes the current sample and answers it.
     int16_t finishSample();
+    // No wave moves and the filter has come to rest: every sample is 0 until a change.
+    bool quiet() const {
+        return (!squareRunning() || count_ < kMinAudibleCount) && lowPass_ == 0.0;
+    }
+    // Above about 18 kHz the square wave is left out: such tones (the drivers' "inaudible"
+    // divisors 1 and 2) would otherwise fold back into the audible band.
+    static constexpr uint32_t kMinAudibleCount = 66;
 
 private:
     bool squareRunning() const;

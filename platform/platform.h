@@ -35,6 +35,11 @@ uint32_t biosTicks();
 // plane, sleep briefly. Headless: advance virtual time by one millisecond and deliver the
 // script's next happening when it is due.
 void idle();
+// A waiting loop that knows when its next timer falls due says so right after it reads the
+// clock: a window's idle may then sleep until that tick (or input) instead of waking at every
+// tick. It holds only when every clock read since the last idle was answered this way; any
+// other read keeps the wake at the next tick. Headless runs ignore it.
+void timerDueAt(uint32_t tick);
 // Waits about `ms` milliseconds the same way: the window keeps pumping events and presenting;
 // headless, `ms` milliseconds of virtual time pass. For the program's short pacing pauses.
 void idleFor(uint32_t ms);
@@ -266,6 +271,9 @@ public:
     TraceEvent& numbers(std::string_view key, const std::vector<long long>& values);
     // A value that is already JSON text (an array or object built with traceString).
     TraceEvent& json(std::string_view key, std::string_view jsonText);
+    // Adds `us`, microseconds of a monotonic clock since the process started, in a window run;
+    // nothing headless, where time is virtual.
+    TraceEvent& micros();
     void emit();
 
 private:

@@ -100,6 +100,10 @@ struct State {
     uint64_t virtualMs = 0;
     int64_t realStartNs = 0;
     long pollsSinceIdle = 0;
+    // Window: clock reads and timer hints since the last idle, and the earliest hinted tick.
+    int clockReadsSinceIdle = 0;
+    int dueHintsSinceIdle = 0;
+    uint32_t dueTick = 0;
     KeyBuffer keys;
     MouseState mouse;
     VideoState video;
@@ -124,6 +128,15 @@ void closeState();
 // Clock.
 uint32_t ticksFromMs(uint64_t ms);
 uint32_t currentTicks();
+// Microseconds of the monotonic clock since the process started (the trace's `us`).
+int64_t processMicros();
+// Window: the tick an idle sleeps until (input aside): the hinted one when every clock read
+// since the last idle came with a hint, else the next; and the milliseconds until it begins
+// (1 to capMs).
+uint32_t wakeTick();
+int msUntilTick(uint32_t tick, int capMs);
+// A clock read by the program (the tick count, the time of day).
+void noteClockRead();
 void headlessIdle();
 
 // Every keyboard and mouse poll goes through here: the watchdog counts, the script delivers.

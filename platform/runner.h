@@ -137,5 +137,8 @@ public:
 // Key words for key names of the script language ("Enter", "F1", "Ctrl+X", "a", ...);
 // 0 for an unknown name.
 uint16_t keyWordForName(std::string_view name);
+// The other way: the script's name of a key word ("Enter", "a", "Ctrl+S"), or its value in
+// hexadecimal ("0x1C0D") when the script language has no name for it.
+std::string keyNameForWord(uint16_t keyWord);
 
 }  // namespace plat

@@ -117,6 +117,29 @@ uint16_t keyWordForName(std::string_view name) {
     return modifiedKey(name);
 }
 
+std::string keyNameForWord(uint16_t keyWord) {
+    const auto character = static_cast<uint8_t>(keyWord & 0xFF);
+    const auto scanCode = static_cast<uint8_t>(keyWord >> 8);
+    for (const NamedKey& k : kNamedKeys) {
+        if (k.keyWord == keyWord) return std::string(k.name);
+    }
+    if (character > ' ' && character < 0x7F) return std::string(1, static_cast<char>(character));
+    for (const CharKey& k : kCharKeys) {
+        if (k.scan != scanCode || !std::isalpha(static_cast<unsigned char>(k.plain))) continue;
+        const char letter = static_cast<char>(std::toupper(static_cast<unsigned char>(k.plain)));
+        if (character == letter - 'A' + 1) return std::string("Ctrl+") + letter;
+        if (character == 0) return std::string("Alt+") + letter;
+    }
+    if (character == 0 && scanCode >= 0x78 && scanCode <= 0x81) {
+        return std::string("Alt+") +
+               static_cast<char>(scanCode == 0x81 ? '0' : '1' + scanCode - 0x78);
+    }
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string hex = "0x";
+    for (int shift = 12; shift >= 0; shift -= 4) hex += kHex[(keyWord >> shift) & 15];
+    return hex;
+}
+
 namespace detail {
 namespace {
 

@@ -12,11 +12,6 @@ namespace plat::detail {
 // there is no display.
 bool startWindow(const Options& options, std::string& error);
 void stopWindow();
-// Benchmarks: convert the plane and upload it into the window's texture; or that, then draw
-// and show it, changed or not.
-bool uploadPicture();
-void presentNow();
-std::string rendererName();
 // A native message box over the window (while one is open); false when none could be shown.
 bool showWindowMessage(const std::string& text);
 

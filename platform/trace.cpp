@@ -158,6 +158,11 @@ TraceEvent& TraceEvent::numbers(std::string_view key, const std::vector<long lon
     return *this;
 }
 
+TraceEvent& TraceEvent::micros() {
+    if (!active_ || detail::state().headless) return *this;
+    return num("us", detail::processMicros());
+}
+
 void TraceEvent::emit() {
     if (!active_) return;
     active_ = false;  // a second emit writes nothing

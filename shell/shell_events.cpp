@@ -13,6 +13,7 @@ using shell::menuChoice;
 namespace menu = shell_menu;
 
 constexpr int16_t kMenuBarBottom = 10;
+constexpr uint32_t kInputOnlyWaitTicks = 18;  // about a second
 constexpr int16_t kHelpLabelLeft = 270;
 
 constexpr uint8_t kCtrlC = 3, kCtrlE = 5, kTab = 9, kEnter = 13, kCtrlO = 15, kCtrlQ = 17,
@@ -171,6 +172,9 @@ void dispatch(uint16_t choice, WizEvent* ev) {
 
 void GetWizEvent(WizEvent* ev) {
     clearRequests();
+    // Nothing here runs on a timer: a window may sleep until input. A caller whose loop also
+    // reads the clock without naming its next tick still wakes at every tick.
+    plat::timerDueAt(getTicks() + kInputOnlyWaitTicks);
     getEvent(ev);
     uint16_t choice = 0;
     bool fromMenu = false;

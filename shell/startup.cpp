@@ -138,7 +138,7 @@ void initProgram() {
 
     shellState.displayCode = readDisplayCode();
     tkSetDisplay(static_cast<uint8_t>(shellState.displayCode));
-    plat::TraceEvent("start").num("display", shellState.displayCode).emit();
+    plat::TraceEvent("start").num("display", shellState.displayCode).micros().emit();
 
     shellState.threeInchInstall = markerExists("three5");
     shellState.networkInstall = markerExists("network");

@@ -1,4 +1,7 @@
 // What presses, releases, drags, activation and the timers do to a control.
+#include <algorithm>
+
+#include "platform/platform.h"
 #include "toolkit/input/events.h"
 #include "wiz/wiz.h"
 #include "wiz/wiz_internal.h"
@@ -8,6 +11,9 @@ using namespace wiz_detail;
 WizControlState wizControlState{};
 
 namespace {
+
+// With no timer running, a window still looks again after about a second.
+constexpr uint32_t kNothingDueTicks = 18;
 
 bool hasGroup(const WizControl* c) {
     return c->group != 0;
@@ -193,6 +199,15 @@ void runControlTimers(WizDialog* d) {
     }
     WizControl* pressed = wizState.pressed;
     if (s.repeating && s.pointerInside && pressed) callActivate(pressed, d);
+    // Tell a window when the next of these timers falls due, so that it sleeps until then.
+    uint32_t wait = kNothingDueTicks;
+    if (field) wait = std::min(wait, s.caretBlinkTime + kWizCaretBlink + 1 - now);
+    if (s.repeatArmed) wait = std::min(wait, s.repeatStart + kWizRepeatDelay + 1 - now);
+    if (s.doubleClickArmed) {
+        wait = std::min(wait, s.doubleClickTime + kWizDoubleClickTime + 1 - now);
+    }
+    if (s.repeating) wait = 1;
+    plat::timerDueAt(now + wait);
 }
 
 }  // namespace wiz_detail

@@ -61,6 +61,23 @@ TEST(KeyNames, EveryNameGivesItsBiosKeyWord) {
     for (const Named& n : table) EXPECT_EQ(plat::keyWordForName(n.name), n.keyWord) << n.name;
 }
 
+// The window's `input` trace lines name keys as a script would.
+TEST(KeyNames, KeyWordsAreNamedBackAsTheScriptLanguageWrites) {
+    const Named table[] = {
+        {"a", 0x1E61},      {"A", 0x1E41},      {"?", 0x353F},         {"Enter", 0x1C0D},
+        {"Esc", 0x011B},    {"Space", 0x3920},  {"Backspace", 0x0E08}, {"Delete", 0x5300},
+        {"F1", 0x3B00},     {"F10", 0x4400},    {"Ctrl+A", 0x1E01},    {"Ctrl+Z", 0x2C1A},
+        {"Alt+X", 0x2D00},  {"Alt+1", 0x7800},  {"Alt+0", 0x8100},     {"0x1C0A", 0x1C0A},
+        {"0x0000", 0x0000}, {"0xFFFF", 0xFFFF},
+    };
+    for (const Named& n : table) {
+        EXPECT_EQ(plat::keyNameForWord(n.keyWord), n.name) << n.name;
+        if (n.name[0] != '0' || n.name[1] != 'x') {
+            EXPECT_EQ(plat::keyWordForName(plat::keyNameForWord(n.keyWord)), n.keyWord) << n.name;
+        }
+    }
+}
+
 struct SdlKey {
     SDL_Keycode key;
     int mods;

@@ -1,5 +1,7 @@
-// Costs that matter for the platform: presenting a changed plane (conversion to RGB, the
-// texture upload and the draw) and the speed of headless virtual time.
+// Costs that matter for the platform: presenting a changed plane (conversion, scaling into the
+// window's surface, the update of the changed rectangles), what one wake of the window idle
+// costs, the processor time of a second of waiting, and the speed of headless virtual time.
+#include <SDL.h>
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -10,6 +12,7 @@
 #include "platform/platform_state.h"
 #include "platform/runner.h"
 #include "platform/sdl_backend.h"
+#include "platform/sdl_present.h"
 
 namespace {
 
@@ -18,6 +21,13 @@ void scribble(int frame) {
     for (int i = 0; i < plat::kPlaneWidth * plat::kPlaneHeight; ++i) {
         plane[i] = static_cast<uint8_t>((i + frame) & 15);
     }
+    plat::markPlaneChanged();
+}
+
+// A text field's caret: a bar 1 pixel wide and 9 high, shown or hidden.
+void blinkCaret(bool on) {
+    uint8_t* plane = plat::videoPlane();
+    for (int y = 74; y < 83; ++y) plane[y * plat::kPlaneWidth + 150] = on ? 0 : 15;
     plat::markPlaneChanged();
 }
 
@@ -36,12 +46,12 @@ void BM_ConvertPlane(benchmark::State& state) {
 }
 BENCHMARK(BM_ConvertPlane)->Arg(0)->Arg(1)->ArgName("mono");
 
-// Needs a video driver; SDL's offscreen driver works without a display (set SDL_VIDEODRIVER /
-// SDL_RENDER_DRIVER to measure another).
-bool openWindow(benchmark::State& state) {
+// Needs a video driver; SDL's offscreen driver works without a display (set SDL_VIDEODRIVER to
+// measure another, e.g. x11 under Xvfb).
+bool openWindow(benchmark::State& state, int scale) {
     if (!std::getenv("SDL_VIDEODRIVER")) setenv("SDL_VIDEODRIVER", "offscreen", 1);
     plat::Options options;
-    options.scale = 3;
+    options.scale = scale;
     plat::detail::resetState(options, false);
     std::string error;
     if (!plat::detail::startWindow(options, error)) {
@@ -50,7 +60,9 @@ bool openWindow(benchmark::State& state) {
     }
     plat::setVideoMode(plat::VideoMode::ega);
     plat::mouseShowCursor();
-    state.SetLabel(plat::detail::rendererName());
+    scribble(0);
+    plat::detail::presentEverything();
+    state.SetLabel(plat::detail::presentPath());
     return true;
 }
 
@@ -59,30 +71,74 @@ void closeWindow() {
     plat::detail::closeState();
 }
 
-// What every changed picture costs the program: conversion and texture upload.
-void BM_UploadChangedPlane(benchmark::State& state) {
-    if (!openWindow(state)) return;
-    int frame = 0;
-    for (auto _ : state) {
-        scribble(++frame);
-        plat::detail::uploadPicture();
-    }
-    closeWindow();
-}
-BENCHMARK(BM_UploadChangedPlane)->Unit(benchmark::kMicrosecond);
-
-// The whole present: upload, the scaled draw into a 960 x 720 window and the flip (the draw is
-// the renderer's work: a GPU in a real desktop, the CPU with a software renderer).
+// An animation frame: every pixel of the plane changed, at window scales 1 to 5.
 void BM_PresentChangedPlane(benchmark::State& state) {
-    if (!openWindow(state)) return;
+    if (!openWindow(state, static_cast<int>(state.range(0)))) return;
     int frame = 0;
     for (auto _ : state) {
         scribble(++frame);
-        plat::detail::presentNow();
+        plat::detail::presentChangesNow();
     }
     closeWindow();
 }
-BENCHMARK(BM_PresentChangedPlane)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PresentChangedPlane)
+    ->DenseRange(1, 5)
+    ->ArgName("scale")
+    ->Unit(benchmark::kMicrosecond);
+
+// A waiting screen's one change: the caret shown or hidden.
+void BM_PresentCaretBlink(benchmark::State& state) {
+    if (!openWindow(state, static_cast<int>(state.range(0)))) return;
+    bool on = false;
+    for (auto _ : state) {
+        blinkCaret(on = !on);
+        plat::detail::presentChangesNow();
+    }
+    closeWindow();
+}
+BENCHMARK(BM_PresentCaretBlink)->DenseRange(1, 5)->ArgName("scale")->Unit(benchmark::kMicrosecond);
+
+// One wake of the idle with nothing to show: the event pump, the checks, no present.
+void BM_IdleWake(benchmark::State& state) {
+    if (!openWindow(state, 3)) return;
+    SDL_Event wake{};
+    wake.type = SDL_USEREVENT;
+    for (auto _ : state) {
+        SDL_PushEvent(&wake);
+        plat::idle();
+    }
+    closeWindow();
+}
+BENCHMARK(BM_IdleWake)->Unit(benchmark::kMicrosecond);
+
+// A second of waiting at a screen, polling as the program does (a key, the mouse, the clock,
+// then idle), with the caret blinking every 5 ticks when the argument is 1. The CPU column is
+// the processor time of that second.
+void BM_IdleSecond(benchmark::State& state) {
+    if (!openWindow(state, 3)) return;
+    const bool caret = state.range(0) != 0;
+    for (auto _ : state) {
+        const uint32_t start = plat::biosTicks();
+        uint32_t lastBlink = start;
+        bool on = false;
+        while (plat::biosTicks() - start < 18) {
+            benchmark::DoNotOptimize(plat::keyAvailable());
+            benchmark::DoNotOptimize(plat::mouseStatus());
+            if (caret && plat::biosTicks() - lastBlink > 4) {
+                lastBlink = plat::biosTicks();
+                blinkCaret(on = !on);
+            }
+            plat::idle();
+        }
+    }
+    closeWindow();
+}
+BENCHMARK(BM_IdleSecond)
+    ->Arg(0)
+    ->Arg(1)
+    ->ArgName("caret")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
 // One virtual second per iteration: the "virtual_x" counter is virtual seconds per real
 // second, i.e. how many times faster than real time a headless run goes.

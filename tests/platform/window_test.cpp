@@ -1,0 +1,277 @@
+// The window backend on SDL's offscreen driver: the picture scaled into the window's surface,
+// only changed rectangles redrawn, the `input` and `present` trace lines, and the timer hints
+// that let a waiting program sleep.
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <string>
+
+#include "platform/audio.h"
+#include "platform/platform.h"
+#include "platform/platform_state.h"
+#include "platform/runner.h"
+#include "platform/sdl_backend.h"
+#include "platform/sdl_present.h"
+
+namespace {
+
+using plat::detail::ChangedRect;
+using plat::detail::findChangedRects;
+
+TEST(ChangedRects, CoverEveryChangedPixelInFewRectangles) {
+    constexpr int kW = 40, kH = 30;
+    struct Case {
+        const char* what;
+        std::vector<std::pair<int, int>> changed;  // x, y
+        int maxRects;
+        int wantRects;
+    };
+    const Case cases[] = {
+        {"nothing", {}, 8, 0},
+        {"one pixel", {{5, 7}}, 8, 1},
+        {"a caret bar", {{20, 3}, {20, 4}, {20, 5}, {20, 6}}, 8, 1},
+        {"rows close together", {{1, 1}, {30, 3}}, 8, 1},
+        {"far apart", {{1, 1}, {30, 20}}, 8, 2},
+        {"more than allowed", {{0, 0}, {0, 10}, {0, 20}, {39, 29}}, 2, 2},
+        {"the corners", {{0, 0}, {39, 0}, {0, 29}, {39, 29}}, 8, 2},
+    };
+    for (const Case& c : cases) {
+        std::vector<uint32_t> before(kW * kH, 7), after(kW * kH, 7);
+        for (auto [x, y] : c.changed) after[y * kW + x] = 9;
+        ChangedRect rects[8];
+        const int n = findChangedRects(before.data(), after.data(), kW, kH, rects, c.maxRects);
+        EXPECT_EQ(n, c.wantRects) << c.what;
+        for (auto [x, y] : c.changed) {
+            bool covered = false;
+            for (int i = 0; i < n; ++i) {
+                const ChangedRect& r = rects[i];
+                covered |= x >= r.left && x < r.right && y >= r.top && y < r.bottom;
+            }
+            EXPECT_TRUE(covered) << c.what << ": " << x << "," << y;
+        }
+        for (int i = 0; i < n; ++i) {
+            EXPECT_TRUE(rects[i].left >= 0 && rects[i].right <= kW && rects[i].top >= 0 &&
+                        rects[i].bottom <= kH && rects[i].left < rects[i].right)
+                << c.what;
+        }
+    }
+}
+
+class Window : public ::testing::Test {
+protected:
+    void SetUp() override {
+        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        plat::Options options;
+        options.scale = 3;
+        plat::detail::resetState(options, false);
+        plat::detail::state().trace.keepInMemory = true;
+        std::string error;
+        if (!plat::detail::startWindow(options, error)) GTEST_SKIP() << "no window: " << error;
+        for (Uint32 id = 1; id < 1000 && !window_; ++id) window_ = SDL_GetWindowFromID(id);
+        ASSERT_NE(window_, nullptr);
+        plat::setVideoMode(plat::VideoMode::ega);
+    }
+    void TearDown() override {
+        plat::detail::stopWindow();
+        plat::detail::closeState();
+    }
+
+    uint32_t surfacePixel(int x, int y) {
+        SDL_Surface* s = SDL_GetWindowSurface(window_);
+        const auto* row = static_cast<const uint8_t*>(s->pixels) + y * s->pitch;
+        return reinterpret_cast<const uint32_t*>(row)[x] & 0xFFFFFF;
+    }
+    void fillSurface(uint32_t rgb) {
+        SDL_Surface* s = SDL_GetWindowSurface(window_);
+        SDL_FillRect(s, nullptr, rgb);
+    }
+    int traceCount(std::string_view ev) {
+        int n = 0;
+        for (const std::string& line : plat::detail::state().trace.lines) {
+            n += line.find("\"ev\":\"" + std::string(ev) + "\"") != std::string::npos;
+        }
+        return n;
+    }
+    std::string lastTrace(std::string_view ev) {
+        const auto& lines = plat::detail::state().trace.lines;
+        for (auto it = lines.rbegin(); it != lines.rend(); ++it) {
+            if (it->find("\"ev\":\"" + std::string(ev) + "\"") != std::string::npos) return *it;
+        }
+        return {};
+    }
+
+    SDL_Window* window_ = nullptr;
+};
+
+void drawPattern() {
+    uint8_t* plane = plat::videoPlane();
+    for (int y = 0; y < plat::kPlaneHeight; ++y) {
+        for (int x = 0; x < plat::kPlaneWidth; ++x) {
+            plane[y * plat::kPlaneWidth + x] = static_cast<uint8_t>((x / 3 + y * 5) & 15);
+        }
+    }
+    plat::markPlaneChanged();
+}
+
+TEST_F(Window, ThePlaneIsScaledToFourByThreeAndCentredAfterAResize) {
+    drawPattern();
+    plat::detail::presentEverything();
+    const uint8_t* plane = plat::videoPlane();
+    const auto expectPicture = [&](int left, int top) {
+        for (int oy = 0; oy < 720; oy += 7) {
+            for (int ox = 0; ox < 960; ox += 5) {
+                const uint8_t v = plane[(oy * 200 / 720) * 320 + ox * 320 / 960];
+                ASSERT_EQ(surfacePixel(left + ox, top + oy), plat::shownColour(v))
+                    << ox << "," << oy;
+            }
+        }
+    };
+    expectPicture(0, 0);
+
+    SDL_SetWindowSize(window_, 1000, 760);
+    plat::detail::invalidatePicture();
+    plat::detail::presentEverything();
+    expectPicture(20, 20);
+    EXPECT_EQ(surfacePixel(5, 300), 0u);  // the bars are black
+    EXPECT_EQ(surfacePixel(990, 10), 0u);
+    int px = 0, py = 0;
+    plat::detail::planePointAt(20 + 480, 20 + 360, px, py);
+    EXPECT_EQ(px, 160);
+    EXPECT_EQ(py, 100);
+}
+
+TEST_F(Window, OnlyTheChangedPixelIsDrawnAndAPresentIsTraced) {
+    drawPattern();
+    plat::detail::presentEverything();
+    const int presents = traceCount("present");
+    fillSurface(0x123456);  // anything drawn again would overwrite this
+
+    plat::detail::presentChangesNow();  // nothing changed
+    EXPECT_EQ(traceCount("present"), presents);
+
+    plat::videoPlane()[50 * 320 + 100] = 15;  // plane (100, 50): window x 300..302, y 180..183
+    plat::markPlaneChanged();
+    plat::detail::presentChangesNow();
+    EXPECT_EQ(traceCount("present"), presents + 1);
+    EXPECT_NE(lastTrace("present").find("\"us\":"), std::string::npos);
+    for (int y = 176; y < 188; ++y) {
+        for (int x = 296; x < 306; ++x) {
+            const bool inside = x >= 300 && x < 303 && y >= 180 && y < 184;
+            EXPECT_EQ(surfacePixel(x, y), inside ? 0xFFFFFFu : 0x123456u) << x << "," << y;
+        }
+    }
+}
+
+TEST_F(Window, KeysAndClicksWriteInputLinesWithTheirTime) {
+    SDL_Event text{};
+    text.type = SDL_TEXTINPUT;
+    text.text.text[0] = 'a';
+    SDL_PushEvent(&text);
+    SDL_Event f1{};
+    f1.type = SDL_KEYDOWN;
+    f1.key.keysym.sym = SDLK_F1;
+    SDL_PushEvent(&f1);
+    SDL_Event click{};
+    click.type = SDL_MOUSEBUTTONDOWN;
+    click.button.button = SDL_BUTTON_LEFT;
+    click.button.x = 480;
+    click.button.y = 360;
+    SDL_PushEvent(&click);
+    plat::idle();
+
+    std::vector<std::string> inputs;
+    for (const std::string& line : plat::detail::state().trace.lines) {
+        if (line.find("\"ev\":\"input\"") != std::string::npos) inputs.push_back(line);
+    }
+    ASSERT_EQ(inputs.size(), 3u);
+    EXPECT_NE(inputs[0].find("\"key\":\"a\",\"us\":"), std::string::npos) << inputs[0];
+    EXPECT_NE(inputs[1].find("\"key\":\"F1\",\"us\":"), std::string::npos) << inputs[1];
+    EXPECT_NE(inputs[2].find("\"button\":1,\"x\":160,\"y\":100,\"us\":"), std::string::npos)
+        << inputs[2];
+    EXPECT_EQ(plat::readKey(), 0x1E61);
+    EXPECT_EQ(plat::readKey(), 0x3B00);
+}
+
+// An idle sleeps until the hinted tick only when every clock read since the last idle came
+// with a hint; headless runs keep their one-millisecond virtual steps.
+TEST_F(Window, TimerHintsHoldOnlyWhenEveryClockReadGaveOne) {
+    using plat::detail::wakeTick;
+    const uint32_t now = plat::biosTicks();
+    plat::timerDueAt(now + 5);
+    EXPECT_EQ(wakeTick(), now + 5);
+
+    plat::timerDueAt(now + 3);  // a second timer, due sooner
+    EXPECT_EQ(wakeTick(), now + 3);
+
+    plat::biosTicks();  // a read with no hint: some loop may be waiting for the next tick
+    plat::biosTicks();
+    plat::biosTicks();
+    EXPECT_LE(wakeTick(), plat::biosTicks() + 1);
+
+    plat::idle();
+    const uint32_t later = plat::biosTicks();
+    plat::timerDueAt(later + 9);
+    EXPECT_EQ(wakeTick(), later + 9);
+}
+
+std::atomic<int> interruptsSeen{0};
+void countInterrupt() {
+    ++interruptsSeen;
+}
+
+// Without an audio device no thread keeps the machine's time: waiting lets the real time pass
+// for the timer interrupt all the same, at the rate the program set.
+TEST_F(Window, WithoutADeviceTheTimerInterruptKeepsRealTimeWhileTheProgramWaits) {
+    plat::Options options;
+    options.noSound = true;
+    plat::audio::start(options);
+    constexpr uint16_t kDivisor = 1365;  // about 874 interrupts a second
+    plat::outPort(0x43, 0x36);
+    plat::outPort(0x40, kDivisor & 0xFF);
+    plat::outPort(0x40, kDivisor >> 8);
+    interruptsSeen = 0;
+    plat::setTimerInterrupt(countInterrupt);
+    const auto begin = std::chrono::steady_clock::now();
+    plat::idleFor(200);
+    plat::idle();
+    plat::setTimerInterrupt(nullptr);
+    const std::chrono::duration<double> gone = std::chrono::steady_clock::now() - begin;
+    const double expected = gone.count() * 1193182.0 / kDivisor;
+    EXPECT_GE(interruptsSeen, expected * 0.8);
+    EXPECT_LE(interruptsSeen, expected * 1.05 + 2);
+    plat::audio::stop();
+}
+
+// A device that has played only silence for a few seconds is closed (its thread would wake for
+// every block of silence) and the first note opens it again.
+TEST_F(Window, ASilentDeviceSleepsAndTheFirstNoteWakesIt) {
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    plat::audio::start(plat::Options{});
+    unsetenv("SDL_AUDIODRIVER");
+    if (!plat::audio::deviceOpen()) GTEST_SKIP() << "no dummy audio device";
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (plat::audio::deviceOpen() && std::chrono::steady_clock::now() < giveUp) {
+        plat::idleFor(100);
+    }
+    EXPECT_FALSE(plat::audio::deviceOpen()) << "still open after 10 s of silence";
+
+    plat::outPort(0x388, 0xB0);
+    plat::outPort(0x389, 0x31);  // channel 0: key on
+    EXPECT_TRUE(plat::audio::deviceOpen());
+    plat::outPort(0x388, 0xB0);
+    plat::outPort(0x389, 0x11);
+    plat::audio::stop();
+}
+
+TEST(WindowHints, HeadlessRunsIgnoreThem) {
+    plat::HeadlessSession session;
+    plat::biosTicks();
+    plat::timerDueAt(1000);
+    EXPECT_EQ(plat::detail::state().dueHintsSinceIdle, 0);
+    EXPECT_EQ(plat::detail::state().clockReadsSinceIdle, 0);
+}
+
+}  // namespace
