@@ -180,6 +180,10 @@ TEST_F(RecyclerTest, StartDialogByKeyboardChoosesSubjectAndRound) {
     s += "wait 120\nkey Esc\nwait 10\n";
     play(s);
     ASSERT_TRUE(traceHas("dialog-open", "\"id\":15,\"x\":80,\"y\":5"));
+    // A script finds the start dialog's controls by their labels.
+    for (const char* label : {"Addition", "Multiplication, Division", "OK", "Cancel"}) {
+        EXPECT_TRUE(traceHas("dialog-open", std::string("\"label\":\"") + label + "\"")) << label;
+    }
     const auto rounds = events("recycler-round");
     ASSERT_EQ(rounds.size(), 1u);
     EXPECT_NE(rounds[0].find("\"subject\":2,\"round\":9,\"goal\":5"), std::string::npos)
