@@ -91,11 +91,7 @@ void buildStartDialog() {
     start.cancel.setHotKey(kEsc, false);
 
     WizDialog& d = start.dialog;
-    d = WizDialog{};
-    d.flags = wiz_dialog::kSaveUnder;
-    d.width = kStartWidth;
-    d.height = kStartHeight;
-    d.colour = kWizHighlightColour;
+    d = zoomingDialog(kStartDialogId, kStartWidth, kStartHeight);
     d.controls = linkControls({&start.subjects[0].control, &start.subjects[1].control,
                                &start.subjects[2].control, &start.subjects[3].control,
                                &start.subjects[4].control, &start.subjects[5].control,
@@ -103,9 +99,6 @@ void buildStartDialog() {
                                &start.ok.control, &start.cancel.control});
     d.labels = &start.subjectTitle;
     d.shapes = start.frame.build(kStartWidth, kStartHeight);
-    d.id = kStartDialogId;
-    d.zoomX = 160;
-    d.zoomY = 100;
 }
 
 int selectedSubject() {
@@ -150,18 +143,11 @@ void buildCongratulations() {
     congrats.cancel.setHotKey(kEsc, false);
     congrats.text.setFocus(true);
     WizDialog& d = congrats.dialog;
-    d = WizDialog{};
-    d.flags = wiz_dialog::kSaveUnder;
-    d.width = kCongratsWidth;
-    d.height = kCongratsHeight;
-    d.colour = kWizHighlightColour;
+    d = zoomingDialog(kCongratulationsId, kCongratsWidth, kCongratsHeight);
     d.controls =
         linkControls({&congrats.text.control, &congrats.graphic.control, &congrats.cancel.control});
     d.labels = &congrats.title;
     d.shapes = congrats.frame.build(kCongratsWidth, kCongratsHeight);
-    d.id = kCongratulationsId;
-    d.zoomX = 160;
-    d.zoomY = 100;
 }
 
 void runCongratulations() {

@@ -49,18 +49,11 @@ void buildOptionsDialog() {
     options.solve.setFocus(drillState.option != kOptionStudy);
 
     WizDialog& d = options.dialog;
-    d = WizDialog{};
-    d.flags = wiz_dialog::kSaveUnder;
-    d.width = kOptionsWidth;
-    d.height = kOptionsHeight;
-    d.colour = kWizHighlightColour;
+    d = zoomingDialog(kOptionsDialogId, kOptionsWidth, kOptionsHeight);
     d.controls =
         linkControls({&options.study.control, &options.solve.control, &options.esc.control});
     d.labels = &options.title;
     d.shapes = options.frame.build(kOptionsWidth, kOptionsHeight);
-    d.id = kOptionsDialogId;
-    d.zoomX = 160;
-    d.zoomY = 100;
 }
 
 // The options dialog at the first round of an entry: cancelling it ends the activity.

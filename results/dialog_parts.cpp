@@ -86,6 +86,18 @@ WizShape* DialogFrame::build(int width, int height) {
     return setWizDoubleFrame(outer, inner, width, height);
 }
 
+WizDialog zoomingDialog(int16_t id, int width, int height) {
+    WizDialog d{};
+    d.flags = wiz_dialog::kSaveUnder;
+    d.width = static_cast<int16_t>(width);
+    d.height = static_cast<int16_t>(height);
+    d.colour = kWizHighlightColour;
+    d.id = id;
+    d.zoomX = 160;
+    d.zoomY = 100;
+    return d;
+}
+
 WizControl* linkControls(std::initializer_list<WizControl*> controls) {
     WizControl* previous = nullptr;
     WizControl* first = nullptr;

@@ -44,6 +44,10 @@ struct DialogFrame {
     WizShape* build(int width, int height);
 };
 
+// A dialog with save-under in the highlight colour that zooms from and to the screen's centre;
+// the caller adds its controls, labels and shapes.
+WizDialog zoomingDialog(int16_t id, int width, int height);
+
 // Sets the next and previous links in list order; answers the first control.
 WizControl* linkControls(std::initializer_list<WizControl*> controls);
 

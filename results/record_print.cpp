@@ -85,18 +85,11 @@ void buildRangeDialog() {
     range.print.keys.onActivate = onPrintPressed;
 
     WizDialog& d = range.dialog;
-    d = WizDialog{};
-    d.flags = wiz_dialog::kSaveUnder;
-    d.width = kWidth;
-    d.height = kHeight;
-    d.colour = kWizHighlightColour;
+    d = zoomingDialog(kRangeDialogId, kWidth, kHeight);
     d.controls = linkControls(
         {&range.from.control, &range.to.control, &range.esc.control, &range.print.control});
     d.labels = &range.caption;
     d.shapes = range.frame.build(kWidth, kHeight);
-    d.id = kRangeDialogId;
-    d.zoomX = 160;
-    d.zoomY = 100;
 }
 
 void buildPrintingBox() {
@@ -107,17 +100,10 @@ void buildPrintingBox() {
     box.stop.setHotKey(kEnter, false);
     box.stop.setFocus(true);
     WizDialog& d = box.dialog;
-    d = WizDialog{};
-    d.flags = wiz_dialog::kSaveUnder;
-    d.width = kWidth;
-    d.height = kHeight;
-    d.colour = kWizHighlightColour;
+    d = zoomingDialog(kPrintingBoxId, kWidth, kHeight);
     d.controls = linkControls({&box.stop.control});
     d.labels = &box.caption;
     d.shapes = box.frame.build(kWidth, kHeight);
-    d.id = kPrintingBoxId;
-    d.zoomX = 160;
-    d.zoomY = 100;
 }
 
 void printStars() {

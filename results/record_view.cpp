@@ -161,20 +161,13 @@ void buildViewDialog() {
         WizLabel{0, wizColours.messageText, kTkCopy, 10, 15, "Record Filename: ", nullptr};
 
     WizDialog& d = view.dialog;
-    d = WizDialog{};
-    d.flags = wiz_dialog::kSaveUnder;
-    d.width = kWidth;
-    d.height = kHeight;
-    d.colour = kWizHighlightColour;
+    d = zoomingDialog(kViewDialogId, kWidth, kHeight);
     d.controls = linkControls({&view.up.control, &view.down.control, &view.barControl,
                                &view.esc.control, &view.print.control});
     d.labels = &view.caption;
     d.shapes = view.frame.build(kWidth, kHeight);
     d.beforeDraw = beforeDraw;
     d.afterDraw = afterDraw;
-    d.id = kViewDialogId;
-    d.zoomX = 160;
-    d.zoomY = 100;
 }
 
 void copyText(char* out, size_t size, const char* text) {

@@ -93,19 +93,12 @@ void buildResultsDialog(int activity) {
         results.buttons[i].setFocus(s.id == focus);
     }
     WizDialog& d = results.dialog;
-    d = WizDialog{};
-    d.flags = wiz_dialog::kSaveUnder;
-    d.width = kWidth;
-    d.height = kHeight;
-    d.colour = kWizHighlightColour;
+    d = zoomingDialog(kResultsDialogId, kWidth, kHeight);
     d.controls = linkControls({&results.buttons[0].control, &results.buttons[1].control,
                                &results.buttons[2].control, &results.buttons[3].control,
                                &results.buttons[4].control, &results.buttons[5].control});
     d.labels = &results.labels[0];
     d.shapes = results.frame.build(kWidth, kHeight);
-    d.id = kResultsDialogId;
-    d.zoomX = 160;
-    d.zoomY = 100;
 }
 
 void refuseCertificate() {
