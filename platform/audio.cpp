@@ -1,15 +1,14 @@
-// The sound output: an SDL audio device whose callback runs the emulated machine, real time
-// kept by the program's own thread when there is no device, or virtual time (headless) with an
-// optional WAV.
+// The sound output: an audio device whose callback runs the emulated machine, real time kept by
+// the program's own thread when there is no device, or virtual time (headless) with an optional
+// WAV.
 #include "platform/audio.h"
-
-#include <SDL.h>
 
 #include <atomic>
 #include <chrono>
 #include <cmath>
 #include <string>
 
+#include "platform/audio_device.h"
 #include "platform/audio_machine.h"
 #include "platform/audio_wav.h"
 #include "platform/platform.h"
@@ -32,7 +31,6 @@ constexpr uint64_t kSilenceBeforeSleep = 3 * kSampleRate;
 
 struct AudioState {
     Output output = Output::virtualTime;
-    SDL_AudioDeviceID device = 0;
     std::chrono::steady_clock::time_point clockStart;
     uint64_t samplesKept = 0;
     hw::WavWriter wav;
@@ -54,35 +52,21 @@ void runSilently(size_t samples) {
     hw::withMachine([&](hw::Machine& m) { m.run(nullptr, samples); });
 }
 
-void deviceCallback(void*, Uint8* stream, int len) {
-    const auto n = static_cast<size_t>(len) / 2;
+void fillFromMachine(int16_t* out, size_t n) {
     std::atomic<uint64_t>& silence = state().silentSamples;
     hw::withMachine([&](hw::Machine& m) {
-        m.run(reinterpret_cast<int16_t*>(stream), n);
+        m.run(out, n);
         silence = m.silent() ? silence + n : 0;
     });
 }
 
 bool openDevice() {
     AudioState& s = state();
-    const bool wasUp = SDL_WasInit(SDL_INIT_AUDIO) != 0;  // reopening after a silence
-    if (!wasUp && SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
-    SDL_AudioSpec want{};
-    want.freq = kSampleRate;
-    want.format = AUDIO_S16SYS;
-    want.channels = 1;
-    want.samples = kDeviceSamples;
-    want.callback = deviceCallback;
-    SDL_AudioSpec have{};
-    s.device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
-    if (s.device == 0) {
-        if (!wasUp) SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        return false;
-    }
+    if (!device::open(kSampleRate, kDeviceSamples, fillFromMachine)) return false;
     s.output = Output::device;
     s.silentSamples = 0;
     hw::withMachine([](hw::Machine& m) { m.setRealTime(true); });
-    SDL_PauseAudioDevice(s.device, 0);
+    device::play();
     return true;
 }
 
@@ -105,8 +89,7 @@ bool machineSilent() {
 void sleepDeviceWhenSilent() {
     AudioState& s = state();
     if (s.output != Output::device || s.silentSamples < kSilenceBeforeSleep) return;
-    SDL_CloseAudioDevice(s.device);  // the audio subsystem stays up for the reopening
-    s.device = 0;
+    device::close();
     s.deviceAsleep = true;
     startProgramClock();
 }
@@ -114,8 +97,13 @@ void sleepDeviceWhenSilent() {
 void wakeDeviceWhenSounding() {
     AudioState& s = state();
     if (!s.deviceAsleep || machineSilent()) return;
-    s.deviceAsleep = false;
-    if (!openDevice()) startProgramClock();  // the device went away: go on without sound
+    if (openDevice()) {
+        s.deviceAsleep = false;
+        return;
+    }
+    // Still the program's clock: the device may open at a later sound (a page not yet touched),
+    // or it went away and the program goes on without sound.
+    if (!device::mayOpenLater()) s.deviceAsleep = false;
 }
 
 void sayNoDevice(const std::string& why) {
@@ -130,7 +118,7 @@ void sayNoDevice(const std::string& why) {
 void start(const Options& options) {
     stop();
     AudioState& s = state();
-    const bool fmCard = !options.noFm && !options.noSound;
+    const bool fmCard = !options.noFm && !options.noSound && hw::oplChipAvailable();
     hw::withMachine([&](hw::Machine& m) { m.reset(fmCard); });
     s.samplesDue = 0.0;
     s.output = Output::virtualTime;
@@ -147,17 +135,21 @@ void start(const Options& options) {
         startProgramClock();
         return;
     }
-    if (!openDevice()) {
-        sayNoDevice(SDL_GetError());
-        startProgramClock();
+    if (openDevice()) return;
+    startProgramClock();
+    // A device that may open later (the browser's, before the page's first key or click) is
+    // treated as one asleep for silence: it is opened when something sounds.
+    s.deviceAsleep = device::mayOpenLater();
+    if (s.deviceAsleep) {
+        hw::withMachine([](hw::Machine& m) { m.setRealTime(true); });
+    } else {
+        sayNoDevice(device::lastError());
     }
 }
 
 void stop() {
     AudioState& s = state();
-    if (s.device != 0) SDL_CloseAudioDevice(s.device);
-    if (SDL_WasInit(SDL_INIT_AUDIO)) SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    s.device = 0;
+    device::shutdown();
     s.deviceAsleep = false;
     s.wav.finish();
     s.output = Output::virtualTime;
@@ -183,7 +175,7 @@ void afterPortWrite() {
 }
 
 bool deviceOpen() {
-    return state().device != 0;
+    return state().output == Output::device;
 }
 
 void advanceVirtualTime(double ms) {

@@ -27,6 +27,10 @@ int injectedFault(std::string_view call) {
     return faultHook() ? faultHook()(call) : 0;
 }
 
+FilesChangedNotice::~FilesChangedNotice() {
+    if (changing && state().backendFilesChanged) state().backendFilesChanged();
+}
+
 namespace {
 
 DosHandle* handleFor(int handle) {
@@ -279,12 +283,14 @@ DosResult dosClose(int handle) {
     if (!h) return {0, dos_error::kInvalidHandle};
     const int fd = h->fd;
     h->fd = -1;
+    const detail::FilesChangedNotice notice(h->mode != OpenMode::read);
     const int closed = ::close(fd) == 0 ? 0 : dos_error::kWriteFault;
     if (const int e = detail::injectedFault("close")) return {0, e};
     return {0, closed};
 }
 
 DosResult dosDelete(std::string_view path) {
+    const detail::FilesChangedNotice notice;
     if (const int e = detail::injectedFault("delete")) return {0, e};
     detail::ResolvedPath r;
     if (const int e = detail::resolvePath(path, r)) return {0, e};
@@ -302,6 +308,7 @@ DosResult dosDelete(std::string_view path) {
 }
 
 DosResult dosRename(std::string_view from, std::string_view to) {
+    const detail::FilesChangedNotice notice;
     if (const int e = detail::injectedFault("rename")) return {0, e};
     detail::ResolvedPath a, b;
     if (const int e = detail::resolvePath(from, a)) return {0, e};
@@ -325,6 +332,7 @@ DosResult dosRename(std::string_view from, std::string_view to) {
 namespace plat {
 
 DosResult dosReplace(std::string_view from, std::string_view to) {
+    const detail::FilesChangedNotice notice;
     if (const int e = detail::injectedFault("replace")) return {0, e};
     detail::ResolvedPath a, b;
     if (const int e = detail::resolvePath(from, a)) return {0, e};

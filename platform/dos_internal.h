@@ -72,4 +72,14 @@ bool copyFromLower(const std::filesystem::path& from, const std::filesystem::pat
 // The error code the test fault hook answers for a DOS service (0: none).
 int injectedFault(std::string_view call);
 
+// Tells the backend, when it leaves scope, that files of the drives may have changed (the
+// browser then saves its storage).
+struct FilesChangedNotice {
+    explicit FilesChangedNotice(bool changing = true) : changing(changing) {}
+    ~FilesChangedNotice();
+    FilesChangedNotice(const FilesChangedNotice&) = delete;
+    FilesChangedNotice& operator=(const FilesChangedNotice&) = delete;
+    bool changing;
+};
+
 }  // namespace plat::detail

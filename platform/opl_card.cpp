@@ -1,7 +1,5 @@
 #include "platform/opl_card.h"
 
-#include <adplug/emuopl.h>
-
 #include <algorithm>
 
 #include "platform/pit.h"
@@ -54,10 +52,7 @@ OplCard::OplCard() {
 OplCard::~OplCard() = default;
 
 void OplCard::reset() {
-    auto chip = std::make_unique<CEmuopl>(kSampleRate, true, false);
-    chip->settype(Copl::TYPE_OPL2);
-    chip->init();
-    chip_ = std::move(chip);
+    chip_ = makeOplChip(kSampleRate);
     timers_.reset();
     index_ = 0;
     skipSilence_ = false;
@@ -74,7 +69,7 @@ void OplCard::writeData(uint8_t value) {
     passTime(kCardAccessMicroseconds);
     if (index_ >= 2 && index_ <= 4) timers_.write(index_, value);
     noteKeys(index_, value);
-    chip_->write(index_, value);
+    if (chip_) writeOplChip(*chip_, index_, value);
 }
 
 // Which channels (bits 0-8) and rhythm instruments (bits 9-13) are keyed on.
@@ -96,11 +91,11 @@ uint8_t OplCard::readStatus() {
 
 void OplCard::render(int16_t* out, int n) {
     if (n <= 0) return;
-    if (skippingSilence()) {
+    if (skippingSilence() || !chip_) {
         std::fill(out, out + n, int16_t{0});
         return;
     }
-    chip_->update(out, n);
+    renderOplChip(*chip_, out, n);
     const bool silent = keysOn_ == 0 && std::all_of(out, out + n, [](int16_t v) { return v == 0; });
     quietSamples_ = silent ? quietSamples_ + n : 0;
 }

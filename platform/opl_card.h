@@ -1,12 +1,11 @@
 // The emulated FM card: a YM3812 at ports 0x388 (index, status) and 0x389 (data). The sound is
-// AdPlug's CEmuopl (the MAME YM3812 model); the two timers and the status register are ours,
-// because the emulator does not report them through its write/update interface.
+// the chip of opl_chip.h; the two timers and the status register are ours, because the chip's
+// emulator does not report them through its write/update interface.
 #pragma once
 
 #include <cstdint>
-#include <memory>
 
-class Copl;
+#include "platform/opl_chip.h"
 
 namespace plat::hw {
 
@@ -58,7 +57,7 @@ private:
     static constexpr int kSettledSamples = 48000 * 3 / 10;  // 0.3 s
     void noteKeys(uint8_t reg, uint8_t value);
 
-    std::unique_ptr<Copl> chip_;
+    OplChipPointer chip_;
     OplTimers timers_;
     uint8_t index_ = 0;
     bool skipSilence_ = false;

@@ -6,10 +6,10 @@
 #include <sstream>
 
 #include "platform/audio.h"
-#include "platform/pdf_support.h"
+#include "platform/paper.h"
 #include "platform/platform_state.h"
 #include "platform/record_tools.h"
-#include "platform/sdl_backend.h"
+#include "platform/window_backend.h"
 
 namespace plat {
 namespace {

@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "platform/sdl_backend.h"
+#include "platform/window_backend.h"
 
 namespace plat {
 namespace detail {

@@ -144,6 +144,10 @@ bool finishJob(Spool& s) {
             fs::path shown;
             if (!deliverToFolder(s.folder, s.job, shown)) return false;
             traceJob(s, shownPath(shown));
+            if (state().backendPrintout) {
+                state().backendPrintout({fs::path(shown).replace_extension(".prn").string(),
+                                         shown.string()});
+            }
             break;
         }
         case Destination::host:

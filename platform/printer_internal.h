@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/pdf_support.h"
+#include "platform/paper.h"
 
 namespace plat::detail {
 
@@ -97,6 +97,9 @@ bool writeTextPdf(const std::filesystem::path& path, const PrintedText& text, Pa
 bool writeImagePdf(const std::filesystem::path& path, const PrintedImage& image, Paper paper);
 // The PDF of any job: text or graphics.
 bool writeJobPdf(const std::filesystem::path& path, std::span<const uint8_t> job);
+// Whether this build draws PDFs (the browser's has no PDF library): without, a printout is its
+// bytes and its readable form only.
+bool pdfPrintoutsAvailable();
 
 // Runs a program without a shell (argv[0] looked up in PATH), its output discarded. Answers
 // whether it ran and exited with status 0 within a bounded wait.

@@ -135,3 +135,11 @@ bool writeJobPdf(const std::filesystem::path& path, std::span<const uint8_t> job
 }
 
 }  // namespace plat::detail
+
+namespace plat::detail {
+
+bool pdfPrintoutsAvailable() {
+    return true;
+}
+
+}  // namespace plat::detail

@@ -8,7 +8,6 @@
 #include <cstdio>
 #include <fstream>
 
-#include "platform/pdf_support.h"
 #include "platform/platform_state.h"
 #include "platform/report_pdf.h"
 

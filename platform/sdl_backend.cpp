@@ -2,6 +2,7 @@
 // into the BIOS buffer and the mouse driver, and an idle that sleeps until the next event, the
 // next BIOS tick or the next allowed present, whichever comes first.
 #include "platform/sdl_backend.h"
+#include "platform/window_backend.h"
 
 #include <SDL.h>
 

@@ -12,6 +12,7 @@
 #include "platform/platform_state.h"
 #include "platform/runner.h"
 #include "platform/sdl_backend.h"
+#include "platform/window_backend.h"
 #include "platform/sdl_present.h"
 
 namespace {
