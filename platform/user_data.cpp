@@ -71,6 +71,11 @@ bool holdsGameFolder(const fs::path& dir) {
 // The installed data, found from the program's own place so that the installed tree can be
 // moved as a whole; empty when the program is not installed.
 fs::path installedDataFolder() {
+#ifdef QUORBIX_FIXED_DATA_FOLDER
+    // The browser's build: the game directory is preloaded there.
+    return holdsGameFolder(QUORBIX_FIXED_DATA_FOLDER) ? fs::path(QUORBIX_FIXED_DATA_FOLDER)
+                                                       : fs::path{};
+#endif
     std::error_code ec;
     const fs::path program = fs::read_symlink("/proc/self/exe", ec);
     if (ec) return {};

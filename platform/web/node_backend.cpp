@@ -1,0 +1,36 @@
+// The Node.js build runs the program headless only (the tests' scripted runs): it has neither a
+// window nor an audio device.
+#include "platform/audio_device.h"
+#include "platform/window_backend.h"
+
+namespace plat::detail {
+
+bool startWindow(const Options&, std::string& error) {
+    error = "this build has no window";
+    return false;
+}
+
+void stopWindow() {}
+
+bool showWindowMessage(const std::string&) {
+    return false;
+}
+
+}  // namespace plat::detail
+
+namespace plat::audio::device {
+
+bool open(int, int, Fill) {
+    return false;
+}
+void play() {}
+void close() {}
+void shutdown() {}
+std::string lastError() {
+    return "this build has no audio device";
+}
+bool mayOpenLater() {
+    return false;
+}
+
+}  // namespace plat::audio::device

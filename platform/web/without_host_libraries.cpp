@@ -1,0 +1,50 @@
+// What the browser's builds leave out for want of the libraries: the FM chip's emulation (no
+// FM card: every effect plays on the speaker), PDF drawing (a printout is its bytes and its
+// readable form) and the host's printing system.
+#include "platform/opl_chip.h"
+#include "platform/printer_internal.h"
+#include "platform/report_pdf.h"
+
+namespace plat::hw {
+
+struct OplChip {};
+
+void OplChipDeleter::operator()(OplChip* chip) const {
+    delete chip;
+}
+bool oplChipAvailable() {
+    return false;
+}
+OplChipPointer makeOplChip(int) {
+    return nullptr;
+}
+void writeOplChip(OplChip&, uint8_t, uint8_t) {}
+void renderOplChip(OplChip&, int16_t*, int) {}
+
+}  // namespace plat::hw
+
+namespace plat::detail {
+
+bool pdfPrintoutsAvailable() {
+    return false;
+}
+bool writeTextPdf(const std::filesystem::path&, const PrintedText&, Paper) {
+    return false;
+}
+bool writeImagePdf(const std::filesystem::path&, const PrintedImage&, Paper) {
+    return false;
+}
+bool writeJobPdf(const std::filesystem::path&, std::span<const uint8_t>) {
+    return false;
+}
+bool writeReportPdf(const std::filesystem::path&, const ReportDocument&, Paper) {
+    return false;
+}
+bool runHostPrintCommand(const std::vector<std::string>&) {
+    return false;
+}
+bool deliverToHost(const std::string&, const std::string&, std::span<const uint8_t>) {
+    return false;
+}
+
+}  // namespace plat::detail
