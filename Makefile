@@ -13,7 +13,7 @@ BUILD := build
 ASAN_BUILD := build-asan
 FUZZ_BUILD := build-fuzz
 
-.PHONY: play test build configure deps package sanitize fuzz bench clean format
+.PHONY: play test build configure deps package sanitize fuzz bench clean format web serve-web web-test
 
 # Only the program and its game directory: the tests are built by `make test`.
 play: configure
@@ -55,6 +55,32 @@ fuzz-long:
 bench: build
 	@for b in $(BUILD)/benchmarks/*; do [ -x "$$b" ] && "$$b"; done
 
+# The browser's build: a static site in $(WEB_BUILD)/site (and the program for Node.js that the
+# tests use), with Debian's emscripten. It takes the game directory of the desktop build.
+WEB_BUILD := build-web
+WEB_PORT ?= 8000
+WEB_PACKAGES := emscripten nodejs python3
+WEB_TEST_PACKAGES := chromium chromium-driver python3-selenium
+# Emscripten's JavaScript optimizer needs Debian's acorn.
+EMSCRIPTEN_ENV := NODE_PATH=/usr/share/nodejs
+web: configure
+	@$(MAKE) --no-print-directory deps DEB_PACKAGES="$(WEB_PACKAGES)"
+	cmake --build $(BUILD) -j $(JOBS) --target game embedded_art
+	$(EMSCRIPTEN_ENV) emcmake cmake -S . -B $(WEB_BUILD) -DCMAKE_BUILD_TYPE=MinSizeRel -DQUORBIX_NATIVE_BUILD=$(abspath $(BUILD))
+	$(EMSCRIPTEN_ENV) cmake --build $(WEB_BUILD) -j $(JOBS)
+
+# Serves the site on this machine only, for trying it: http://127.0.0.1:$(WEB_PORT)/
+serve-web: web
+	@echo "Quorbix in the browser: http://127.0.0.1:$(WEB_PORT)/ (Ctrl+C ends)"
+	cd $(WEB_BUILD)/site && /usr/bin/python3 -m http.server $(WEB_PORT) --bind 127.0.0.1
+
+# The Node.js program's runs of the headless scenarios against the desktop program's (--no-fm),
+# then the page played in headless Chromium.
+web-test: web
+	@$(MAKE) --no-print-directory deps DEB_PACKAGES="$(WEB_TEST_PACKAGES)"
+	/usr/bin/python3 tests/web/compare_with_native.py --native-build $(BUILD) --web-build $(WEB_BUILD) --work $(WEB_BUILD)/compare
+	/usr/bin/python3 tests/web/browser_smoke.py --site $(WEB_BUILD)/site --work $(WEB_BUILD)/smoke
+
 deps:
 	@missing=""; \
 	for p in $(DEB_PACKAGES); do \
@@ -73,4 +99,4 @@ format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(WEB_BUILD)

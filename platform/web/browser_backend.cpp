@@ -45,8 +45,7 @@ namespace plat::detail {
 namespace {
 
 // The kinds of page events (page.js sends the same numbers).
-enum EventKind { kNone = 0, kKey = 1, kMove = 2, kButtonDown = 3, kButtonUp = 4, kWheel = 5,
-                 kRedraw = 6 };
+enum EventKind { kNone = 0, kKey = 1, kMove = 2, kButtonDown = 3, kButtonUp = 4, kWheel = 5 };
 
 constexpr int kLongestWaitMs = 1000;   // even with nothing due, look again now and then
 constexpr int64_t kActingAfterInputMs = 150;
@@ -109,9 +108,6 @@ void drainEvents() {
             case kWheel:
                 setMousePosition(numbers[0] * 2, numbers[1]);
                 addMouseWheel(numbers[2]);
-                break;
-            case kRedraw:
-                page.wholePicture = true;
                 break;
             default:
                 break;
