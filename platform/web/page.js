@@ -320,6 +320,21 @@ Module.web = (function () {
     });
   }
 
+  // "?trace" in the page's address writes the program's trace (JSON lines, as on the desktop)
+  // in memory, for the tests: Module.web.traceText() reads it.
+  var TRACE_FILE = "/tmp/quorbix-trace.jsonl";
+  if (typeof location !== "undefined" && /[?&]trace(&|=|$)/.test(location.search)) {
+    Module.arguments = ["--trace", TRACE_FILE];
+  }
+
+  function traceText() {
+    try {
+      return new TextDecoder().decode(FS.readFile(TRACE_FILE));
+    } catch (e) {
+      return "";
+    }
+  }
+
   Module.preRun = [].concat(Module.preRun || [], [mountStorage]);
   Module.setStatus = function (text) { if (!running) say(text || "Starting..."); };
   if (typeof document !== "undefined") setUp();
@@ -328,6 +343,6 @@ Module.web = (function () {
     wait: wait, takeEvent: takeEvent, present: present, start: start, stop: stop,
     showMessage: showMessage, saveStorage: saveStorage, offerFile: offerFile,
     audioOpen: audioOpen, audioMayOpenLater: function () { return audioSupported() && !audio.unlocked; },
-    audioPlay: audioPlay, audioClose: audioClose, stats: stats
+    audioPlay: audioPlay, audioClose: audioClose, stats: stats, traceText: traceText
   };
 })();
