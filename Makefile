@@ -68,6 +68,7 @@ web: configure
 	cmake --build $(BUILD) -j $(JOBS) --target game embedded_art
 	$(EMSCRIPTEN_ENV) emcmake cmake -S . -B $(WEB_BUILD) -DCMAKE_BUILD_TYPE=MinSizeRel -DQUORBIX_NATIVE_BUILD=$(abspath $(BUILD))
 	$(EMSCRIPTEN_ENV) cmake --build $(WEB_BUILD) -j $(JOBS)
+	@echo "The site is in $(WEB_BUILD)/site/: make serve-web serves it here, or copy it to a web server."
 
 # Serves the site on this machine only, for trying it: http://127.0.0.1:$(WEB_PORT)/
 serve-web: web

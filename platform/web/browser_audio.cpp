@@ -25,7 +25,7 @@ std::vector<int16_t> block;
 
 bool open(int sampleRate, int blockSamples, Fill fill) {
     fillFunction = fill;
-    block.assign(static_cast<size_t>(blockSamples), 0);
+    block.assign(static_cast<size_t>(std::max(blockSamples, 0)), 0);
     return web_audio_open(sampleRate, blockSamples) != 0;
 }
 
@@ -52,11 +52,16 @@ bool mayOpenLater() {
 
 }  // namespace plat::audio::device
 
-// Called by the page with the number of samples it wants; answers where they are (the block
-// holds at most the open size).
+// Called by the page with the number of samples it wants (its own block size); answers where
+// they are.
 extern "C" EMSCRIPTEN_KEEPALIVE const int16_t* quorbix_fill_audio(int samples) {
     using namespace plat::audio::device;
-    const size_t n = std::min(block.size(), static_cast<size_t>(std::max(samples, 0)));
-    if (fillFunction) fillFunction(block.data(), n);
+    const auto n = static_cast<size_t>(std::max(samples, 0));
+    if (block.size() < n) block.resize(n);
+    if (fillFunction) {
+        fillFunction(block.data(), n);
+    } else {
+        std::fill_n(block.begin(), n, int16_t{0});
+    }
     return block.data();
 }

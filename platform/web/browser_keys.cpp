@@ -1,6 +1,7 @@
 // DOM keydown events to BIOS key words. `key` names the key as the layout gives it ("a", "A",
 // "Enter", "F1"); `code` its place on the keyboard ("KeyA", "Digit1", "Numpad8"), which gives
-// the letter of a Ctrl or Alt combination whatever the layout types there.
+// the letter of a Ctrl or Alt combination when the layout types something else there (Alt
+// with a letter types accented characters on some systems).
 #include "platform/web/browser_keys.h"
 
 #include "platform/platform.h"
@@ -40,11 +41,17 @@ uint16_t namedKey(std::string_view key) {
     return 0;
 }
 
-// The letter a..z of a "KeyA".."KeyZ" code, else 0.
-char letterOfCode(std::string_view code) {
+char lowerLetter(char c) {
+    if (c >= 'A' && c <= 'Z') return static_cast<char>(c - 'A' + 'a');
+    return c >= 'a' && c <= 'z' ? c : 0;
+}
+
+// The letter a..z of a combination: the one the layout puts on the key, else the one of its
+// place ("KeyA".."KeyZ"); 0 for other keys.
+char letterOf(std::string_view key, std::string_view code) {
+    if (key.size() == 1 && lowerLetter(key[0])) return lowerLetter(key[0]);
     if (code.size() != 4 || code.substr(0, 3) != "Key") return 0;
-    const char c = code[3];
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : 0;
+    return lowerLetter(code[3]);
 }
 
 // The digit 0..9 of a "Digit0".."Digit9" code, else -1.
@@ -60,7 +67,7 @@ uint16_t keyWordForDomKey(std::string_view key, std::string_view code, int modif
     const bool ctrl = modifiers & kDomCtrl, alt = modifiers & kDomAlt,
                shift = modifiers & kDomShift;
     if (ctrl || alt) {
-        if (const char letter = letterOfCode(code)) {
+        if (const char letter = letterOf(key, code)) {
             const auto s = static_cast<uint8_t>(keyWordForCharacter(letter) >> 8);
             return ctrl ? word(s, static_cast<uint8_t>(letter - 'a' + 1)) : word(s, 0);
         }

@@ -17,7 +17,8 @@ Module.web = (function () {
   var pixels32 = null;
   var queue = [], waker = null, running = false;
   var wheelPixels = 0;
-  var stats = {firstPictureMs: -1, presents: 0, keyDelays: [], pendingInputMs: -1};
+  var stats = {firstPictureMs: -1, presents: 0, keyDelays: [], pendingInputMs: -1, audioBlocks: 0,
+               audioState: "none"};
 
   // ---- waiting and events
 
@@ -198,6 +199,7 @@ Module.web = (function () {
       out.fill(0);
       return;
     }
+    stats.audioBlocks++;
     var at = Module._quorbix_fill_audio(out.length) >> 1;
     var samples = HEAP16.subarray(at, at + out.length);
     for (var i = 0; i < out.length; ++i) out[i] = samples[i] / 32768;
@@ -215,12 +217,14 @@ Module.web = (function () {
 
   function audioPlay() {
     audio.playing = true;
+    stats.audioState = "playing";
     audio.context.resume();
   }
 
   // Closed for silence: the suspended context costs nothing until the next sound.
   function audioClose() {
     audio.playing = false;
+    stats.audioState = "suspended";
     if (audio.context && audio.unlocked) audio.context.suspend();
   }
 
@@ -337,6 +341,10 @@ Module.web = (function () {
 
   Module.preRun = [].concat(Module.preRun || [], [mountStorage]);
   Module.setStatus = function (text) { if (!running) say(text || "Starting..."); };
+  Module.onAbort = function () {
+    running = false;
+    say("Quorbix stopped because of an error. Reload the page to play again.");
+  };
   if (typeof document !== "undefined") setUp();
 
   return {
