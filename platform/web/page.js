@@ -78,7 +78,14 @@ Module.web = (function () {
     if (!running) return;
     var p = planePoint(e);
     if (e.type === "pointermove") {
-      push({kind: EVENT.move, a: p.x, b: p.y});
+      // Only the latest position of moves not yet taken matters.
+      var last = queue[queue.length - 1];
+      if (last && last.kind === EVENT.move) {
+        last.a = p.x;
+        last.b = p.y;
+      } else {
+        push({kind: EVENT.move, a: p.x, b: p.y});
+      }
       return;
     }
     var bit = buttonBit(e);
@@ -151,12 +158,17 @@ Module.web = (function () {
     noteShown(anyInk);
   }
 
+  // A picture within a second of a key or a click is taken as its answer (keys that change
+  // nothing on the screen have none).
+  var ANSWER_WITHIN_MS = 1000;
+
   function noteShown(anyInk) {
     var now = performance.now();
     stats.presents++;
     if (anyInk && stats.firstPictureMs < 0) stats.firstPictureMs = now;
     if (stats.pendingInputMs >= 0) {
-      if (stats.keyDelays.length < 1000) stats.keyDelays.push(now - stats.pendingInputMs);
+      var delay = now - stats.pendingInputMs;
+      if (delay < ANSWER_WITHIN_MS && stats.keyDelays.length < 1000) stats.keyDelays.push(delay);
       stats.pendingInputMs = -1;
     }
   }
