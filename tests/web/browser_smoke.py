@@ -117,12 +117,19 @@ def start_browser(profile):
 
 # ---- the trace
 
+# The trace's names of the keys typed (the desktop script language's).
+KEY_NAMES = {Keys.ENTER: "Enter", Keys.ESCAPE: "Esc", Keys.SPACE: "Space",
+             Keys.ARROW_RIGHT: "Right", Keys.END: "End", Keys.BACKSPACE: "Backspace"}
+
+
 class Game:
     """The page in the browser: its trace, and input to its canvas."""
 
-    def __init__(self, driver):
+    def __init__(self, driver, trace_file):
         self.driver = driver
+        self.trace_file = trace_file  # where save_trace writes the page's trace
         self.cursor = 0  # trace lines before this one are taken
+        self.typed = []  # the trace's names of the keys and buttons sent since the page loaded
 
     def events(self):
         text = self.driver.execute_script(
@@ -162,12 +169,26 @@ class Game:
             time.sleep(0.05)
         return first
 
+    def save_trace(self):
+        with open(self.trace_file, "w") as f:
+            f.write("\n".join(self.events()) + "\n")
+
     def events_since(self, line, ev):
         return [json.loads(l) for l in self.events()[line:] if '"ev":"%s"' % ev in l]
 
     def press(self, *keys):
         for key in keys:
             ActionChains(self.driver).send_keys(key).perform()
+            self.typed += [KEY_NAMES.get(k, k) for k in ([key] if key in KEY_NAMES else key)]
+
+    def check_input_taken(self):
+        """Every key and button sent reached the program, once and in order."""
+        taken = [e.get("key", "button") for e in self.events_since(0, "input")]
+        at = next((i for i, (t, k) in enumerate(zip(taken + [None], self.typed + [None]))
+                   if t != k), None)
+        check(at is None, "input lost or changed at input %d: the program took %s, sent were %s"
+              % (at or 0, taken[max(0, (at or 0) - 3):(at or 0) + 3],
+                 self.typed[max(0, (at or 0) - 3):(at or 0) + 3]))
 
     def plane_to_page(self, x, y):
         r = self.driver.execute_script(
@@ -185,6 +206,7 @@ class Game:
         pointer.move_to_location(*self.plane_to_page(*end))
         pointer.pointer_up()
         actions.perform()
+        self.typed.append("button")
 
     def click(self, x, y):
         self.drag((x, y), (x, y))
@@ -258,6 +280,12 @@ def shoot(game, work, name):
     return sorted(counts.items(), key=lambda kv: -kv[1])
 
 
+# The main screen is mostly dark blue sky, with black, grey and green; a drill's screen mostly
+# light sky with green hills.
+MAIN_COLOURS = [(0x0000AA, 0.35), (0x000000, 0.08), (0x55FF55, 0.04)]
+DRILL_COLOURS = [(0x55FFFF, 0.6), (0x00AA00, 0.03)]
+
+
 def check_picture(colours, name, dominant):
     share = {c: n / (PLANE_W * PLANE_H) for c, n in colours}
     strange = [("%06X" % c) for c in share if c not in EGA]
@@ -281,6 +309,7 @@ def sign_in(game):
     game.press(Keys.SPACE)  # skips the intro
     game.wait_for_event("picture", "Main.pak")
     progress("signed in")
+    progress("main screen")
 
 
 def keep_record_file(game):
@@ -320,9 +349,8 @@ def activity_1_answer_and_leave(game):
     answer = drill_problem_answer(problem)
     game.press(answer, Keys.ENTER)
     following = game.wait_for_event("problem", '"index"')
-    praise = {(s["fm"], s["speaker"]) for s in game.events_since(answered_at, "sound")} & PRAISE
-    check(praise or game.events_since(answered_at, "sound") == [],
-          "no praise sound after the right answer %s" % answer)
+    sounds = {(e["fm"], e["speaker"]) for e in game.events_since(answered_at, "sound")}
+    check(sounds & PRAISE, "no praise after the answer %s; sounds %s" % (answer, sounds))
     progress("activity 1: answered %s right, next problem %d" % (answer, following["index"]))
     return answer
 
@@ -382,6 +410,9 @@ def choose_review_level_6(game):
     # The same menu choices as the review_level6_formats scenario: subject Review, level 6.
     for start, end in (((180, 4), (188, 71)), ((113, 4), (121, 55)), ((180, 4), (188, 55))):
         game.drag(start, end)
+
+
+SAVED_CHOICES = {"    Subject - Review", "    Level - 6", "    Record Keeping - On"}
 
 
 def open_save_defaults(game):
@@ -450,8 +481,13 @@ def cpu_at_rest(driver, seconds=10):
 
 # ---- the run
 
-def play(driver, port, work, figures):
-    game = Game(driver)
+CPU_LIMIT_PERCENT = 50  # a program that waits without idling takes a whole core
+
+
+def play(driver, port, work, figures, pages):
+    """Both page loads; `pages` gets each load's Game, for its trace."""
+    game = Game(driver, os.path.join(work, "trace-1.jsonl"))
+    pages.append(game)
     url = "http://127.0.0.1:%d/index.html?trace" % port
     driver.get(url)
     game.wait_for_event("start")
@@ -460,14 +496,11 @@ def play(driver, port, work, figures):
     check(figures["first_picture_ms"] > 0, "no picture was shown")
     sign_in(game)
 
-    colours = shoot(game, work, "main.png")
-    check_picture(colours, "main.png", [])
-    progress("main screen: colours %s" % [("%06X" % c, n) for c, n in colours[:5]])
+    check_picture(shoot(game, work, "main.png"), "main.png", MAIN_COLOURS)
 
     keep_record_file(game)
     activity_1_answer_and_leave(game)
-    colours = shoot(game, work, "answered.png")
-    check_picture(colours, "answered.png", [])
+    check_picture(shoot(game, work, "answered.png"), "answered.png", DRILL_COLOURS)
     leave_drill_results(game)
     game.wait_for_event("file-write", "CLASS.REC", after_line=0)
     activity_2(game)
@@ -476,8 +509,7 @@ def play(driver, port, work, figures):
 
     choose_review_level_6(game)
     box = open_save_defaults(game)
-    check("    Subject - Review" in box["lines"] and "    Level - 6" in box["lines"],
-          "the defaults box lists %s" % box["lines"])
+    check(SAVED_CHOICES <= set(box["lines"]), "the defaults box lists %s" % box["lines"])
     game.press(Keys.ENTER)  # Save Defaults
     game.wait_for_event("file-write", "defaults.lst")
     wait_stored(game, "defaults.lst")
@@ -485,14 +517,20 @@ def play(driver, port, work, figures):
     progress("defaults saved: %s" % [l.strip() for l in box["lines"][4:9]])
 
     figures["cpu_at_main_screen_percent"] = round(cpu_at_rest(driver), 1)
+    check(figures["cpu_at_main_screen_percent"] < CPU_LIMIT_PERCENT,
+          "the page takes %.0f%% of a core at the main screen"
+          % figures["cpu_at_main_screen_percent"])
+    game.check_input_taken()
     delays = game.stats()["keyDelays"]
+    game.save_trace()
 
     # A fresh page on the same browser storage: the saved choices come back.
     driver.refresh()
-    game.cursor = 0
+    game = Game(driver, os.path.join(work, "trace-2.jsonl"))
+    pages.append(game)
     sign_in(game)
     box = open_save_defaults(game)
-    check("    Subject - Review" in box["lines"] and "    Level - 6" in box["lines"],
+    check(SAVED_CHOICES <= set(box["lines"]),
           "after the reload the defaults box lists %s" % box["lines"])
     game.press(Keys.ESCAPE)  # Cancel
     game.wait_for_event("msgbox-result", '"result":0')
@@ -504,6 +542,8 @@ def play(driver, port, work, figures):
     game.press(Keys.ESCAPE)
     game.wait_for_event("dialog-close", '"id":11,')
     progress("after the reload: the defaults and CLASS.REC are still there")
+    game.check_input_taken()
+    game.save_trace()
 
     delays += game.stats()["keyDelays"]
     figures["key_delay_ms"] = {"count": len(delays),
@@ -517,6 +557,9 @@ def main():
     parser.add_argument("--work", required=True)
     args = parser.parse_args()
     os.makedirs(args.work, exist_ok=True)
+    for old in ("failure.png", "trace-1.jsonl", "trace-2.jsonl"):  # a previous run's
+        if os.path.exists(os.path.join(args.work, old)):
+            os.remove(os.path.join(args.work, old))
     profile = tempfile.mkdtemp(prefix="profile-", dir=os.path.abspath(args.work))
 
     figures = {"site": site_sizes(args.site)}
@@ -524,14 +567,17 @@ def main():
     server = serve(args.site)
     driver = None
     failure = None
+    pages = []
     try:
         driver = start_browser(profile)
-        play(driver, server.server_address[1], args.work, figures)
+        play(driver, server.server_address[1], args.work, figures, pages)
     except CheckFailed as e:
         failure = str(e)
         try:
-            shoot(Game(driver), args.work, "failure.png")
-            failure += "\nthe canvas: " + os.path.join(args.work, "failure.png")
+            pages[-1].save_trace()
+            shoot(pages[-1], args.work, "failure.png")
+            failure += "\nthe trace: %s\nthe canvas: %s" % (
+                pages[-1].trace_file, os.path.join(args.work, "failure.png"))
         except Exception:  # the page may be gone: the message is what matters
             pass
     finally:
