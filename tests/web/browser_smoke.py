@@ -479,6 +479,19 @@ def cpu_at_rest(driver, seconds=10):
     return 100.0 * (task1 - task0) / (wall1 - wall0)
 
 
+def check_sound_rests(game, figures):
+    """The speaker played through WebAudio, and after a few silent seconds at the main screen
+    the page's audio is suspended: no more blocks are asked for."""
+    before = game.stats()
+    time.sleep(2)  # a measuring window, not a synchronisation
+    after = game.stats()
+    figures["audio_blocks_played"] = after["audioBlocks"]
+    figures["audio_at_rest"] = after["audioState"]
+    check(after["audioBlocks"] > 0, "no sound reached WebAudio")
+    check(after["audioState"] == "suspended" and after["audioBlocks"] == before["audioBlocks"],
+          "the audio still runs at the main screen: %s" % after)
+
+
 # ---- the run
 
 CPU_LIMIT_PERCENT = 50  # a program that waits without idling takes a whole core
@@ -520,6 +533,7 @@ def play(driver, port, work, figures, pages):
     check(figures["cpu_at_main_screen_percent"] < CPU_LIMIT_PERCENT,
           "the page takes %.0f%% of a core at the main screen"
           % figures["cpu_at_main_screen_percent"])
+    check_sound_rests(game, figures)
     game.check_input_taken()
     delays = game.stats()["keyDelays"]
     game.save_trace()
@@ -592,7 +606,8 @@ def main():
     for name, f in figures["site"].items():
         print("  %-14s %9d bytes, %9d gzipped" % (name, f["bytes"], f["gzip9"]))
     print("site gzipped: %d bytes" % figures["site_gzip9_total"])
-    for key in ("first_picture_ms", "cpu_at_main_screen_percent", "key_delay_ms"):
+    for key in ("first_picture_ms", "cpu_at_main_screen_percent", "audio_blocks_played",
+                "audio_at_rest", "key_delay_ms"):
         if key in figures:
             print("%s: %s" % (key, figures[key]))
     if failure:
