@@ -289,6 +289,9 @@ void flightStep() {
             spriteSetClipTop(kClipTop);
             spriteSetMargins(&sprites[kVexonaut], 0, 0, 0, 10);
             showVexonaut(kVexonaut, flyingFrame());
+            // Drawn now: with the first climb step before the next update the sprite would
+            // move up to 15 pixels within its bottom margin of 10 and leave its feet behind.
+            updateSprites();
             return;
         }
         vex.y = kCeilingY;
