@@ -139,12 +139,6 @@ void startPhase() {
     showBanner(kBanners[game.phase], 20);
 }
 
-void playRound(void (*pass)()) {
-    game.roundOver = 0;
-    while (!game.roundOver) pass();
-    hideAllButCarrier();
-}
-
 void walkingPhase() {
     showScore();
     pickWalkingColumn();
@@ -283,6 +277,15 @@ void addScore(uint32_t points) {
         giveLife();
         game.lifeReference = game.score;
     }
+}
+
+void playRound(void (*pass)()) {
+    game.roundOver = 0;
+    while (!game.roundOver) pass();
+    // A round may end in the climb, while the screen above the stations' floor is closed to
+    // the sprites: it is opened first, so the timer at the top of its tube is erased too.
+    spriteSetClipTop(0);
+    hideAllButCarrier();
 }
 
 void chooseFlightRound() {

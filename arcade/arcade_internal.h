@@ -66,6 +66,8 @@ bool problemSetPlayable();
 // The playfield picture painted once and freed; false when it cannot be had.
 bool paintPlayfield();
 void chooseFlightRound();
+// Runs `pass` until the round is over, then clears the playfield of the round's sprites.
+void playRound(void (*pass)());
 // Adds points and shows the score; in the flight phases every 5,000 points give a life.
 void addScore(uint32_t points);
 void landInStation(int station);

@@ -58,8 +58,8 @@ protected:
             runArcade();
         });
     }
-    // A flight round of "Phase 2" set up on the playfield, then `body`.
-    int onFlightRound(const std::function<void()>& body) {
+    // The sprites set up over the screen and a new game of `phase`, then `body`.
+    int onPlayfield(int16_t phase, const std::function<void()>& body) {
         return run("", [&] {
             startGame();
             spriteSetDisplay(shellState.displayCode);
@@ -68,7 +68,13 @@ protected:
             ASSERT_TRUE(arcade::setUpSprites());
             ASSERT_NE(spriteEngineOpen(), nullptr);
             arcade::game = arcade::GameState{};
-            arcade::game.phase = 1;
+            arcade::game.phase = phase;
+            body();
+        });
+    }
+    // A flight round of "Phase 2" set up on the playfield, then `body`.
+    int onFlightRound(const std::function<void()>& body) {
+        return onPlayfield(1, [&] {
             arcade::game.lives = 5;
             arcade::setUpFlightRound();
             body();

@@ -333,6 +333,52 @@ TEST_F(ArcadePlay, CeilingStopsTheVexonautOutsideTheOpenings) {
     });
 }
 
+// Esc in the last steps of a climb, when the screen above y 42 is closed to the sprites: the
+// round's timer at the top of its tube is erased with the round, and the next round's is
+// drawn, in both kinds of round.
+TEST_F(ArcadePlay, ARoundEndedDuringTheClimbLeavesTheTopOfTheScreenOpen) {
+    struct Case {
+        const char* name;
+        int16_t phase;
+        void (*setUp)();
+        void (*pass)();
+    };
+    const Case cases[] = {{"walking", 0, arcade::setUpWalkingRound, arcade::walkingPass},
+                          {"flight", 1, arcade::setUpFlightRound, arcade::flightPass}};
+    const auto timerPixels = [this] {  // where the timer of shape 0 starts
+        std::vector<uint8_t> pixels;
+        for (int y = 19; y < 25; ++y) {
+            const uint8_t* row = session_.plane() + y * 320 + 12;
+            pixels.insert(pixels.end(), row, row + 10);
+        }
+        return pixels;
+    };
+    for (const Case& c : cases) {
+        onPlayfield(c.phase, [&] {
+            const std::vector<uint8_t> bare = timerPixels();
+            game.lives = 5;
+            c.setUp();
+            if (c.phase == 0) {
+                session_.pressKey(plat::keyWordForName("Space"));
+            } else {
+                vex.flight = arcade::kFacingRight;
+                vex.x = 146;
+                vex.y = 60;
+                vex.vy = -4;
+            }
+            for (int pass = 0; pass < 100000 && vex.y >= 42; ++pass) c.pass();
+            ASSERT_LT(vex.y, 42) << c.name;
+            session_.pressKey(plat::keyWordForName("Esc"));
+            arcade::playRound(c.pass);
+            EXPECT_TRUE(events("arcade-landing").empty()) << c.name;
+            EXPECT_EQ(timerPixels(), bare) << c.name;
+            c.setUp();
+            EXPECT_NE(timerPixels(), bare) << c.name;
+            spriteSetClipTop(0);
+        });
+    }
+}
+
 TEST_F(ArcadePlay, TwoObstaclesTouchingInOnePassCostTwoLives) {
     onFlightRound([] {
         vex.flight = arcade::kFacingRight;
