@@ -281,6 +281,8 @@ void addScore(uint32_t points) {
 
 void playRound(void (*pass)()) {
     game.roundOver = 0;
+    // Keys pressed while the carrier arrived or a banner stood were not meant for this problem.
+    flushEvents();
     while (!game.roundOver) pass();
     // A round may end in the climb, while the screen above the stations' floor is closed to
     // the sprites: it is opened first, so the timer at the top of its tube is erased too.

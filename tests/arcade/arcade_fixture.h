@@ -31,6 +31,7 @@ protected:
     // The hall of fame in memory starts as the program's does.
     explicit ArcadeTest(uint8_t display = 4) : GameTest(display) {
         hallOfFame = defaultHallOfFame();
+        spriteSetClipTop(0);
     }
     // QUORBIX_DUMP_TRACE=1 prints the run's trace after the test (for looking into a failure).
     void TearDown() override {

@@ -33,9 +33,10 @@ std::string stringIn(const std::string& line, const std::string& key) {
     return line.substr(start, line.find('"', start) - start);
 }
 
-// Keys: the hall of fame's "Play", a skill level, then rounds played by launching at once.
-const std::string kPlayBeginner = "wait 5\nkey Enter\nwait 5\nkey Enter\nwait 130\n";
-const std::string kPlayAdvanced = "wait 5\nkey Enter\nwait 5\nkey Right\nkey Enter\nwait 130\n";
+// Keys: the hall of fame's "Play", a skill level, the carrier's arrival and the "Phase" banner,
+// then rounds played by launching at once.
+const std::string kPlayBeginner = "wait 5\nkey Enter\nwait 5\nkey Enter\nwait 160\n";
+const std::string kPlayAdvanced = "wait 5\nkey Enter\nwait 5\nkey Right\nkey Enter\nwait 160\n";
 std::string repeated(int n, const std::string& keys) {
     std::string s;
     for (int i = 0; i < n; ++i) s += keys;
@@ -333,6 +334,16 @@ TEST_F(ArcadePlay, CeilingStopsTheVexonautOutsideTheOpenings) {
     });
 }
 
+// The round loop under test, with an Esc pressed before its first pass (the round's start
+// drops what was typed before).
+void (*passUnderTest)() = nullptr;
+plat::HeadlessSession* escPresser = nullptr;
+void passAfterEsc() {
+    if (escPresser) escPresser->pressKey(plat::keyWordForName("Esc"));
+    escPresser = nullptr;
+    passUnderTest();
+}
+
 // Esc in the last steps of a climb, when the screen above y 42 is closed to the sprites: the
 // round's timer at the top of its tube is erased with the round, and the next round's is
 // drawn, in both kinds of round.
@@ -368,13 +379,13 @@ TEST_F(ArcadePlay, ARoundEndedDuringTheClimbLeavesTheTopOfTheScreenOpen) {
             }
             for (int pass = 0; pass < 100000 && vex.y >= 42; ++pass) c.pass();
             ASSERT_LT(vex.y, 42) << c.name;
-            session_.pressKey(plat::keyWordForName("Esc"));
-            arcade::playRound(c.pass);
+            passUnderTest = c.pass;
+            escPresser = &session_;
+            arcade::playRound(passAfterEsc);
             EXPECT_TRUE(events("arcade-landing").empty()) << c.name;
             EXPECT_EQ(timerPixels(), bare) << c.name;
             c.setUp();
             EXPECT_NE(timerPixels(), bare) << c.name;
-            spriteSetClipTop(0);
         });
     }
 }
@@ -423,6 +434,34 @@ TEST_F(ArcadePlay, TheCarrierArrivesBeforeTheFirstPhase) {
     EXPECT_GT(lights, arrival);
     EXPECT_GT(phase, lights);
 }
+
+// A key pressed before the first problem is on screen (during the carrier's arrival, during
+// the "Phase 1" banner) is dropped; the Space pressed after it launches the Vexonaut.
+struct EarlyKeyCase {
+    const char* name;
+    int wait;  // ticks after the skill level; the arrival ends near 130, the banner near 150
+};
+class ArcadeEarlyKey : public ArcadeTest, public ::testing::WithParamInterface<EarlyKeyCase> {};
+
+TEST_P(ArcadeEarlyKey, KeysPressedBeforeTheProblemIsShownAreDropped) {
+    const EarlyKeyCase& c = GetParam();
+    playArcade("wait 5\nkey Enter\nwait 5\nkey Enter\nwait " + std::to_string(c.wait) +
+               "\nkey Space\nwait " + std::to_string(200 - c.wait) + "\nkey Space\nwait 100\n");
+    const std::vector<std::string> rounds = events("arcade-round");
+    ASSERT_FALSE(rounds.empty());
+    const long long shown = numberIn(rounds.front(), "tick");
+    std::vector<long long> launches;
+    for (const std::string& line : events("sound")) {
+        if (line.find("\"fm\":14,\"speaker\":20") != std::string::npos)
+            launches.push_back(numberIn(line, "tick"));
+    }
+    ASSERT_FALSE(launches.empty());
+    EXPECT_GE(launches.front(), shown + 30);
+}
+
+INSTANTIATE_TEST_SUITE_P(Moments, ArcadeEarlyKey,
+                         ::testing::Values(EarlyKeyCase{"Arrival", 60}, EarlyKeyCase{"Banner", 140}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // Obstacles come one per countdown: 35 steps of period 1 (a step every 2 ticks) in "Phase 2",
 // 8 in "Phase 5"; never more than nine on screen. The Vexonaut stays on the ground.
