@@ -210,11 +210,9 @@ int askSkillLevel() {
 bool playGame() {
     const int level = askSkillLevel();
     if (level < 0) return false;
-    // The round timer's interval is what the previous game left.
-    const int16_t keptInterval = game.timerInterval;
+    // Every game starts afresh, the round timer's interval too: the walking phase keeps it.
     game = GameState{};
     game.phase = static_cast<int16_t>(level == 0 ? 0 : 1);
-    game.timerInterval = keptInterval;
     tkHideCursor();
     if (!setUpSprites()) {
         failLoading("Low memory");

@@ -15,7 +15,10 @@ namespace arcade {
 
 constexpr int kPhases = 5;
 constexpr int kRoundsPerPhase = 10;
-constexpr int16_t kBonusTimerInterval = 6;  // ticks between the round timer's steps
+// Ticks between the round timer's steps: at the start of every game (the walking phase keeps
+// it) and in a bonus round.
+constexpr int16_t kStartTimerInterval = 3;
+constexpr int16_t kBonusTimerInterval = 6;
 constexpr int kStations = 4;
 constexpr int kMaxAnswer = 7;
 constexpr int kProblemChars = 16;
@@ -41,7 +44,7 @@ struct GameState {
     char stationAnswers[kStations][kMaxAnswer + 1] = {};
     int16_t stationPicture = 0;  // the station picture of the current phase, 0..3
     int16_t timerShape = 0;      // the round timer's shape, 0, 1, 2, 0 ... by round
-    int16_t timerInterval = 3;   // ticks between the round timer's steps
+    int16_t timerInterval = kStartTimerInterval;
     bool firstPhaseStarted = false;
 };
 extern GameState game;

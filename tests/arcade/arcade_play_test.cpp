@@ -463,6 +463,38 @@ INSTANTIATE_TEST_SUITE_P(Moments, ArcadeEarlyKey,
                          ::testing::Values(EarlyKeyCase{"Arrival", 60}, EarlyKeyCase{"Banner", 140}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// The walking round runs at the pace of a first game whatever interval the previous game left:
+// 4 ticks from "Phase 2" (a game played before in the same visit), 0 from "Phase 5", 6 from a
+// bonus round. A round nobody plays runs out after 131 timer steps of 4 ticks and the
+// flashes of the answer.
+struct PaceCase {
+    const char* name;
+    int16_t leftInterval;
+    bool advancedGameFirst;  // an Advanced game ended in "Phase 2" before the Beginner game
+};
+class ArcadeWalkingPace : public ArcadeTest, public ::testing::WithParamInterface<PaceCase> {};
+
+TEST_P(ArcadeWalkingPace, TheWalkingRoundKeepsItsPaceAfterAnyGame) {
+    const PaceCase& c = GetParam();
+    game.timerInterval = c.leftInterval;
+    const std::string before = c.advancedGameFirst ? kPlayAdvanced + "key Esc\nwait 100\n" : "";
+    playArcade(before + kPlayBeginner + "wait 1300\n");
+    std::vector<long long> walking;
+    for (const std::string& line : events("arcade-round")) {
+        if (numberIn(line, "phase") == 0) walking.push_back(numberIn(line, "tick"));
+    }
+    ASSERT_GE(walking.size(), 2u);
+    EXPECT_GE(walking[1] - walking[0], 131 * 4 + 7 * 6);
+    EXPECT_LE(walking[1] - walking[0], 131 * 4 + 7 * 8 + 12);
+}
+
+INSTANTIATE_TEST_SUITE_P(PreviousGames, ArcadeWalkingPace,
+                         ::testing::Values(PaceCase{"First", 3, false},
+                                           PaceCase{"AfterPhase2", 3, true},
+                                           PaceCase{"AfterPhase5", 0, false},
+                                           PaceCase{"AfterBonus", 6, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // Obstacles come one per countdown: 35 steps of period 1 (a step every 2 ticks) in "Phase 2",
 // 8 in "Phase 5"; never more than nine on screen. The Vexonaut stays on the ground.
 TEST_F(ArcadePlay, ObstaclesSpawnByThePhasesCountdown) {
