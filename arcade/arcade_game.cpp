@@ -123,11 +123,12 @@ void advanceTimerShape() {
 
 void startPhase() {
     plat::TraceEvent("arcade-phase").num("phase", game.phase).emit();
-    clearProblemBand();
-    clearLabels();
-    drawStationPictures();
+    renewBackground([] {
+        clearProblemBand();
+        clearLabels();
+        drawStationPictures();
+    });
     game.stationPicture = static_cast<int16_t>((game.stationPicture + 1) % kStations);
-    spriteEngineOpen();
     if (!game.firstPhaseStarted) {
         game.firstPhaseStarted = true;
         showScore();

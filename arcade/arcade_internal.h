@@ -144,6 +144,10 @@ void showFrame(int sprite, int frame, int x, int y);  // select the frame and pl
 void updateSprites();
 void hideAllSprites();
 void hideAllButCarrier();
+// Captures the screen as the sprites' background after `drawScenery` changed it. The carrier,
+// the one sprite that stays on screen between phases, is taken off meanwhile: a background
+// that held a sprite's picture would bring it back wherever the sprite was hidden.
+void renewBackground(void (*drawScenery)());
 void carrierArrival();
 void placeTimerAtStart();
 

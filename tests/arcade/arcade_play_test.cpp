@@ -495,6 +495,38 @@ INSTANTIATE_TEST_SUITE_P(PreviousGames, ArcadeWalkingPace,
                                            PaceCase{"AfterBonus", 6, false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A game that reached "Phase 3" (whose start captures the screen with the carrier standing)
+// leaves no carrier behind: its place shows the playfield behind the hall of fame, and while
+// the next game's carrier flies in.
+struct GhostCase {
+    const char* name;
+    const char* after;  // keys after the game has ended
+};
+class ArcadeGhost : public ArcadeTest, public ::testing::WithParamInterface<GhostCase> {};
+
+TEST_P(ArcadeGhost, NoCarrierStaysWhereTheLastOneStood) {
+    const auto carrierPlace = [this] {
+        std::vector<uint8_t> pixels;
+        for (int y = 164; y < 187; ++y) {
+            const uint8_t* row = session_.plane() + y * 320;
+            pixels.insert(pixels.end(), row + 10, row + 67);
+        }
+        return pixels;
+    };
+    playArcade("wait 5\n");  // the first hall of fame, over the bare playfield
+    const std::vector<uint8_t> bare = carrierPlace();
+    playArcade(kPlayAdvanced + "wait 7450\nkey Esc\nwait 100\n" + GetParam().after);
+    ASSERT_TRUE(traceHas("arcade-phase", "\"phase\":2"));
+    ASSERT_EQ(events("arcade-end").size(), 1u);
+    EXPECT_EQ(carrierPlace(), bare);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Moments, ArcadeGhost,
+    ::testing::Values(GhostCase{"HallOfFame", ""},
+                      GhostCase{"NextArrival", "key Enter\nwait 5\nkey Right\nkey Enter\nwait 30\n"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // Obstacles come one per countdown: 35 steps of period 1 (a step every 2 ticks) in "Phase 2",
 // 8 in "Phase 5"; never more than nine on screen. The Vexonaut stays on the ground.
 TEST_F(ArcadePlay, ObstaclesSpawnByThePhasesCountdown) {
