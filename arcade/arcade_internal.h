@@ -149,7 +149,10 @@ void hideAllButCarrier();
 // that held a sprite's picture would bring it back wherever the sprite was hidden.
 void renewBackground(void (*drawScenery)());
 void carrierArrival();
+// The round timer's sprite of the round's shape at its start place.
 void placeTimerAtStart();
+// The timer's marker and base beside it and the carrier's ten lights.
+void showTimerLights();
 
 // ----- rounds (arcade_rounds.cpp)
 

@@ -330,7 +330,7 @@ void carrierArrival() {
         waitTicks(1);
     }
     showFrame(kCarrier, 0, x, kCarrierY);
-    placeTimerAtStart();
+    showTimerLights();
     updateSprites();
     playSound(4, 5);
 }

@@ -435,6 +435,17 @@ TEST_F(ArcadePlay, TheCarrierArrivesBeforeTheFirstPhase) {
     EXPECT_GT(phase, lights);
 }
 
+// While the carrier flies in, the timer's marker and base and the ten lights are not yet there.
+TEST_F(ArcadePlay, TheTimerLightsComeOnOnlyAfterTheArrival) {
+    playArcade("wait 5\nkey Enter\nwait 5\nkey Right\nkey Enter\nwait 60\n");
+    ASSERT_GT(arcade::sprites[arcade::kCarrier].x, 18);
+    ASSERT_TRUE(arcade::sprites[arcade::kCarrier].active);
+    for (int s : {int(arcade::kMarker), int(arcade::kBase)}) {
+        EXPECT_FALSE(arcade::sprites[s].active) << s;
+    }
+    for (int i = 0; i < 10; ++i) EXPECT_FALSE(arcade::sprites[arcade::kFirstLight + i].active) << i;
+}
+
 // A key pressed before the first problem is on screen (during the carrier's arrival, during
 // the "Phase 1" banner) is dropped; the Space pressed after it launches the Vexonaut.
 struct EarlyKeyCase {
