@@ -360,7 +360,7 @@ void runArcade() {
         failLoading(failure);
         return;
     }
-    if (!loadHallOfFame()) reportHallOfFameLoadFailure();
+    loadHallOfFameOrReport();
     if (!spriteEngineOpen()) {
         failLoading("Low memory");
         return;

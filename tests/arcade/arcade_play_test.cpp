@@ -471,7 +471,8 @@ TEST_P(ArcadeEarlyKey, KeysPressedBeforeTheProblemIsShownAreDropped) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Moments, ArcadeEarlyKey,
-                         ::testing::Values(EarlyKeyCase{"Arrival", 60}, EarlyKeyCase{"Banner", 140}),
+                         ::testing::Values(EarlyKeyCase{"Arrival", 60},
+                                           EarlyKeyCase{"Banner", 140}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // The walking round runs at the pace of a first game whatever interval the previous game left:
@@ -535,7 +536,8 @@ TEST_P(ArcadeGhost, NoCarrierStaysWhereTheLastOneStood) {
 INSTANTIATE_TEST_SUITE_P(
     Moments, ArcadeGhost,
     ::testing::Values(GhostCase{"HallOfFame", ""},
-                      GhostCase{"NextArrival", "key Enter\nwait 5\nkey Right\nkey Enter\nwait 30\n"}),
+                      GhostCase{"NextArrival",
+                                "key Enter\nwait 5\nkey Right\nkey Enter\nwait 30\n"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Obstacles come one per countdown: 35 steps of period 1 (a step every 2 ticks) in "Phase 2",
