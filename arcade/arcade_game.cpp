@@ -123,11 +123,12 @@ void advanceTimerShape() {
 
 void startPhase() {
     plat::TraceEvent("arcade-phase").num("phase", game.phase).emit();
-    clearProblemBand();
-    clearLabels();
-    drawStationPictures();
+    renewBackground([] {
+        clearProblemBand();
+        clearLabels();
+        drawStationPictures();
+    });
     game.stationPicture = static_cast<int16_t>((game.stationPicture + 1) % kStations);
-    spriteEngineOpen();
     if (!game.firstPhaseStarted) {
         game.firstPhaseStarted = true;
         showScore();
@@ -137,12 +138,6 @@ void startPhase() {
     static const char* const kBanners[kPhases] = {"Phase 1", "Phase 2", "Phase 3", "Phase 4",
                                                   "Phase 5"};
     showBanner(kBanners[game.phase], 20);
-}
-
-void playRound(void (*pass)()) {
-    game.roundOver = 0;
-    while (!game.roundOver) pass();
-    hideAllButCarrier();
 }
 
 void walkingPhase() {
@@ -216,11 +211,9 @@ int askSkillLevel() {
 bool playGame() {
     const int level = askSkillLevel();
     if (level < 0) return false;
-    // The round timer's interval is what the previous game left.
-    const int16_t keptInterval = game.timerInterval;
+    // Every game starts afresh, the round timer's interval too: the walking phase keeps it.
     game = GameState{};
     game.phase = static_cast<int16_t>(level == 0 ? 0 : 1);
-    game.timerInterval = keptInterval;
     tkHideCursor();
     if (!setUpSprites()) {
         failLoading("Low memory");
@@ -283,6 +276,17 @@ void addScore(uint32_t points) {
         giveLife();
         game.lifeReference = game.score;
     }
+}
+
+void playRound(void (*pass)()) {
+    game.roundOver = 0;
+    // Keys pressed while the carrier arrived or a banner stood were not meant for this problem.
+    flushEvents();
+    while (!game.roundOver) pass();
+    // A round may end in the climb, while the screen above the stations' floor is closed to
+    // the sprites: it is opened first, so the timer at the top of its tube is erased too.
+    spriteSetClipTop(0);
+    hideAllButCarrier();
 }
 
 void chooseFlightRound() {
@@ -356,7 +360,7 @@ void runArcade() {
         failLoading(failure);
         return;
     }
-    if (!loadHallOfFame()) reportHallOfFameLoadFailure();
+    loadHallOfFameOrReport();
     if (!spriteEngineOpen()) {
         failLoading("Low memory");
         return;

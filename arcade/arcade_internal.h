@@ -15,7 +15,10 @@ namespace arcade {
 
 constexpr int kPhases = 5;
 constexpr int kRoundsPerPhase = 10;
-constexpr int16_t kBonusTimerInterval = 6;  // ticks between the round timer's steps
+// Ticks between the round timer's steps: at the start of every game (the walking phase keeps
+// it) and in a bonus round.
+constexpr int16_t kStartTimerInterval = 3;
+constexpr int16_t kBonusTimerInterval = 6;
 constexpr int kStations = 4;
 constexpr int kMaxAnswer = 7;
 constexpr int kProblemChars = 16;
@@ -41,7 +44,7 @@ struct GameState {
     char stationAnswers[kStations][kMaxAnswer + 1] = {};
     int16_t stationPicture = 0;  // the station picture of the current phase, 0..3
     int16_t timerShape = 0;      // the round timer's shape, 0, 1, 2, 0 ... by round
-    int16_t timerInterval = 3;   // ticks between the round timer's steps
+    int16_t timerInterval = kStartTimerInterval;
     bool firstPhaseStarted = false;
 };
 extern GameState game;
@@ -66,6 +69,8 @@ bool problemSetPlayable();
 // The playfield picture painted once and freed; false when it cannot be had.
 bool paintPlayfield();
 void chooseFlightRound();
+// Runs `pass` until the round is over, then clears the playfield of the round's sprites.
+void playRound(void (*pass)());
 // Adds points and shows the score; in the flight phases every 5,000 points give a life.
 void addScore(uint32_t points);
 void landInStation(int station);
@@ -139,8 +144,15 @@ void showFrame(int sprite, int frame, int x, int y);  // select the frame and pl
 void updateSprites();
 void hideAllSprites();
 void hideAllButCarrier();
+// Captures the screen as the sprites' background after `drawScenery` changed it. The carrier,
+// the one sprite that stays on screen between phases, is taken off meanwhile: a background
+// that held a sprite's picture would bring it back wherever the sprite was hidden.
+void renewBackground(void (*drawScenery)());
 void carrierArrival();
+// The round timer's sprite of the round's shape at its start place.
 void placeTimerAtStart();
+// The timer's marker and base beside it and the carrier's ten lights.
+void showTimerLights();
 
 // ----- rounds (arcade_rounds.cpp)
 

@@ -289,6 +289,9 @@ void flightStep() {
             spriteSetClipTop(kClipTop);
             spriteSetMargins(&sprites[kVexonaut], 0, 0, 0, 10);
             showVexonaut(kVexonaut, flyingFrame());
+            // Drawn now: with the first climb step before the next update the sprite would
+            // move up to 15 pixels within its bottom margin of 10 and leave its feet behind.
+            updateSprites();
             return;
         }
         vex.y = kCeilingY;
@@ -520,6 +523,9 @@ void placeTimerAtStart() {
     for (int shape = 0; shape < 3; ++shape) spriteHide(&sprites[kTimerSprites[shape]]);
     startTimer();
     showFrame(kTimerSprites[game.timerShape], 0, timer.x, timer.y);
+}
+
+void showTimerLights() {
     showFrame(kMarker, 1, kMarkerX, timer.y);
     showFrame(kBase, 2, kBaseX, kBaseY);
     for (int i = 0; i < 10; ++i) showFrame(kFirstLight + i, 0, 24, 47 + 11 * i);
@@ -537,6 +543,7 @@ void setUpWalkingRound() {
     standAtColumn(vex.column);
     for (int c = 0; c < kStations; ++c) showFrame(kFirstPad + c, 0, kPadX[c], kPadY);
     placeTimerAtStart();
+    showTimerLights();
     restartRoundClocks();
     updateSprites();
 }
@@ -574,6 +581,7 @@ void setUpFlightRound() {
     popupSteps = 0;
     game.timerInterval = static_cast<int16_t>(kFlightIntervals[game.phase]);
     placeTimerAtStart();
+    showTimerLights();
     restartRoundClocks();
     updateSprites();
 }

@@ -103,6 +103,9 @@ constexpr SpriteInfo kSpriteInfo[kSpriteCount] = {
     {kSetLight, 40, 0, 0, 0, 0},
 };
 
+// Where the carrier ship stands after its arrival.
+constexpr int kCarrierStandX = 18, kCarrierY = 164;
+
 constexpr int kStationBufferSize = 1100;
 constexpr const char* kStationBufferName = "Station";
 
@@ -297,8 +300,18 @@ void hideAllButCarrier() {
     updateSprites();
 }
 
+void renewBackground(void (*drawScenery)()) {
+    const SpriteContext& carrier = sprites[kCarrier];
+    const bool carrierShown = carrier.active && !carrier.hidePending;
+    hideAllSprites();
+    drawScenery();
+    spriteEngineOpen();
+    if (!carrierShown) return;
+    showFrame(kCarrier, 0, kCarrierStandX, kCarrierY);
+    updateSprites();
+}
+
 void carrierArrival() {
-    constexpr int kCarrierY = 164;
     playSound(14, 11);
     int x = 300;
     const auto moveTo = [&](int to) {
@@ -310,14 +323,14 @@ void carrierArrival() {
     while (x > 82) moveTo(x - 6);
     while (x > 10) moveTo(x - 4);
     while (x < 20) moveTo(x + 4);
-    x = 18;
+    x = kCarrierStandX;
     for (int step = 0; step < 8; ++step) {
         showFrame(kCarrier, step % 3, x, kCarrierY);
         updateSprites();
         waitTicks(1);
     }
     showFrame(kCarrier, 0, x, kCarrierY);
-    placeTimerAtStart();
+    showTimerLights();
     updateSprites();
     playSound(4, 5);
 }

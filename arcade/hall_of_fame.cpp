@@ -36,13 +36,26 @@ std::string listPathHere() {
     return current + (current.size() >= 3 ? "\\" : "") + kHallOfFameFile;
 }
 
-// The file's full path, when the lookup finds it.
+// Set by loadHallOfFame: the list's file was nowhere to be found.
+bool listMissing = false;
+
+// The file's full path, when the lookup finds it. On a hard disk or a network a list that is
+// not in the current directory is simply not there yet: the lookup's "Please reinstall the
+// program." would be wrong, as the program makes the file itself.
 bool findListFile(std::string& path) {
     char dir[kMaxPathText] = {};
     const std::string current = currentDirectory();
     if (current.size() + 1 > sizeof dir) return false;
     current.copy(dir, current.size());
-    if (!locateFile(dir, kHallOfFameFile, kProgramDisk)) return false;
+    const bool installed = shellState.hardDiskInstall || shellState.networkInstall;
+    if (installed && !tryOpen(dir, kHallOfFameFile) && lastOpenFailure() == OpenFailure::kMissing) {
+        listMissing = true;
+        return false;
+    }
+    if (!locateFile(dir, kHallOfFameFile, kProgramDisk)) {
+        listMissing = lastOpenFailure() == OpenFailure::kMissing;
+        return false;
+    }
     path = dir;
     if (path.size() >= 3 && path.back() != '\\') path += '\\';
     path += kHallOfFameFile;
@@ -83,6 +96,7 @@ void traceList() {
 }  // namespace
 
 int loadHallOfFame() {
+    listMissing = false;
     std::string path;
     if (!findListFile(path)) return 0;
     const plat::DosResult file = plat::dosOpen(path, plat::OpenMode::read);
@@ -160,6 +174,10 @@ int showHallOfFame() {
     return button == 1 ? 1 : 0;
 }
 
-void reportHallOfFameLoadFailure() {
+void loadHallOfFameOrReport() {
+    if (loadHallOfFame()) return;
     showListMessage("Could not load high score list.");
+    // Made at once, so that the box does not come back at every start. A list that cannot be
+    // written is reported when a score goes in ("Could not save high score list.").
+    if (listMissing) saveHallOfFame();
 }

@@ -23,5 +23,6 @@ int hallOfFamePlace(uint32_t score);
 void enterHallOfFame(uint32_t score);
 // "Vexonaut Hall of Fame" with "Esc" (0) and "Play" (1).
 int showHallOfFame();
-// "Could not load high score list." with "OK".
-void reportHallOfFameLoadFailure();
+// At the activity's start: the list read, or else "Could not load high score list." (with
+// "OK") and the list as it was (the defaults); a missing file is written anew from it at once.
+void loadHallOfFameOrReport();

@@ -31,6 +31,7 @@ protected:
     // The hall of fame in memory starts as the program's does.
     explicit ArcadeTest(uint8_t display = 4) : GameTest(display) {
         hallOfFame = defaultHallOfFame();
+        spriteSetClipTop(0);
     }
     // QUORBIX_DUMP_TRACE=1 prints the run's trace after the test (for looking into a failure).
     void TearDown() override {
@@ -58,8 +59,8 @@ protected:
             runArcade();
         });
     }
-    // A flight round of "Phase 2" set up on the playfield, then `body`.
-    int onFlightRound(const std::function<void()>& body) {
+    // The sprites set up over the screen and a new game of `phase`, then `body`.
+    int onPlayfield(int16_t phase, const std::function<void()>& body) {
         return run("", [&] {
             startGame();
             spriteSetDisplay(shellState.displayCode);
@@ -68,7 +69,13 @@ protected:
             ASSERT_TRUE(arcade::setUpSprites());
             ASSERT_NE(spriteEngineOpen(), nullptr);
             arcade::game = arcade::GameState{};
-            arcade::game.phase = 1;
+            arcade::game.phase = phase;
+            body();
+        });
+    }
+    // A flight round of "Phase 2" set up on the playfield, then `body`.
+    int onFlightRound(const std::function<void()>& body) {
+        return onPlayfield(1, [&] {
             arcade::game.lives = 5;
             arcade::setUpFlightRound();
             body();

@@ -33,9 +33,10 @@ std::string stringIn(const std::string& line, const std::string& key) {
     return line.substr(start, line.find('"', start) - start);
 }
 
-// Keys: the hall of fame's "Play", a skill level, then rounds played by launching at once.
-const std::string kPlayBeginner = "wait 5\nkey Enter\nwait 5\nkey Enter\nwait 130\n";
-const std::string kPlayAdvanced = "wait 5\nkey Enter\nwait 5\nkey Right\nkey Enter\nwait 130\n";
+// Keys: the hall of fame's "Play", a skill level, the carrier's arrival and the "Phase" banner,
+// then rounds played by launching at once.
+const std::string kPlayBeginner = "wait 5\nkey Enter\nwait 5\nkey Enter\nwait 160\n";
+const std::string kPlayAdvanced = "wait 5\nkey Enter\nwait 5\nkey Right\nkey Enter\nwait 160\n";
 std::string repeated(int n, const std::string& keys) {
     std::string s;
     for (int i = 0; i < n; ++i) s += keys;
@@ -333,6 +334,62 @@ TEST_F(ArcadePlay, CeilingStopsTheVexonautOutsideTheOpenings) {
     });
 }
 
+// The round loop under test, with an Esc pressed before its first pass (the round's start
+// drops what was typed before).
+void (*passUnderTest)() = nullptr;
+plat::HeadlessSession* escPresser = nullptr;
+void passAfterEsc() {
+    if (escPresser) escPresser->pressKey(plat::keyWordForName("Esc"));
+    escPresser = nullptr;
+    passUnderTest();
+}
+
+// Esc in the last steps of a climb, when the screen above y 42 is closed to the sprites: the
+// round's timer at the top of its tube is erased with the round, and the next round's is
+// drawn, in both kinds of round.
+TEST_F(ArcadePlay, ARoundEndedDuringTheClimbLeavesTheTopOfTheScreenOpen) {
+    struct Case {
+        const char* name;
+        int16_t phase;
+        void (*setUp)();
+        void (*pass)();
+    };
+    const Case cases[] = {{"walking", 0, arcade::setUpWalkingRound, arcade::walkingPass},
+                          {"flight", 1, arcade::setUpFlightRound, arcade::flightPass}};
+    const auto timerPixels = [this] {  // where the timer of shape 0 starts
+        std::vector<uint8_t> pixels;
+        for (int y = 19; y < 25; ++y) {
+            const uint8_t* row = session_.plane() + y * 320 + 12;
+            pixels.insert(pixels.end(), row, row + 10);
+        }
+        return pixels;
+    };
+    for (const Case& c : cases) {
+        onPlayfield(c.phase, [&] {
+            const std::vector<uint8_t> bare = timerPixels();
+            game.lives = 5;
+            c.setUp();
+            if (c.phase == 0) {
+                session_.pressKey(plat::keyWordForName("Space"));
+            } else {
+                vex.flight = arcade::kFacingRight;
+                vex.x = 146;
+                vex.y = 60;
+                vex.vy = -4;
+            }
+            for (int pass = 0; pass < 100000 && vex.y >= 42; ++pass) c.pass();
+            ASSERT_LT(vex.y, 42) << c.name;
+            passUnderTest = c.pass;
+            escPresser = &session_;
+            arcade::playRound(passAfterEsc);
+            EXPECT_TRUE(events("arcade-landing").empty()) << c.name;
+            EXPECT_EQ(timerPixels(), bare) << c.name;
+            c.setUp();
+            EXPECT_NE(timerPixels(), bare) << c.name;
+        });
+    }
+}
+
 TEST_F(ArcadePlay, TwoObstaclesTouchingInOnePassCostTwoLives) {
     onFlightRound([] {
         vex.flight = arcade::kFacingRight;
@@ -377,6 +434,111 @@ TEST_F(ArcadePlay, TheCarrierArrivesBeforeTheFirstPhase) {
     EXPECT_GT(lights, arrival);
     EXPECT_GT(phase, lights);
 }
+
+// While the carrier flies in, the timer's marker and base and the ten lights are not yet there.
+TEST_F(ArcadePlay, TheTimerLightsComeOnOnlyAfterTheArrival) {
+    playArcade("wait 5\nkey Enter\nwait 5\nkey Right\nkey Enter\nwait 60\n");
+    ASSERT_GT(arcade::sprites[arcade::kCarrier].x, 18);
+    ASSERT_TRUE(arcade::sprites[arcade::kCarrier].active);
+    for (int s : {int(arcade::kMarker), int(arcade::kBase)}) {
+        EXPECT_FALSE(arcade::sprites[s].active) << s;
+    }
+    for (int i = 0; i < 10; ++i) EXPECT_FALSE(arcade::sprites[arcade::kFirstLight + i].active) << i;
+}
+
+// A key pressed before the first problem is on screen (during the carrier's arrival, during
+// the "Phase 1" banner) is dropped; the Space pressed after it launches the Vexonaut.
+struct EarlyKeyCase {
+    const char* name;
+    int wait;  // ticks after the skill level; the arrival ends near 130, the banner near 150
+};
+class ArcadeEarlyKey : public ArcadeTest, public ::testing::WithParamInterface<EarlyKeyCase> {};
+
+TEST_P(ArcadeEarlyKey, KeysPressedBeforeTheProblemIsShownAreDropped) {
+    const EarlyKeyCase& c = GetParam();
+    playArcade("wait 5\nkey Enter\nwait 5\nkey Enter\nwait " + std::to_string(c.wait) +
+               "\nkey Space\nwait " + std::to_string(200 - c.wait) + "\nkey Space\nwait 100\n");
+    const std::vector<std::string> rounds = events("arcade-round");
+    ASSERT_FALSE(rounds.empty());
+    const long long shown = numberIn(rounds.front(), "tick");
+    std::vector<long long> launches;
+    for (const std::string& line : events("sound")) {
+        if (line.find("\"fm\":14,\"speaker\":20") != std::string::npos)
+            launches.push_back(numberIn(line, "tick"));
+    }
+    ASSERT_FALSE(launches.empty());
+    EXPECT_GE(launches.front(), shown + 30);
+}
+
+INSTANTIATE_TEST_SUITE_P(Moments, ArcadeEarlyKey,
+                         ::testing::Values(EarlyKeyCase{"Arrival", 60},
+                                           EarlyKeyCase{"Banner", 140}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The walking round runs at the pace of a first game whatever interval the previous game left:
+// 4 ticks from "Phase 2" (a game played before in the same visit), 0 from "Phase 5", 6 from a
+// bonus round. A round nobody plays runs out after 131 timer steps of 4 ticks and the
+// flashes of the answer.
+struct PaceCase {
+    const char* name;
+    int16_t leftInterval;
+    bool advancedGameFirst;  // an Advanced game ended in "Phase 2" before the Beginner game
+};
+class ArcadeWalkingPace : public ArcadeTest, public ::testing::WithParamInterface<PaceCase> {};
+
+TEST_P(ArcadeWalkingPace, TheWalkingRoundKeepsItsPaceAfterAnyGame) {
+    const PaceCase& c = GetParam();
+    game.timerInterval = c.leftInterval;
+    const std::string before = c.advancedGameFirst ? kPlayAdvanced + "key Esc\nwait 100\n" : "";
+    playArcade(before + kPlayBeginner + "wait 1300\n");
+    std::vector<long long> walking;
+    for (const std::string& line : events("arcade-round")) {
+        if (numberIn(line, "phase") == 0) walking.push_back(numberIn(line, "tick"));
+    }
+    ASSERT_GE(walking.size(), 2u);
+    EXPECT_GE(walking[1] - walking[0], 131 * 4 + 7 * 6);
+    EXPECT_LE(walking[1] - walking[0], 131 * 4 + 7 * 8 + 12);
+}
+
+INSTANTIATE_TEST_SUITE_P(PreviousGames, ArcadeWalkingPace,
+                         ::testing::Values(PaceCase{"First", 3, false},
+                                           PaceCase{"AfterPhase2", 3, true},
+                                           PaceCase{"AfterPhase5", 0, false},
+                                           PaceCase{"AfterBonus", 6, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A game that reached "Phase 3" (whose start captures the screen with the carrier standing)
+// leaves no carrier behind: its place shows the playfield behind the hall of fame, and while
+// the next game's carrier flies in.
+struct GhostCase {
+    const char* name;
+    const char* after;  // keys after the game has ended
+};
+class ArcadeGhost : public ArcadeTest, public ::testing::WithParamInterface<GhostCase> {};
+
+TEST_P(ArcadeGhost, NoCarrierStaysWhereTheLastOneStood) {
+    const auto carrierPlace = [this] {
+        std::vector<uint8_t> pixels;
+        for (int y = 164; y < 187; ++y) {
+            const uint8_t* row = session_.plane() + y * 320;
+            pixels.insert(pixels.end(), row + 10, row + 67);
+        }
+        return pixels;
+    };
+    playArcade("wait 5\n");  // the first hall of fame, over the bare playfield
+    const std::vector<uint8_t> bare = carrierPlace();
+    playArcade(kPlayAdvanced + "wait 7450\nkey Esc\nwait 100\n" + GetParam().after);
+    ASSERT_TRUE(traceHas("arcade-phase", "\"phase\":2"));
+    ASSERT_EQ(events("arcade-end").size(), 1u);
+    EXPECT_EQ(carrierPlace(), bare);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Moments, ArcadeGhost,
+    ::testing::Values(GhostCase{"HallOfFame", ""},
+                      GhostCase{"NextArrival",
+                                "key Enter\nwait 5\nkey Right\nkey Enter\nwait 30\n"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // Obstacles come one per countdown: 35 steps of period 1 (a step every 2 ticks) in "Phase 2",
 // 8 in "Phase 5"; never more than nine on screen. The Vexonaut stays on the ground.

@@ -99,6 +99,39 @@ TEST_P(ArcadeScreens, FlightRoundWithObstaclesAndAnExplosion) {
     EXPECT_GT(inkIn(9, 191, 16, 196), 10);                   // icon 0 still there
 }
 
+// A fast flight into a station leaves nothing of the Vexonaut under the stations: the band
+// between the openings and the highest obstacle row is as it was before take-off.
+TEST_P(ArcadeScreens, FastLandingLeavesNothingUnderTheStations) {
+    std::vector<uint8_t> before, after;
+    const auto band = [this] {
+        const uint8_t* plane = session_.plane();
+        return std::vector<uint8_t>(plane + 42 * 320, plane + 70 * 320);
+    };
+    onFlightRound([&] {
+        ASSERT_TRUE(arcade::paintPlayfield());
+        arcade::drawStationPictures();
+        spriteEngineOpen();
+        arcade::setUpFlightRound();
+        before = band();
+        spriteHide(&arcade::sprites[arcade::kVexonaut]);  // taken off the ground
+        arcade::updateSprites();
+        vex.flight = arcade::kFacingRight;
+        vex.x = 146;  // under the opening of station 1
+        vex.y = 60;
+        vex.vy = -9;  // as fast as thrust goes
+        arcade::showFrame(arcade::kVexonaut, 0, vex.x, vex.y);
+        arcade::updateSprites();
+        for (int pass = 0; pass < 100000 && !game.roundOver; ++pass) arcade::flightPass();
+        ASSERT_TRUE(game.roundOver);
+        ASSERT_EQ(events("arcade-landing").size(), 1u);
+        after = band();
+    });
+    keep("fast_landing");
+    int changed = 0;
+    for (size_t i = 0; i < before.size(); ++i) changed += before[i] != after[i] ? 1 : 0;
+    EXPECT_EQ(changed, 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(Displays, ArcadeScreens, ::testing::Values(4, 3, 2), [](const auto& info) {
     return info.param == 4 ? "Ega" : info.param == 3 ? "Vga" : "Cga";
 });

@@ -97,16 +97,42 @@ TEST_F(HallOfFameTest, WrongSizeKeepsTheDefaultsAndUnterminatedNamesAreCut) {
     }
 }
 
-TEST_F(HallOfFameTest, ShownWithTheDefaultsWhenTheFileIsMissing) {
+// A missing list: one box says so (after the disk prompt on floppies; on a hard disk no
+// "A file is missing." box), the defaults are shown and written as a new "score.lst" at once,
+// so the next start of the arcade reads them without a box.
+struct MissingCase {
+    const char* name;
+    bool floppy;
+    const char* answers;  // to the boxes of the first start
+};
+class HallOfFameMissing : public ArcadeTest, public ::testing::WithParamInterface<MissingCase> {};
+
+TEST_P(HallOfFameMissing, AMissingListIsReportedOnceAndMadeAnew) {
+    const MissingCase& c = GetParam();
     fs::remove(game_.path("score.lst"));
-    // The lookup's own box for a missing file, then the hall of fame's.
-    EXPECT_EQ(playArcade("wait 5\nkey Enter\nwait 5\nkey Enter\nwait 40\nkey Esc\nwait 5\n"), 0);
-    EXPECT_TRUE(traceHas("msgbox", "\"file = score.lst\""));
-    EXPECT_TRUE(traceHas("msgbox", "\"lines\":[\"Could not load high score list.\"]"));
+    if (c.floppy) fs::remove(game_.path("hddisk"));
+    const std::string leave = "wait 5\nkey Esc\nwait 5\n";
+    EXPECT_EQ(playArcade(c.answers + leave), 0);
+    EXPECT_FALSE(traceHas("msgbox", "A file is missing."));
+    EXPECT_EQ(traceHas("msgbox", "Please insert the program disk."), c.floppy);
+    EXPECT_EQ(countTrace("msgbox", "\"lines\":[\"Could not load high score list.\"]"), 1);
     EXPECT_TRUE(traceHas("halloffame", "\"names\":[\"Ada\",\"Bruno\",\"Carmen\""));
     EXPECT_TRUE(traceHas("halloffame", "\"scores\":[110000,105000,104000,101000,95000"));
     EXPECT_TRUE(traceHas("msgbox", "\"lines\":[\"Vexonaut Hall of Fame\",\"Ada\""));
+    EXPECT_EQ(game_.read("score.lst"), bytesOf(encodeHallOfFame(defaultHallOfFame())));
+    EXPECT_FALSE(fs::exists(game_.path("score.$$$")));
+
+    const size_t boxes = events("msgbox").size();
+    EXPECT_EQ(playArcade(leave), 0);
+    EXPECT_EQ(events("msgbox").size(), boxes + 1);  // the hall of fame alone
+    EXPECT_EQ(countTrace("halloffame", "\"names\":[\"Ada\""), 2);
 }
+
+INSTANTIATE_TEST_SUITE_P(Installations, HallOfFameMissing,
+                         ::testing::Values(MissingCase{"HardDisk", false, "wait 5\nkey Enter\n"},
+                                           MissingCase{"Floppy", true,
+                                                       "wait 5\nkey Esc\nwait 5\nkey Enter\n"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // A save cut short leaves its copy "score.$$$" beside the old list: the old list is read, and
 // the next save takes the place of both.
