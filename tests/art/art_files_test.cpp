@@ -246,6 +246,22 @@ bool allColour(const PixelImage& plane, int left, int top, int right, int bottom
     return true;
 }
 
+// The mono displays show CGA colours 1 and 2 as dot patterns, which swallow small lettering:
+// on CGA the main screen's hint is white on a plain black band, ink enough in every row of
+// its letters.
+TEST(BuiltArt, MainScreenHintStandsOnAPlainBandOnCga) {
+    const PixelImage plane = picturePlane("cga", "Main.pak");
+    int white = 0;
+    for (int y = 178; y <= 189; ++y) {
+        for (int x = 74; x <= 245; ++x) {
+            const uint8_t p = plane.at(x, y);
+            ASSERT_TRUE(p == 0 || p == 3) << "(" << x << ", " << y << ") is colour " << int{p};
+            white += p == 3;
+        }
+    }
+    EXPECT_GT(white, 300);  // "Pick an activity, then press Enter."
+}
+
 TEST(BuiltArt, PlatformLeavesTheDrillAreasToTheSky) {
     // Colour 11 is what the drill paints its areas with; on CGA it shows as colour 1.
     for (const std::string dir : kDirs) {
