@@ -43,6 +43,9 @@ void waitForKey();
 // help box on F1.
 void fetchDrillEvent(WizEvent* event);
 void waitOneTick();
+// Waits until the sound that plays has ended (at most about a second), so that the next one,
+// which would replace it on the speaker, lets it be heard whole.
+void waitForSoundToEnd();
 
 void playPraiseSound();
 void prepareDrillSounds();

@@ -132,6 +132,12 @@ void waitOneTick() {
     while (getTicks() == start) plat::idle();
 }
 
+void waitForSoundToEnd() {
+    constexpr uint32_t kLongestWait = 18;  // ticks
+    const uint32_t start = getTicks();
+    while (soundPlaying() && getTicks() - start < kLongestWait) plat::idle();
+}
+
 bool drillSoundReady(int n) {
     return shellState.fmPresent || speakerSoundReady(n);
 }

@@ -124,9 +124,10 @@ void chargeLaser() {
         if (d.charge >= kMaxCharge) continue;
         paintSegment(d.charge, true);
         if (drillSoundReady(6)) playSound(17, 6);
-        waitOneTick();
+        waitTicks(1);
         ++d.charge;
     }
+    waitForSoundToEnd();  // the praise would cut the second charge sound short
     playPraiseSound();
     waitTicks(10);
     drawButton(kButtonNormal);

@@ -55,6 +55,11 @@ bool startSound(int n) {
     return true;
 }
 
+bool soundPlaying() {
+    if (!shellState.soundOn) return false;
+    return shellState.fmPresent ? fmEngineBusy() : speakerDriverBusy();
+}
+
 void silenceSound() {
     if (!shellState.fmPresent) {
         speakerPlay(kSpeakerSilence);

@@ -45,6 +45,7 @@ struct ChannelRecord {
     uint8_t carrierLevel = kSilentLevel;
     uint8_t carrierScaling = 0;  // key scale level bits kept with the carrier's attenuation
     uint16_t wait = 0;
+    uint32_t startOrder = 0;  // when the effect started, counted over all channels
 };
 
 struct Pulse {
@@ -63,6 +64,7 @@ std::atomic<uint16_t> activeChannels{0};
 ChannelRecord channels[kFmChannels];
 Pulse pulse;
 int sequencerCountdown = kFmSequencerDivider;
+uint32_t effectsStarted = 0;
 bool installed = false;
 
 void pacedWrite(uint8_t reg, uint8_t value, int readsAfterIndex, int readsAfterData) {
@@ -186,14 +188,21 @@ void runAgain(ChannelRecord& ch) {
     }
 }
 
+// Stops what started before the hush. Effects queued after it in the same pass have started
+// too by the time it runs (a stop followed at once by the next effect); they keep playing.
 void hushAll(int except) {
+    const uint32_t hushStarted = channels[except].startOrder;
+    const auto startedLater = [&](int c) {
+        return channels[c].active && channels[c].startOrder > hushStarted;
+    };
     for (int c = 0; c < kFmChannels; ++c) {
-        if (c != except && channels[c].active) freeChannel(c);
+        if (c != except && channels[c].active && !startedLater(c)) freeChannel(c);
     }
     for (int v = 0; v < kVoices; ++v) {
+        if (startedLater(v)) continue;
         writeKey(v, channels[v], channels[v].keyOnBlock & static_cast<uint8_t>(~kKeyOn));
     }
-    pulse.on = false;
+    if (!startedLater(0)) pulse.on = false;
 }
 
 void runVoiceCommand(int c, ChannelRecord& ch, const FmCommand& cmd) {
@@ -308,6 +317,7 @@ void startEffect(int n) {
     ch.script = script;
     ch.position = 1;
     ch.active = true;
+    ch.startOrder = ++effectsStarted;
 }
 
 void runSequencer() {

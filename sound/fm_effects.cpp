@@ -1,7 +1,8 @@
 // The FM effects, in the engine's script language (fm_script.h). A tick is one sequencer pass,
 // about 13.7 ms. Voices are shared out so that effects which overlap in play use different
 // ones: 0 jet and buzz (the pulse lives there), 1 footsteps, 2 crashes and machinery, 3 laser
-// shots, 4 to 6 chimes and whistles, 7 engines and whooshes, 8 the rocket's lift-off.
+// shots and charge chimes, 4 to 6 chimes and whistles, 7 engines and whooshes, 8 the rocket's
+// lift-off.
 #include <array>
 
 #include "sound/fm_script.h"
@@ -12,7 +13,7 @@ using namespace fm_script;
 
 // clang-format off
 enum Instrument : int {
-    kDefault, kChime, kThud, kNoise, kLaser, kWhistle, kBuzz, kJet, kEngine, kClank, kSparkle,
+    kDefault, kChime, kThud, kNoise, kLaser, kWhistle, kBuzz, kSwoosh, kEngine, kClank, kSparkle,
     kBrass, kRumble,
 };
 // clang-format on
@@ -26,9 +27,9 @@ constexpr std::array<FmInstrument, 13> kInstruments = {{
     {0x21, 0x21, 0x16, 0x00, 0xF0, 0xF0, 0x00, 0x0C, 0, 0, 0x08},  // laser: bright, held
     {0x21, 0x61, 0x3F, 0x00, 0xF0, 0xC0, 0x06, 0x06, 0, 0, 0x00},  // whistle: pure, vibrato
     {0x21, 0x21, 0x0E, 0x00, 0xF0, 0xF0, 0x0F, 0x0F, 0, 1, 0x06},  // buzz: harsh, gated
-    {0x2F, 0x21, 0x00, 0x00, 0xF0, 0xF0, 0x0F, 0x0F, 0, 0, 0x0E},  // jet: held noise
+    {0x22, 0x61, 0x20, 0x00, 0xF0, 0xF0, 0x00, 0x06, 0, 0, 0x0A},  // swoosh: smooth, held
     {0x22, 0x61, 0x14, 0x00, 0x60, 0x70, 0x08, 0x08, 0, 0, 0x0A},  // engine: swelling hum
-    {0x0A, 0x01, 0x0A, 0x00, 0xFA, 0xF9, 0xFA, 0xF9, 0, 0, 0x0A},  // clank: metallic knock
+    {0x0A, 0x01, 0x0A, 0x00, 0xF9, 0xF8, 0xF9, 0xF8, 0, 0, 0x0A},  // clank: metallic knock
     {0x2C, 0x22, 0x26, 0x00, 0xF3, 0xF4, 0x25, 0x26, 0, 0, 0x04},  // sparkle: glassy
     {0x21, 0x21, 0x18, 0x00, 0x86, 0x75, 0x14, 0x16, 0, 0, 0x0A},  // brass: fanfare
     {0x2F, 0x21, 0x00, 0x00, 0xF0, 0xF0, 0x00, 0x05, 0, 0, 0x0E},  // rumble: held noise
@@ -142,17 +143,22 @@ constexpr FmCommand kPraiseTop[] = {
     end(),
 };
 
-// 11: jet thrust: a burst of chugging noise; played again every tick while the jet fires.
+// 11: jet thrust, and praise after a right answer: a bright whoosh that rises in pitch and
+// brightness. The arcade plays it again every tick while the jet fires, so its first ticks are
+// already full and bright; a praise hears the whole rise (the drills stop it after 10 BIOS ticks).
 constexpr FmCommand kJetThrust[] = {
-    channel(0, 20), instrument(kJet),
-    note(3, kD), pulse(24), glide(3), wait(6),
-    pulseOff(), keyOff(), wait(2),
+    channel(0, 20), instrument(kSwoosh),
+    note(4, kG), glide(20), bright(34), wait(4),
+    bright(30), wait(4),
+    bright(26), wait(6),
+    bright(22), wait(8),
+    fade(2), wait(12),
     end(),
 };
 
 // 13: the rocket's flight: a rising whoosh.
 constexpr FmCommand kWhoosh[] = {
-    channel(7, 30), instrument(kRumble), volume(8),
+    channel(7, 30), instrument(kRumble), volume(4),
     note(3, kC), glide(6), wait(36),
     fade(2), wait(20),
     end(),
@@ -197,11 +203,12 @@ constexpr FmCommand kErrorBuzz[] = {
     end(),
 };
 
-// 17: a charge step (a rocket part, a laser segment): a short rising blip.
-constexpr FmCommand kChargeBlip[] = {
-    channel(3, 25), instrument(kLaser), volume(4),
-    note(4, kC), glide(40), wait(5),
-    keyOff(), wait(2),
+// 17: a charge step (a rocket part, a laser segment): one clear chime. Its voice is not one that
+// the praise sounds use, so a praise right after it lets it ring.
+constexpr FmCommand kChargeChime[] = {
+    channel(3, 25), instrument(kChime),
+    note(6, kE), wait(4),
+    keyOff(), wait(8),
     end(),
 };
 
@@ -283,7 +290,7 @@ constexpr NumberedEffect kEffects[] = {
     {0, kHush},        {2, kChirp},       {3, kFootstep},    {4, kAppear},
     {5, kDrift},       {6, kLaserShot},   {7, kLanding},     {8, kCrash},
     {9, kDing},        {10, kPraise},     {11, kJetThrust},  {13, kWhoosh},
-    {14, kCarrier},    {15, kFanfare},    {16, kErrorBuzz},  {17, kChargeBlip},
+    {14, kCarrier},    {15, kFanfare},    {16, kErrorBuzz},  {17, kChargeChime},
     {19, kLiftOff},    {31, kClankClank}, {42, kShimmer},    {80, kFlyPast},
     {95, kZap},
     // Second and third voices that the effects above chain.

@@ -20,6 +20,8 @@ void playSound(int8_t fmSound, int8_t speakerSound);
 void stopSound();
 // Starts effect n on the session's device; answers whether anything was started.
 bool startSound(int n);
+// Whether an effect still plays on the session's device (never while the sound setting is off).
+bool soundPlaying();
 void silenceSound();
 // Builds speaker sound n into its slot: 1, or 0 for n = 0, a slot already filled, or no memory.
 int prepareSpeakerSound(int n);

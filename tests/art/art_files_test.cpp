@@ -8,6 +8,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "toolkit/resources/art_format.h"
@@ -245,6 +246,22 @@ bool allColour(const PixelImage& plane, int left, int top, int right, int bottom
     return true;
 }
 
+// The mono displays show CGA colours 1 and 2 as dot patterns, which swallow small lettering:
+// on CGA the main screen's hint is white on a plain black band, ink enough in every row of
+// its letters.
+TEST(BuiltArt, MainScreenHintStandsOnAPlainBandOnCga) {
+    const PixelImage plane = picturePlane("cga", "Main.pak");
+    int white = 0;
+    for (int y = 178; y <= 189; ++y) {
+        for (int x = 74; x <= 245; ++x) {
+            const uint8_t p = plane.at(x, y);
+            ASSERT_TRUE(p == 0 || p == 3) << "(" << x << ", " << y << ") is colour " << int{p};
+            white += p == 3;
+        }
+    }
+    EXPECT_GT(white, 300);  // "Pick an activity, then press Enter."
+}
+
 TEST(BuiltArt, PlatformLeavesTheDrillAreasToTheSky) {
     // Colour 11 is what the drill paints its areas with; on CGA it shows as colour 1.
     for (const std::string dir : kDirs) {
@@ -409,6 +426,45 @@ TEST(BuiltArt, LaserBackgroundLeavesThePlayAreaAndTheGaugeBlack) {
             EXPECT_FALSE(allColour(plane, 1, 176 - 11 * k, 14, 176 - 11 * k, 0))
                 << dir << ": the rule above segment " << k;
         }
+    }
+}
+
+// The columns from left to right that hold colour c between the rows top and bottom, as runs
+// (first, last) of neighbouring columns.
+std::vector<std::pair<int, int>> columnRuns(const PixelImage& plane, int left, int right, int top,
+                                            int bottom, uint8_t c) {
+    std::vector<std::pair<int, int>> runs;
+    for (int x = left; x <= right; ++x) {
+        bool holds = false;
+        for (int y = top; y <= bottom && !holds; ++y) holds = plane.at(x, y) == c;
+        if (!holds) continue;
+        if (!runs.empty() && runs.back().second == x - 1) {
+            runs.back().second = x;
+        } else {
+            runs.push_back({x, x});
+        }
+    }
+    return runs;
+}
+
+// The name "Raraz Uduvaz" under the play area: magnified bold letters, each of them apart from
+// its neighbours (letters that touch read as others: "d" and "u" made a "b"), and the "d" with
+// its stem on the right.
+TEST(BuiltArt, LaserTitleLettersStandApart) {
+    constexpr int kLeft = 108, kRight = 290, kTop = 140, kBottom = 175;
+    for (const std::string dir : kDirs) {
+        const PixelImage plane = picturePlane(dir, "act2.pak");
+        const uint8_t ink = dir == "ega" ? 11 : 3;  // light cyan, white on CGA
+        const auto letters = columnRuns(plane, kLeft, kRight, kTop, kBottom, ink);
+        ASSERT_EQ(letters.size(), 11u) << dir;  // "RarazUduvaz"
+        // The ascender: the rows above the top of the small "a".
+        int xHeight = kTop;
+        while (columnRuns(plane, letters[1].first, letters[1].second, kTop, xHeight, ink).empty())
+            ++xHeight;
+        const auto [dLeft, dRight] = letters[6];
+        const auto ascender = columnRuns(plane, dLeft, dRight, kTop, xHeight - 1, ink);
+        ASSERT_EQ(ascender.size(), 1u) << dir;
+        EXPECT_GT(ascender[0].first, (dLeft + dRight) / 2) << dir << ": the stem of the d";
     }
 }
 

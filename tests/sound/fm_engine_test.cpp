@@ -2,6 +2,9 @@
 // on the emulated card.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "platform/platform.h"
 #include "sound/fm_script.h"
 #include "sound_session.h"
@@ -95,6 +98,34 @@ TEST(FmEngine, StopSoundHushesEveryChannel) {
     EXPECT_LT(peak(s.takeSamples()), 100);
 }
 
+// The activities often stop one sound and start the next at once, so that both reach the same
+// sequencer pass: the stop hushes what played before it, never what was queued after it.
+TEST(FmEngine, AStopHushesOnlyWhatWasQueuedBeforeIt) {
+    for (const bool stopFirst : {true, false}) {
+        SCOPED_TRACE(stopFirst ? "stop, then the chime" : "the chime, then stop");
+        SoundSession s(true);
+        playSound(6, 1);  // something played before, so that the engine runs
+        s.advance(2000);
+        if (stopFirst) stopSound();
+        playSound(17, 6);
+        if (!stopFirst) stopSound();
+        s.advance(kSequencerPassMs + 0.1);
+        EXPECT_EQ(fmEngineChannelScript(3).data(), stopFirst ? fmEffectScript(17).data() : nullptr);
+    }
+}
+
+// The stop's effect holds the voice-0 pulse too: the buzz queued after it keeps its rattle.
+TEST(FmEngine, AnEffectQueuedAfterAStopKeepsItsVoiceAndPulse) {
+    SoundSession s(true);
+    playSound(19, 10);
+    s.advance(200);
+    stopSound();
+    playSound(16, 1);  // the error buzz, voice 0, pulsed in its second half
+    s.advance(kSequencerPassMs + 0.1);
+    EXPECT_EQ(fmEngineActiveChannels(), 1 << 0);
+    EXPECT_EQ(fmEngineChannelScript(0).data(), fmEffectScript(16).data());
+}
+
 TEST(FmEngine, SilenceBeforeTheEngineRunsKeysTheCardOffWithoutInstallingIt) {
     SoundSession s(true);
     stopSound();
@@ -129,7 +160,23 @@ TEST(FmEngine, RenderingIsDeterministic) {
     }
 }
 
-// Every FM number the activities play: it starts, sounds, ends, and leaves the card silent.
+// Every FM number the activities play.
+constexpr int kUsedFmEffects[] = {2,  3,  4,  5,  6,  7,  8,  9,  10, 11,
+                                  13, 14, 15, 16, 17, 19, 31, 42, 80, 95};
+
+// Effect n as the activities play it, right after stopping what played before.
+std::vector<int16_t> renderAfterAStop(int n, double ms) {
+    SoundSession s(true);
+    playSound(6, 1);
+    s.advance(2000);
+    s.takeSamples();
+    stopSound();
+    playSound(static_cast<int8_t>(n), 1);
+    s.advance(ms);
+    return s.takeSamples();
+}
+
+// It starts, sounds, ends, and leaves the card silent.
 class FmEffect : public testing::TestWithParam<int> {};
 
 TEST_P(FmEffect, SoundsAndEnds) {
@@ -152,9 +199,52 @@ TEST_P(FmEffect, SoundsAndEnds) {
     EXPECT_LT(sounding, activeMs + 1200) << "effect " << n << " keeps sounding";
 }
 
-INSTANTIATE_TEST_SUITE_P(UsedNumbers, FmEffect,
-                         testing::Values(2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 13, 14, 15, 16, 17, 19, 31,
-                                         42, 80, 95));
+INSTANTIATE_TEST_SUITE_P(UsedNumbers, FmEffect, testing::ValuesIn(kUsedFmEffects));
+
+// No effect stands out as much quieter or louder than the rest: the RMS of its loudest 50 ms
+// lies within 6 dB of the median of all of them, and none comes near clipping.
+TEST(FmEffectLevels, EveryEffectSoundsAtTheLevelOfTheOthers) {
+    std::vector<double> levels;
+    for (int n : kUsedFmEffects) {
+        const std::vector<int16_t> samples = renderAfterAStop(n, 3000);
+        levels.push_back(loudestLevelDb(samples));
+        EXPECT_LT(peak(samples), 0.9 * 32768) << "effect " << n;
+    }
+    std::vector<double> sorted = levels;
+    std::sort(sorted.begin(), sorted.end());
+    const double median = (sorted[sorted.size() / 2 - 1] + sorted[sorted.size() / 2]) / 2;
+    for (size_t i = 0; i < levels.size(); ++i) {
+        EXPECT_NEAR(levels[i], median, 6.0) << "effect " << kUsedFmEffects[i];
+    }
+}
+
+// The jet's thrust is also a praise: it rises in pitch and brightness while it stays loud,
+// and it is no hiss: its sign changes start low and end far below those of noise.
+TEST(FmEffectLevels, JetThrustIsAWhooshThatRises) {
+    const std::vector<int16_t> samples = renderAfterAStop(11, 1000);
+    const auto window = [&](double fromMs) {
+        const auto from = static_cast<size_t>(fromMs * kSamplesPerMs);
+        return std::span<const int16_t>(samples).subspan(from, size_t(50 * kSamplesPerMs));
+    };
+    const double early = crossingsPerSecond(window(10));
+    const double late = crossingsPerSecond(window(250));
+    EXPECT_GT(late, 3 * early);
+    EXPECT_LT(late, 8000);
+    EXPECT_GT(loudestLevelDb(window(250)), loudestLevelDb(window(10)) - 3);
+}
+
+// The charge chime rings on while each of the three praise sounds that follow it starts.
+TEST(FmEffectLevels, ThePraiseAfterAChargeChimeLetsItRing) {
+    for (int praise : {10, 11, 15}) {
+        SoundSession s(true);
+        playSound(17, 6);
+        s.advance(60);
+        playSound(static_cast<int8_t>(praise), 2);
+        s.advance(kSequencerPassMs + 0.1);
+        EXPECT_EQ(fmEngineChannelScript(3).data(), fmEffectScript(17).data())
+            << "praise " << praise;
+    }
+}
 
 struct LengthCase {
     int n;
@@ -179,10 +269,12 @@ TEST_P(FmEffectLength, LastsAsLongAsItsScript) {
 }
 
 // Ticks of 13.7 ms: the footstep is 6, the crash's decay about 30 of its 50, the praise 45 with
-// ringing chimes, the lift-off 60 of roar and a fade over 50.
+// ringing chimes, the jet's whoosh 22 and a fade over 12, the charge chime's 4 with a ringing
+// release, the lift-off 60 of roar and a fade over 50.
 INSTANTIATE_TEST_SUITE_P(Scripts, FmEffectLength,
                          testing::Values(LengthCase{3, 30, 250}, LengthCase{8, 250, 1000},
-                                         LengthCase{10, 700, 2000}, LengthCase{19, 1100, 2300}),
+                                         LengthCase{10, 700, 2000}, LengthCase{11, 400, 1000},
+                                         LengthCase{17, 150, 1000}, LengthCase{19, 1100, 2300}),
                          [](const testing::TestParamInfo<LengthCase>& info) {
                              return "effect" + std::to_string(info.param.n);
                          });

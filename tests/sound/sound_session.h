@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <optional>
@@ -80,6 +81,25 @@ inline double soundingMs(std::span<const int16_t> samples, int threshold) {
         if (std::abs(int{samples[i]}) > threshold) lastLoud = i + 1;
     }
     return lastLoud / kSamplesPerMs;
+}
+
+// The level of a sound as heard: the RMS of its loudest 50 ms, in dB of full scale.
+inline double loudestLevelDb(std::span<const int16_t> samples) {
+    const size_t window = static_cast<size_t>(50 * kSamplesPerMs);
+    double loudest = 1.0;
+    for (size_t start = 0; start + window <= samples.size(); start += window / 10) {
+        double sum = 0;
+        for (size_t i = start; i < start + window; ++i) sum += double(samples[i]) * samples[i];
+        loudest = std::max(loudest, std::sqrt(sum / window));
+    }
+    return 20 * std::log10(loudest / 32768.0);
+}
+
+// Sign changes a second: it rises with the pitch and with the strength of the upper partials.
+inline double crossingsPerSecond(std::span<const int16_t> samples) {
+    int changes = 0;
+    for (size_t i = 1; i < samples.size(); ++i) changes += (samples[i - 1] < 0) != (samples[i] < 0);
+    return samples.empty() ? 0.0 : changes * (plat::audio::kSampleRate / double(samples.size()));
 }
 
 inline uint16_t wordAt(std::span<const uint8_t> bytes, int index) {

@@ -91,12 +91,18 @@ private:
                            [&](const PictureDef& p) { return p.file == file; });
     }
 
+    // A picture put as a part is the first of its name: two pictures may share a name when each
+    // is built for one folder only ("only ega", "only cga").
     const Canvas& picturePlane(const SourcePos& pos, const std::string& file) {
-        if (const auto done = planes_.find(file); done != planes_.end()) return done->second;
         for (const auto& p : src_.pictures) {
-            if (p.file == file) return planes_[file] = renderPicture(p);
+            if (p.file == file) return planeOf(p);
         }
         throw ArtSourceError(pos, "no picture " + file);
+    }
+
+    const Canvas& planeOf(const PictureDef& p) {
+        if (const auto done = planes_.find(&p); done != planes_.end()) return done->second;
+        return planes_[&p] = renderPicture(p);
     }
 
     // ----- drawing commands
@@ -365,7 +371,7 @@ private:
     }
 
     void buildPicture(const PictureDef& p) {
-        const Canvas& plane = picturePlane(p.pos, p.file);
+        const Canvas& plane = planeOf(p);
         PixelImage ega(plane.width, plane.height);
         PixelImage cga(plane.width, plane.height);
         for (size_t i = 0; i < plane.pixels.size(); ++i) {
@@ -382,7 +388,10 @@ private:
         if (wanted(p.style, "cga"))
             addFile(p.pos, "cga", cgaName, encodePicture(palette, cgaMemory.bytes), limit);
         // The viewer's manifest names one file for both directories.
-        if (p.cgaFile.empty()) out_.manifest.push_back({p.file, "picture", p.style.palette, limit, ""});
+        const bool listed = std::any_of(out_.manifest.begin(), out_.manifest.end(),
+                                        [&](const auto& m) { return m.name == p.file; });
+        if (p.cgaFile.empty() && !listed)
+            out_.manifest.push_back({p.file, "picture", p.style.palette, limit, ""});
     }
 
     Canvas renderImage(const CollectionDef& c, const ImageDef& image) {
@@ -457,7 +466,8 @@ private:
             addFile(c.pos, embedAs.empty() ? "ega" : "embed", embedAs.empty() ? name : embedAs,
                     e.bytes, c.limit);
         }
-        if (wanted(c.style, "cga")) addFile(c.pos, "cga", renamed ? c.cgaFile : name, g.bytes, c.limit);
+        if (wanted(c.style, "cga"))
+            addFile(c.pos, "cga", renamed ? c.cgaFile : name, g.bytes, c.limit);
     }
 
     void buildNumberFont(const NumberFontDef& f) {
@@ -482,7 +492,7 @@ private:
     const ArtSource& src_;
     ArtBuild out_;
     std::map<std::string, Canvas> parts_;
-    std::map<std::string, Canvas> planes_;
+    std::map<const PictureDef*, Canvas> planes_;
     std::set<std::string> busy_;
 };
 
