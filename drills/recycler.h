@@ -84,8 +84,8 @@ RecyclerEquations makeRecyclerEquations(int subject, int round);
 // Fills the machine with eight shuffled equations; empties recycle and zap; the round's goal
 // and count go into recyclerGame. Writes the `recycler-round` trace line.
 void generateRound(int subject, int round);
-// Whether five items form a true equation: exactly one '=' in a sign column, 8-bit arithmetic,
-// exact division only, no empty item.
+// Whether five items form a true equation: exactly one '=' in a sign column, whole-number
+// arithmetic (a sum or product past 255 matches no item), exact division only, no empty item.
 bool isTrueEquation(const RecyclerRow& items);
 // The window (the bottom slots) read left to right.
 RecyclerRow recyclerWindow();

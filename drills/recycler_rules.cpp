@@ -142,18 +142,18 @@ void traceRound() {
         .emit();
 }
 
-// The value of `a op b` in 8 bits; false when the operation has none (a division that is not
-// exact or by zero).
+// The value of `a op b` in whole numbers (never wrapped, so 40 x 8 is 320 and matches no
+// item); false when the operation has none (a division that is not exact or by zero).
 bool operate(int a, char op, int b, int& value) {
     switch (op) {
         case '+':
-            value = (a + b) & 0xFF;
+            value = a + b;
             return true;
         case '-':
-            value = (a - b) & 0xFF;
+            value = a - b;
             return true;
         case 'x':
-            value = (a * b) & 0xFF;
+            value = a * b;
             return true;
         case ':':
             if (b == 0 || a % b != 0) return false;

@@ -216,10 +216,15 @@ TEST(RecyclerJudging, WindowEquations) {
         {{3, kEq, 5, kMinus, 2}, true},
         {{3, kEq, 2, kMinus, 5}, false},
         {{6, kTimes, 7, kEq, 42}, true},
-        {{200, kPlus, 100, kEq, 44}, true},  // 8 bits: 300 - 256
-        {{2, kMinus, 3, kEq, 255}, true},    // 8 bits: -1
-        {{16, kTimes, 16, kEq, 0}, true},    // 8 bits: 256
-        {{3, kPlus, 4, kEq, E}, false},      // an empty slot
+        // Whole numbers: a result past 255 or below 0 matches no item, however it wraps.
+        {{200, kPlus, 100, kEq, 44}, false},  // 300
+        {{2, kMinus, 3, kEq, 255}, false},    // -1
+        {{16, kTimes, 16, kEq, 0}, false},    // 256
+        {{40, kTimes, 8, kEq, 64}, false},    // 320
+        {{64, kEq, 40, kTimes, 8}, false},
+        {{64, kEq, 8, kTimes, 40}, false},
+        {{15, kTimes, 17, kEq, 255}, true},
+        {{3, kPlus, 4, kEq, E}, false},  // an empty slot
         {{E, kEq, 4, kPlus, 3}, false},
         {{3, kPlus, kPlus, kEq, 7}, false},  // a sign where a number belongs
         {{45, kPlus, 0, kEq, 45}, true},     // 45 is a number, not '-'
@@ -233,6 +238,23 @@ TEST(RecyclerJudging, WindowEquations) {
         recyclerMachine.columns[c][7] = cases[0].row[c];
     }
     EXPECT_TRUE(checkWindowEquation());
+}
+
+// Check and Enter judge alike: a machine whose only window would be 64 = 40 x 8 has no
+// equation left, and that window is refused.
+TEST(RecyclerJudging, CheckAndEnterAgreeOnProductsPastTheItems) {
+    RecyclerMachine& m = recyclerMachine;
+    for (auto& col : m.columns) col.fill(E);
+    const RecyclerRow window = {64, kEq, 40, kTimes, 8};
+    for (int c = 0; c < kRecyclerColumns; ++c) m.columns[c][kRecyclerWindowSlot] = window[c];
+    m.recycle.fill(E);
+    m.zap.fill(E);
+    EXPECT_FALSE(checkWindowEquation());
+    EXPECT_FALSE(anyEquationLeft());
+    m.columns[0][kRecyclerWindowSlot - 1] = 64;  // a second 64 changes nothing
+    EXPECT_FALSE(anyEquationLeft());
+    m.columns[2][kRecyclerWindowSlot - 1] = 8;  // 64 = 8 x 8 is one
+    EXPECT_TRUE(anyEquationLeft());
 }
 
 // A machine of one equation spread over the slots, for the search.
