@@ -35,55 +35,13 @@ struct Planner {
         goal = recyclerGame.goal;
     }
 
-    using Pushes = std::array<int, kRecyclerColumns>;
-
-    // The cheapest few ways (pushes per column) to put a true equation in the window.
-    static std::vector<Pushes> candidates() {
-        const auto& cols = recyclerMachine.columns;
-        std::vector<std::pair<int, Pushes>> found;
-        Pushes k{};
-        for (k[0] = 0; k[0] < 8; ++k[0])
-            for (k[1] = 0; k[1] < 8; ++k[1])
-                for (k[2] = 0; k[2] < 8; ++k[2])
-                    for (k[3] = 0; k[3] < 8; ++k[3])
-                        for (k[4] = 0; k[4] < 8; ++k[4]) {
-                            RecyclerRow w;
-                            for (int c = 0; c < kRecyclerColumns; ++c) w[c] = cols[c][7 - k[c]];
-                            if (isTrueEquation(w))
-                                found.push_back({k[0] + k[1] + k[2] + k[3] + k[4], k});
-                        }
-        std::stable_sort(found.begin(), found.end(),
-                         [](const auto& a, const auto& b) { return a.first < b.first; });
-        std::vector<Pushes> best;
-        for (size_t i = 0; i < found.size() && i < 4; ++i) best.push_back(found[i].second);
-        return best;
-    }
-
-    // The pushes of `remaining` equations of this round, found by a search that backs out of
-    // a choice that leaves a column empty.
-    static bool planRound(int remaining, std::vector<Pushes>& moves) {
-        if (remaining == 0) return true;
-        for (const Pushes& k : candidates()) {
-            const RecyclerMachine saved = recyclerMachine;
-            for (int c = 1; c <= kRecyclerColumns; ++c)
-                for (int n = 0; n < k[c - 1]; ++n) pushMachineColumn(c);
-            removeWindowEquation();
-            if ((remaining == 1 || !machineStuck()) && planRound(remaining - 1, moves)) {
-                moves.insert(moves.begin(), k);
-                return true;
-            }
-            recyclerMachine = saved;
-        }
-        return false;
-    }
-
     void walkTo(int to) {
         for (; column < to; ++column) script += "key Right\nwait 1\n";
         for (; column > to; --column) script += "key Left\nwait 1\n";
     }
 
-    void playMoves(const std::vector<Pushes>& moves) {
-        for (const Pushes& k : moves) {
+    void playMoves(const std::vector<RecyclerPushes>& moves) {
+        for (const RecyclerPushes& k : moves) {
             for (int c = 1; c <= kRecyclerColumns; ++c) {
                 if (k[c - 1] == 0) continue;
                 walkTo(c);
@@ -94,20 +52,30 @@ struct Planner {
         }
     }
 
-    // Plans `n` equations of the current round.
+    // Plans `n` equations of the current round, on a way to its goal, and makes them in the
+    // planner's machine.
     bool score(int n) {
-        std::vector<Pushes> moves;
-        if (!planRound(n, moves)) return false;
+        std::vector<RecyclerPushes> moves;
+        if (!planRecyclerEquations(goal - equations, &moves)) return false;
+        if (moves.size() < static_cast<size_t>(n)) return false;
+        moves.resize(static_cast<size_t>(n));
+        for (const RecyclerPushes& k : moves) {
+            for (int c = 1; c <= kRecyclerColumns; ++c)
+                for (int i = 0; i < k[c - 1]; ++i) pushMachineColumn(c);
+            removeWindowEquation();
+        }
         playMoves(moves);
         equations += n;
         return true;
     }
 
-    // Plans the game up to the end of round 10.
+    // Plans the game up to the end of round 10; the next round's keys wait until its box has
+    // gone.
     bool finish() {
         for (;;) {
             if (!score(goal - equations)) return false;
             if (round == kRecyclerLastRound) return true;
+            script += "wait 120\n";
             ++round;
             equations = 0;
             generateRound(subject, round);
