@@ -256,7 +256,6 @@ void scoreEquation() {
     RecyclerGame& g = recyclerGame;
     ++g.equations;
     moveanswer();
-    playRecyclerSound(9, 5);
     lightGaugeSegment(g.equations);
     g.score = static_cast<uint16_t>(g.score + g.round * 10);
     drawScore();

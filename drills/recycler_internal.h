@@ -92,6 +92,7 @@ void searchAnimation();
 // The push's animation and sounds (the machine has already been pushed): `destroyed` says
 // whether an item was zapped.
 void animatePush(int column, bool destroyed);
+// Lights the gauge's segment for `count` equations with its sound, heard whole.
 void lightGaugeSegment(int count);
 // The two animations of a score (moveanswer and moverecycle).
 void flyAnswer();

@@ -32,6 +32,7 @@ constexpr uint8_t kPanelTextEga = 0xF0, kPanelTextCga = 0x30;
 // The gauge has a segment per equation of the round's goal (six or five), spread over the same
 // height, so that the goal's last equation fills it.
 constexpr int kGaugeX = 18, kGaugeBottom = 133, kGaugeTop = 53;
+constexpr int kGaugeSoundTicks = 5;
 
 // Items are centred on the first 25 pixels from their x (three digits fill them).
 constexpr int kItemWidth = 25;
@@ -281,7 +282,11 @@ void drawGauge() {
 
 void lightGaugeSegment(int count) {
     if (count < 1 || count > gaugeSegments()) return;
+    playRecyclerSound(9, 5);
     drawImage(art.parts, kGaugeLit, kGaugeX, static_cast<int16_t>(gaugeSegmentY(count)));
+    // The speaker plays one sound at a time: the gauge's is heard to its end (about a quarter
+    // of a second) before the score goes on to the recycled items' rise and its own sound.
+    waitSteps(kGaugeSoundTicks);
 }
 
 void drawRoundInfo() {

@@ -10,6 +10,7 @@
 
 #include "drills/recycler.h"
 #include "drills/recycler_internal.h"
+#include "platform/audio.h"
 #include "platform/platform.h"
 #include "results/record_export.h"
 #include "tests/results/results_fixture.h"
@@ -457,6 +458,94 @@ TEST_F(RecyclerTest, AnyKeysInAnyOrderKeepTheMachineWhole) {
     }
     EXPECT_LE(items, kRecyclerColumns * kRecyclerSlots);
     EXPECT_FALSE(events("recycler-push").empty());
+}
+
+// ----- the speaker: a game without an FM card, its sound rendered as it plays
+
+// The tick of a trace line ("tick":N).
+uint32_t tickOf(const std::string& line) {
+    const size_t at = line.find("\"tick\":");
+    return at == std::string::npos ? 0 : static_cast<uint32_t>(std::stoul(line.substr(at + 7)));
+}
+
+// Milliseconds of the captured sound from `fromTick` on, for `ms` milliseconds, in which the
+// speaker is heard.
+int audibleMs(const std::vector<int16_t>& samples, uint32_t fromTick, int ms) {
+    const size_t perMs = plat::audio::kSampleRate / 1000;
+    const size_t start = (static_cast<uint64_t>(fromTick) * 65536000u + 1193181u) / 1193182u;
+    int heard = 0;
+    for (size_t m = start; m < start + static_cast<size_t>(ms); ++m) {
+        int loudest = 0;
+        for (size_t i = m * perMs; i < (m + 1) * perMs && i < samples.size(); ++i)
+            loudest = std::max(loudest, std::abs(int{samples[i]}));
+        heard += loudest > 1000;
+    }
+    return heard;
+}
+
+// Pushes that bring a true equation into the window of the machine as it stands, at least one
+// of them; none when there are no such pushes.
+RecyclerPushes equationWithAPush() {
+    const RecyclerMachine start = recyclerMachine;
+    RecyclerPushes k{};
+    for (k[0] = 0; k[0] < 4; ++k[0])
+        for (k[1] = 0; k[1] < 4; ++k[1])
+            for (k[2] = 0; k[2] < 4; ++k[2])
+                for (k[3] = 0; k[3] < 4; ++k[3])
+                    for (k[4] = 0; k[4] < 4; ++k[4]) {
+                        recyclerMachine = start;
+                        for (int c = 1; c <= kRecyclerColumns; ++c)
+                            for (int n = 0; n < k[c - 1]; ++n) pushMachineColumn(c);
+                        const bool found = k != RecyclerPushes{} && checkWindowEquation();
+                        recyclerMachine = start;
+                        if (found) return k;
+                    }
+    return {};
+}
+
+// The gauge's sound (9, 5) is heard on the speaker after every score: whole after the first
+// equation of the demo game, which recycles nothing, and before the rise of the recycled items
+// starts its own (4, 6) after one that needed pushes.
+TEST(RecyclerSpeaker, TheGaugeIsHeardAfterEveryScore) {
+    GameFolder game;
+    plat::Options options = game.options();
+    options.noSound = false;
+    options.noFm = true;
+    plat::HeadlessSession session(options);
+    plat::audio::setCapture(true);
+    // The demo game's first window is an equation; the second equation made is one that
+    // needs pushes (and so recycles items).
+    // A second without keys after the first.
+    Planner plan(1, 1);
+    ASSERT_TRUE(plan.score(1));
+    plan.script += "wait 60\n";
+    const RecyclerPushes pushes = equationWithAPush();
+    ASSERT_NE(pushes, RecyclerPushes{});
+    plan.playMoves({pushes});
+    ASSERT_TRUE(session.script(chooseRound(1) + "wait 100\n" + plan.script +
+                               "wait 100\nkey Esc\nwait 10\n"));
+    session.run([&] {
+        startGame();
+        ASSERT_EQ(shellState.fmPresent, 0);
+        shellState.activity = kActivityMachine;
+        shellState.selectedPanel = kActivityMachine;
+        runNumberRecycler();
+    });
+    const std::vector<int16_t> samples = plat::audio::takeCapture();
+    plat::audio::setCapture(false);
+    ASSERT_EQ(session.traceEvents("recycler-score").size(), 2u);
+    std::vector<uint32_t> gauge, rise;
+    for (const std::string& line : session.traceEvents("sound")) {
+        if (line.find("\"fm\":9,\"speaker\":5,") != std::string::npos)
+            gauge.push_back(tickOf(line));
+        if (line.find("\"fm\":4,\"speaker\":6,") != std::string::npos) rise.push_back(tickOf(line));
+    }
+    ASSERT_EQ(gauge.size(), 2u);
+    ASSERT_EQ(rise.size(), 1u);  // the first equation recycled nothing
+    // Sound 5 lasts about a quarter of a second (211 steps of the speaker driver), most of it
+    // at pitches the speaker renders loud.
+    EXPECT_GE(audibleMs(samples, gauge[0], 1000), 150);
+    EXPECT_GE(rise[0], gauge[1] + 4);
 }
 
 // Every failure of the entry has its own box, and the built art loads on both display classes.
