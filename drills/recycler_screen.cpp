@@ -372,7 +372,7 @@ void walkToColumn(int from, int to) {
 }
 
 void flyIn() {
-    walkerShownX = -1;
+    // The figure the screen was drawn with is erased by the first step of the flight.
     playRecyclerSound(14, 11);
     for (int x = 236; x > walkerX(5); x -= 2) {
         drawWalker(x, kFly + (x / 4) % 2);

@@ -251,6 +251,37 @@ TEST_F(RecyclerTest, AClickOnAColumnPushesIt) {
     }
 }
 
+// At the start of a game the Vexonaut flies in and walks to column 3, one figure on its strip
+// all the way: at every tick the strip's pixels that are not its blue lie within one figure's
+// width.
+TEST_F(RecyclerTest, OneVexonautFliesInAndWalks) {
+    using namespace recycler;
+    std::vector<std::pair<int, int>> figures;  // leftmost and rightmost x off the blue, per tick
+    plat::setStateReporter([&](plat::TraceEvent&) {
+        const uint8_t* plane = plat::videoPlane();
+        int left = plat::kPlaneWidth, right = -1;
+        for (int y = kWalkerRow; y < kWalkerRow + 22; ++y) {
+            for (int x = 60; x < 254; ++x) {  // the strip, up to the score panel
+                if (plane[y * plat::kPlaneWidth + x] == 1) continue;
+                left = std::min(left, x);
+                right = std::max(right, x);
+            }
+        }
+        figures.push_back({left, right});
+    });
+    std::string s = chooseRound(1);
+    for (int t = 0; t < 60; ++t) s += "state\nwait 1\n";
+    play(s + "key Esc\nwait 10\n");
+    plat::setStateReporter(nullptr);
+    ASSERT_EQ(figures.size(), 60u);
+    for (size_t t = 0; t < figures.size(); ++t) {
+        EXPECT_LE(figures[t].first, figures[t].second) << "no Vexonaut at tick " << t;
+        EXPECT_LT(figures[t].second - figures[t].first, 16)
+            << "tick " << t << ": x " << figures[t].first << " to " << figures[t].second;
+    }
+    EXPECT_EQ(figures.back().first / 10, walkerX(3) / 10);
+}
+
 // Without an FM card the speaker sounds are prepared; when that fails, the entry says so.
 TEST_F(RecyclerTest, SpeakerSoundsThatCannotBePreparedHaveTheirBox) {
     session_.setAllocationFails("speaker sound", true);
