@@ -78,7 +78,8 @@ void drawGauge();
 void drawRoundInfo();
 void drawScore();
 // The round box with the round number, or the game-over box, for 30 ticks; then the machine
-// is drawn again under it.
+// is drawn again under it. Keys typed before the box has gone (during a fly-in or a score
+// too) are dropped.
 void showRoundBox();
 void showGameOverBox();
 

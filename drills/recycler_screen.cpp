@@ -193,6 +193,17 @@ void waitSteps(int ticks) {
     waitTicks(static_cast<uint32_t>(ticks));
 }
 
+// Waits as waitTicks does, dropping every key and click that comes meanwhile or came before:
+// nothing typed while the machine is not ready acts once it is.
+void waitDroppingInput(int ticks) {
+    const uint32_t start = getTicks();
+    while (getTicks() - start <= static_cast<uint32_t>(ticks)) {
+        flushEvents();
+        waitOneTick();
+    }
+    flushEvents();
+}
+
 }  // namespace
 
 bool loadArt() {
@@ -326,7 +337,7 @@ void showBox(int image) {
         }
         tkSetPort(&saved);
     }
-    waitSteps(30);
+    waitDroppingInput(30);
     drawScreen();
 }
 

@@ -28,9 +28,12 @@ struct Planner {
     int equations = 0;
     int goal = 0;
     int points = 0;
+    int pushes = 0;  // Spaces in the script
     std::string script;
 
-    Planner(int s, int r) : subject(s), round(r) {
+    // The script starts as the start dialog closes: it waits for the fly-in and the round box,
+    // which drop the keys typed meanwhile.
+    Planner(int s, int r) : subject(s), round(r), script("wait 80\n") {
         seedRandom(1);  // the "demo" marker's seed; nothing else draws before the first round
         generateRound(subject, round);
         goal = recyclerGame.goal;
@@ -47,6 +50,7 @@ struct Planner {
                 if (k[c - 1] == 0) continue;
                 walkTo(c);
                 for (int n = 0; n < k[c - 1]; ++n) script += "key Space\nwait 1\n";
+                pushes += k[c - 1];
             }
             script += "key Enter\nwait 1\n";
             points += round * 10;
@@ -280,6 +284,28 @@ TEST_F(RecyclerTest, OneVexonautFliesInAndWalks) {
             << "tick " << t << ": x " << figures[t].first << " to " << figures[t].second;
     }
     EXPECT_EQ(figures.back().first / 10, walkerX(3) / 10);
+}
+
+// Keys typed before a round is ready do nothing: during the fly-in and the "Round 1" box, and
+// during the last score of round 1 and the "Round 2" box. Once the box has gone they act.
+TEST_F(RecyclerTest, KeysTypedBeforeTheRoundIsReadyAreDropped) {
+    Planner plan(1, 1);
+    ASSERT_TRUE(plan.score(plan.goal));
+    std::string s = chooseRound(1);
+    s += "wait 10\nkey Space\nkey Right\nkey Space\nwait 25\nkey Down\nkey Space\nkey Left\n";
+    s += plan.script;
+    s += "wait 10\nkey Space\nkey Right\nwait 20\nkey Down\nkey Space\nkey Left\n";
+    s += "wait 60\nkey Space\nwait 20\nkey Esc\nwait 10\n";
+    play(s);
+    ASSERT_EQ(gameRounds(), 2u);
+    EXPECT_TRUE(traceHas("recycler-score", "\"equations\":6,"));
+    // The planner's pushes of round 1, then the one Space after the second box, where the
+    // planner left the Vexonaut.
+    const auto pushes = events("recycler-push");
+    ASSERT_EQ(pushes.size(), static_cast<size_t>(plan.pushes + 1));
+    EXPECT_NE(pushes.back().find("\"column\":" + std::to_string(plan.column)), std::string::npos)
+        << pushes.back();
+    EXPECT_EQ(recyclerGame.column, plan.column);
 }
 
 // Without an FM card the speaker sounds are prepared; when that fails, the entry says so.
