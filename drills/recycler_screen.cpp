@@ -37,6 +37,20 @@ constexpr int kGaugeSoundTicks = 5;
 // Items are centred on the first 25 pixels from their x (three digits fill them).
 constexpr int kItemWidth = 25;
 
+// The frames of the equation window and the two chambers, as the picture has them (corners
+// inclusive, the width inwards). The picture gives them CGA colour 2 and the metal colour 1,
+// which the two-colour displays both show as one dot of a pair lit: the same grey. There they
+// are drawn again in a colour of their own.
+struct Frame {
+    int left, top, right, bottom, width;
+};
+constexpr Frame kMachineFrames[] = {
+    {78, 133, 248, 150, 2},  // the window
+    {78, 153, 248, 169, 1},  // the recycling chamber
+    {78, 172, 248, 188, 1},  // the zap chamber
+};
+constexpr uint8_t kTwoColourFrame = 0;  // black: no dot lit
+
 void paintSolid(int left, int top, int right, int bottom, Colour colour) {
     TkPort saved;
     tkGetPort(&saved);
@@ -161,6 +175,23 @@ bool pictureWhole(const NamedBlock* block) {
     if (!block) return false;
     const PictureFormat format = tkCgaClass() ? PictureFormat::Cga : PictureFormat::Ega;
     return decodePicture(block->span(), format).ok();
+}
+
+// CGA in its two-colour mode and Hercules.
+bool twoColourDisplay() {
+    return shellState.displayCode == 0 || shellState.displayCode == 1;
+}
+
+void drawTwoColourFrames() {
+    const Colour colour{0, kTwoColourFrame};
+    for (const Frame& f : kMachineFrames) {
+        const int w = f.width;
+        // Each fill takes its right column and leaves out its bottom row.
+        paintSolid(f.left, f.top, f.right, f.top + w, colour);
+        paintSolid(f.left, f.bottom + 1 - w, f.right, f.bottom + 1, colour);
+        paintSolid(f.left, f.top, f.left + w - 1, f.bottom + 1, colour);
+        paintSolid(f.right + 1 - w, f.top, f.right, f.bottom + 1, colour);
+    }
 }
 
 bool fail(const char* text) {
@@ -311,6 +342,7 @@ void drawScore() {
 
 void drawScreen() {
     showPicture(art.screen, 0);
+    if (twoColourDisplay()) drawTwoColourFrames();
     tkDrawMenuBar();
     drawHelpLabel();
     drawMachine();

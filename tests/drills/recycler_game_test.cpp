@@ -308,6 +308,33 @@ TEST_F(RecyclerTest, KeysTypedBeforeTheRoundIsReadyAreDropped) {
     EXPECT_EQ(recyclerGame.column, plan.column);
 }
 
+// Every display look shows the frames of the equation window and of the two chambers apart
+// from the metal around them, the two-colour ones (CGA in two colours, Hercules) too.
+class RecyclerDisplays : public RecyclerTest, public ::testing::WithParamInterface<int> {
+protected:
+    RecyclerDisplays() : RecyclerTest(static_cast<uint8_t>(GetParam())) {}
+};
+
+TEST_P(RecyclerDisplays, TheFramesOfTheWindowAndTheChambersShow) {
+    play(chooseRound(1) + "wait 100\nkey Esc\nwait 10\n");
+    struct Case {
+        const char* frame;
+        int frameX, frameY, metalX, metalY;
+    };
+    const Case cases[] = {
+        {"window, left", 78, 140, 80, 140},          {"window, top", 80, 133, 80, 132},
+        {"recycling chamber", 78, 160, 76, 160},     {"zap chamber", 78, 180, 76, 180},
+        {"zap chamber, bottom", 150, 188, 150, 189},
+    };
+    for (const Case& c : cases) {
+        EXPECT_NE(session_.shownColour(c.frameX, c.frameY),
+                  session_.shownColour(c.metalX, c.metalY))
+            << c.frame << " on display " << GetParam();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Looks, RecyclerDisplays, ::testing::Values(0, 1, 2, 3, 4));
+
 // Without an FM card the speaker sounds are prepared; when that fails, the entry says so.
 TEST_F(RecyclerTest, SpeakerSoundsThatCannotBePreparedHaveTheirBox) {
     session_.setAllocationFails("speaker sound", true);
