@@ -16,6 +16,7 @@ namespace {
 
 constexpr int16_t kStartDialogId = 15, kCongratulationsId = 16;
 constexpr uint8_t kEsc = 27;
+constexpr uint16_t kHelpBoxFlags = 0x07;  // save under, zoom open and close; not centred
 
 void okBox(int x, int y, const char* const* lines, int count, uint16_t align) {
     uint16_t aligns[12];
@@ -208,20 +209,27 @@ void showRecyclerHelp() {
         const char* const* lines;
         int count;
     };
+    // Each box after the first stands beside what it names, which stays in sight: just above
+    // the zap chamber, the recycling chamber and the window (centred on the machine), and to
+    // the right of the gauge.
     const Page pages[] = {{3, 25, first, 10},
-                          {43, 107, zap, 2},
-                          {62, 80, recycle, 3},
-                          {78, 83, window, 1},
-                          {60, 60, gauge, 1}};
+                          {44, 107, zap, 2},
+                          {58, 78, recycle, 3},
+                          {77, 80, window, 1},
+                          {60, 70, gauge, 1}};
     uint16_t aligns[10];
     for (uint16_t& a : aligns) a = wiz_align::kLeft;
     constexpr int kPages = sizeof pages / sizeof pages[0];
+    // The boxes go where they are asked to, not to the middle of the screen.
+    const uint16_t flags = getMessageBoxFlags();
+    setMessageBoxFlags(kHelpBoxFlags);
     for (int i = 0; i < kPages; ++i) {
         const Page& p = pages[i];
         const char* right = i + 1 < kPages ? "More" : "OK";
         if (showMessageBox(p.x, p.y, p.lines, aligns, p.count, "Cancel", right, 0, nullptr) != 1)
-            return;
+            break;
     }
+    setMessageBoxFlags(flags);
 }
 
 bool checkForEquations() {

@@ -308,6 +308,57 @@ TEST_F(RecyclerTest, KeysTypedBeforeTheRoundIsReadyAreDropped) {
     EXPECT_EQ(recyclerGame.column, plan.column);
 }
 
+// The help tour's boxes after the first each stand beside what they name, which stays on the
+// screen as it was: the zap chamber, the recycling chamber, the equation window, the gauge.
+TEST_F(RecyclerTest, EachHelpBoxStandsBesideWhatItNames) {
+    std::vector<std::vector<uint8_t>> planes;
+    plat::setStateReporter([&](plat::TraceEvent&) {
+        const uint8_t* plane = plat::videoPlane();
+        planes.emplace_back(plane, plane + plat::kPlaneWidth * plat::kPlaneHeight);
+    });
+    std::string s = chooseRound(1) + "wait 100\nstate\nkey F1\nwait 5\n";
+    for (int box = 2; box <= 5; ++box) s += "key Enter\nwait 5\nstate\n";
+    play(s + "key Enter\nwait 5\nkey Esc\nwait 10\n");
+    plat::setStateReporter(nullptr);
+    ASSERT_EQ(planes.size(), 5u);
+    std::vector<std::string> boxes;
+    for (const std::string& line : events("dialog-open")) {
+        if (line.find("\"dialog-open\",\"id\":1,") != std::string::npos) boxes.push_back(line);
+    }
+    ASSERT_EQ(boxes.size(), 5u);
+    struct Named {
+        const char* what;
+        int left, top, right, bottom;  // inclusive
+    };
+    const Named named[] = {
+        {"zap chamber", 78, 172, 248, 188},
+        {"recycling chamber", 78, 153, 248, 169},
+        {"window", 78, 133, 248, 150},
+        {"gauge", 14, 40, 56, 152},
+    };
+    auto field = [](const std::string& line, const char* name) {
+        const size_t at = line.find(std::string("\"") + name + "\":");
+        return std::stoi(line.substr(at + std::strlen(name) + 3));
+    };
+    for (int i = 0; i < 4; ++i) {
+        const Named& n = named[i];
+        const std::string& box = boxes[static_cast<size_t>(i) + 1];
+        const int left = field(box, "x"), top = field(box, "y");
+        const int right = left + field(box, "w"), bottom = top + field(box, "h");
+        const int dx = std::max({0, n.left - right, left - n.right});
+        const int dy = std::max({0, n.top - bottom, top - n.bottom});
+        EXPECT_GE(std::max(dx, dy), 1) << n.what << " is covered: " << box;
+        EXPECT_LE(dx + dy, 6) << n.what << " is far from its box: " << box;
+        int changed = 0;
+        for (int y = n.top; y <= n.bottom; ++y)
+            for (int x = n.left; x <= n.right; ++x) {
+                const size_t at = static_cast<size_t>(y * plat::kPlaneWidth + x);
+                changed += planes[static_cast<size_t>(i) + 1][at] != planes[0][at];
+            }
+        EXPECT_EQ(changed, 0) << n.what;
+    }
+}
+
 // Every display look shows the frames of the equation window and of the two chambers apart
 // from the metal around them, the two-colour ones (CGA in two colours, Hercules) too.
 class RecyclerDisplays : public RecyclerTest, public ::testing::WithParamInterface<int> {
