@@ -181,7 +181,7 @@ bool afterGame() {
             showGameOverBox();
             return askPlayAgain();
         case RecyclerEnd::kCompleted:
-            showGameOverBox();
+            showFinishedBox();
             endogame();
             return askPlayAgain();
         default:

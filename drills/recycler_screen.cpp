@@ -5,6 +5,7 @@
 
 #include "drills/drill_engine.h"
 #include "drills/recycler_internal.h"
+#include "platform/platform.h"
 #include "shell/main_screen.h"
 #include "shell/shell_state.h"
 #include "sound/sound.h"
@@ -354,7 +355,8 @@ void drawScreen() {
 
 namespace {
 
-void showBox(int image) {
+void showBox(int image, const char* name) {
+    plat::TraceEvent("recycler-box").str("box", name).num("round", recyclerGame.round).emit();
     drawImage(art.parts, image, kBoxX, kBoxY);
     if (image == kRoundBox) {
         char digits[4];
@@ -376,11 +378,15 @@ void showBox(int image) {
 }  // namespace
 
 void showRoundBox() {
-    showBox(kRoundBox);
+    showBox(kRoundBox, "round");
 }
 
 void showGameOverBox() {
-    showBox(kGameOverBox);
+    showBox(kGameOverBox, "over");
+}
+
+void showFinishedBox() {
+    showBox(kFinishedBox, "finished");
 }
 
 // ----- the Vexonaut

@@ -444,6 +444,10 @@ TEST_F(RecyclerTest, RoundTenFromRoundThreeShowsGoodLuckAndNoCertificate) {
     EXPECT_EQ(play(s, true), 0);
     EXPECT_TRUE(traceHas("recycler-end",
                          "\"state\":\"completed\",\"score\":" + std::to_string(plan.points)));
+    // A finished game shows its own box, not "Game over", before the words.
+    EXPECT_TRUE(traceHas("recycler-box", "\"box\":\"finished\",\"round\":10"));
+    EXPECT_TRUE(events("recycler-box").back().find("finished") != std::string::npos);
+    EXPECT_FALSE(traceHas("recycler-box", "\"box\":\"over\""));
     EXPECT_TRUE(traceHas("msgbox", "\"lines\":[\"You completed Round 10!!!\""));
     EXPECT_TRUE(traceHas("msgbox", "Would you like to play again?"));
     EXPECT_FALSE(traceHas("dialog-open", "\"id\":16,"));
@@ -469,6 +473,8 @@ TEST_F(RecyclerTest, RoundTenFromRoundOnePrintsBothCertificates) {
     EXPECT_EQ(play(s), 0);
     EXPECT_TRUE(traceHas("recycler-end", "\"state\":\"completed\""));
     EXPECT_TRUE(traceHas("dialog-open", "\"id\":16,\"x\":82,\"y\":35"));
+    EXPECT_TRUE(traceHas("recycler-box", "\"box\":\"finished\",\"round\":10"));
+    EXPECT_FALSE(traceHas("recycler-box", "\"box\":\"over\""));
     const std::string text = printed();
     EXPECT_NE(text.find("Verara Viziviru"), std::string::npos);
     EXPECT_NE(text.find("Multiplication"), std::string::npos);
@@ -485,6 +491,7 @@ TEST_F(RecyclerTest, AnEmptiedColumnEndsTheGameAndAsksToPlayAgain) {
     EXPECT_EQ(play(s, true), 0);
     EXPECT_EQ(events("recycler-push").size(), 9u);
     EXPECT_TRUE(traceHas("recycler-end", "\"state\":\"stuck\",\"score\":0"));
+    EXPECT_TRUE(traceHas("recycler-box", "\"box\":\"over\",\"round\":1"));
     EXPECT_TRUE(
         traceHas("msgbox", "\"x\":83,\"y\":58,\"lines\":[\"Would you like to play again?\"]"));
     EXPECT_TRUE(traceHas("msgbox-result", "\"result\":0"));
