@@ -138,4 +138,6 @@ void scoreEquation();
 bool undoPush();
 void moveanswer();
 void moverecycle();
-void endogame();
+// The end of a game that completed round 10; false when its dialog failed (the activity
+// then ends).
+bool endogame();

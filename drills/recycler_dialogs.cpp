@@ -151,21 +151,22 @@ void buildCongratulations() {
     d.shapes = congrats.frame.build(kCongratsWidth, kCongratsHeight);
 }
 
-void runCongratulations() {
+// Answers false when the dialog failed (after the box that says so).
+bool runCongratulations() {
     for (;;) {
         buildCongratulations();
         if (openWizDialog(&congrats.dialog, 82, 35) != 0) {
             showLoadFailure("out of memory AA3");
-            return;
+            return false;
         }
         WizControl* ending = DoDialog();
         if (closeWizDialog() != 0) {
             showLoadFailure("error while closing wizard dialog");
-            return;
+            return false;
         }
         if (ending == kWizFailed) {
             showLoadFailure("Error after DoDialog in endogame.");
-            return;
+            return false;
         }
         if (ending->id == kTextCertificateId) {
             printTextCertificate(kActivityMachine, recyclerGame.subject);
@@ -173,7 +174,7 @@ void runCongratulations() {
             showGraphicCertificate(kActivityMachine, recyclerGame.subject);
             drawScreen();
         } else {
-            return;
+            return true;
         }
     }
 }
@@ -275,12 +276,10 @@ void forgetStartChoices() {
     lastRound = 1;
 }
 
-void endogame() {
-    if (recyclerGame.startRound == 1) {
-        runCongratulations();
-        return;
-    }
+bool endogame() {
+    if (recyclerGame.startRound == 1) return runCongratulations();
     const char* const lines[] = {"You completed Round 10!!!", "To earn a certificate, you must",
                                  "complete a level from Round 1 to 10.", "Good luck!"};
     okBox(53, 58, lines, 4, wiz_align::kCentre);
+    return true;
 }

@@ -182,8 +182,7 @@ bool afterGame() {
             return askPlayAgain();
         case RecyclerEnd::kCompleted:
             showFinishedBox();
-            endogame();
-            return askPlayAgain();
+            return endogame() && askPlayAgain();
         default:
             return false;
     }

@@ -483,6 +483,25 @@ TEST_F(RecyclerTest, RoundTenFromRoundOnePrintsBothCertificates) {
     EXPECT_TRUE(traceHas("picture", "cert.pak"));
 }
 
+// When the Congratulations dialog cannot be opened after round 10, its box says so and the
+// activity ends there: no "Would you like to play again?". The memory runs out as the
+// finished game's box stands (a `state` line each tick looks at the game's end).
+TEST_F(RecyclerTest, AFailedCongratulationsDialogEndsTheActivity) {
+    Planner plan(1, 1);
+    ASSERT_TRUE(plan.finish());
+    std::string s = chooseRound(1) + plan.script;
+    for (int t = 0; t < 200; ++t) s += "state\nwait 1\n";
+    plat::setStateReporter([&](plat::TraceEvent&) {
+        if (recyclerGame.end == RecyclerEnd::kCompleted) session_.setAllocationFails("WizDialog");
+    });
+    EXPECT_EQ(play(s + "key Enter\nwait 10\nkey Enter\nwait 10\n"), 0);
+    plat::setStateReporter(nullptr);
+    EXPECT_TRUE(traceHas("recycler-end", "\"state\":\"completed\""));
+    EXPECT_TRUE(traceHas("msgbox", "\"lines\":[\"out of memory AA3\"]"));
+    EXPECT_FALSE(traceHas("msgbox", "Would you like to play again?"));
+    EXPECT_EQ(gameRounds(), 10u);
+}
+
 // Pushing one column empty ends the game: nothing can fill its window slot any more.
 TEST_F(RecyclerTest, AnEmptiedColumnEndsTheGameAndAsksToPlayAgain) {
     std::string s = chooseRound(1) + "wait 100\n";
