@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <vector>
 
 // One slot of the machine: a number (0..255), a sign (kRecyclerSign | the character '+', '-',
 // 'x', ':' or '='), or empty. Numbers and signs are kept apart, so that a number such as 45
@@ -81,17 +82,28 @@ RecyclerRoundParameters recyclerRoundParameters(int subject, int round);
 // program's random generator as generateRound draws them).
 using RecyclerEquations = std::array<RecyclerRow, kRecyclerSlots>;
 RecyclerEquations makeRecyclerEquations(int subject, int round);
-// Fills the machine with eight shuffled equations; empties recycle and zap; the round's goal
-// and count go into recyclerGame. Writes the `recycler-round` trace line.
+// Stacks the rows into the columns and shuffles each column (no item moves further than
+// `distance`); empties recycle and zap.
+void fillRecyclerMachine(const RecyclerEquations& rows, int distance);
+// Fills the machine with eight shuffled equations from which the round's goal can be reached,
+// making them again until it can; empties recycle and zap; the round's goal and count go into
+// recyclerGame. Writes the `recycler-round` trace line.
 void generateRound(int subject, int round);
-// Whether five items form a true equation: exactly one '=' in a sign column, 8-bit arithmetic,
-// exact division only, no empty item.
+// Whether five items form a true equation: exactly one '=' in a sign column, whole-number
+// arithmetic (a sum or product past 255 matches no item), exact division only, no empty item.
 bool isTrueEquation(const RecyclerRow& items);
 // The window (the bottom slots) read left to right.
 RecyclerRow recyclerWindow();
 bool checkWindowEquation();
 // Whether one item of each column (any slot) makes a true equation.
 bool anyEquationLeft();
+// The pushes of each column (index 0 for column 1) that bring one equation into the window.
+using RecyclerPushes = std::array<int, kRecyclerColumns>;
+// Whether `equations` equations can still be made from the machine as it stands (its chambers
+// empty, as at the start of a round and after each score) without a column running empty
+// before the last; searches every way of pushing. With a plan, the pushes of each equation in
+// turn go there.
+bool planRecyclerEquations(int equations, std::vector<RecyclerPushes>* plan = nullptr);
 // A push without its animation: the zapped item is gone, recycle goes to zap, the bottom item
 // to recycle, the column moves down. Answers the item destroyed (or kRecyclerEmpty).
 RecyclerItem pushMachineColumn(int column);
@@ -126,4 +138,6 @@ void scoreEquation();
 bool undoPush();
 void moveanswer();
 void moverecycle();
-void endogame();
+// The end of a game that completed round 10; false when its dialog failed (the activity
+// then ends).
+bool endogame();

@@ -16,6 +16,7 @@ namespace {
 
 constexpr int16_t kStartDialogId = 15, kCongratulationsId = 16;
 constexpr uint8_t kEsc = 27;
+constexpr uint16_t kHelpBoxFlags = 0x07;  // save under, zoom open and close; not centred
 
 void okBox(int x, int y, const char* const* lines, int count, uint16_t align) {
     uint16_t aligns[12];
@@ -150,21 +151,22 @@ void buildCongratulations() {
     d.shapes = congrats.frame.build(kCongratsWidth, kCongratsHeight);
 }
 
-void runCongratulations() {
+// Answers false when the dialog failed (after the box that says so).
+bool runCongratulations() {
     for (;;) {
         buildCongratulations();
         if (openWizDialog(&congrats.dialog, 82, 35) != 0) {
             showLoadFailure("out of memory AA3");
-            return;
+            return false;
         }
         WizControl* ending = DoDialog();
         if (closeWizDialog() != 0) {
             showLoadFailure("error while closing wizard dialog");
-            return;
+            return false;
         }
         if (ending == kWizFailed) {
             showLoadFailure("Error after DoDialog in endogame.");
-            return;
+            return false;
         }
         if (ending->id == kTextCertificateId) {
             printTextCertificate(kActivityMachine, recyclerGame.subject);
@@ -172,7 +174,7 @@ void runCongratulations() {
             showGraphicCertificate(kActivityMachine, recyclerGame.subject);
             drawScreen();
         } else {
-            return;
+            return true;
         }
     }
 }
@@ -208,20 +210,27 @@ void showRecyclerHelp() {
         const char* const* lines;
         int count;
     };
+    // Each box after the first stands beside what it names, which stays in sight: just above
+    // the zap chamber, the recycling chamber and the window (centred on the machine), and to
+    // the right of the gauge.
     const Page pages[] = {{3, 25, first, 10},
-                          {43, 107, zap, 2},
-                          {62, 80, recycle, 3},
-                          {78, 83, window, 1},
-                          {60, 60, gauge, 1}};
+                          {44, 107, zap, 2},
+                          {58, 78, recycle, 3},
+                          {77, 80, window, 1},
+                          {60, 70, gauge, 1}};
     uint16_t aligns[10];
     for (uint16_t& a : aligns) a = wiz_align::kLeft;
     constexpr int kPages = sizeof pages / sizeof pages[0];
+    // The boxes go where they are asked to, not to the middle of the screen.
+    const uint16_t flags = getMessageBoxFlags();
+    setMessageBoxFlags(kHelpBoxFlags);
     for (int i = 0; i < kPages; ++i) {
         const Page& p = pages[i];
         const char* right = i + 1 < kPages ? "More" : "OK";
         if (showMessageBox(p.x, p.y, p.lines, aligns, p.count, "Cancel", right, 0, nullptr) != 1)
-            return;
+            break;
     }
+    setMessageBoxFlags(flags);
 }
 
 bool checkForEquations() {
@@ -267,12 +276,10 @@ void forgetStartChoices() {
     lastRound = 1;
 }
 
-void endogame() {
-    if (recyclerGame.startRound == 1) {
-        runCongratulations();
-        return;
-    }
+bool endogame() {
+    if (recyclerGame.startRound == 1) return runCongratulations();
     const char* const lines[] = {"You completed Round 10!!!", "To earn a certificate, you must",
                                  "complete a level from Round 1 to 10.", "Good luck!"};
     okBox(53, 58, lines, 4, wiz_align::kCentre);
+    return true;
 }

@@ -181,9 +181,8 @@ bool afterGame() {
             showGameOverBox();
             return askPlayAgain();
         case RecyclerEnd::kCompleted:
-            showGameOverBox();
-            endogame();
-            return askPlayAgain();
+            showFinishedBox();
+            return endogame() && askPlayAgain();
         default:
             return false;
     }
@@ -256,7 +255,6 @@ void scoreEquation() {
     RecyclerGame& g = recyclerGame;
     ++g.equations;
     moveanswer();
-    playRecyclerSound(9, 5);
     lightGaugeSegment(g.equations);
     g.score = static_cast<uint16_t>(g.score + g.round * 10);
     drawScore();

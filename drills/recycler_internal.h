@@ -23,7 +23,8 @@ enum PartImage : int {
     kGaugeDark,
     kZapFlash1,
     kZapFlash3 = kZapFlash1 + 2,
-    kPartImages = kZapFlash3
+    kFinishedBox,  // round 10 completed
+    kPartImages = kFinishedBox
 };
 // Images of the walker collection.
 enum WalkerImage : int {
@@ -77,10 +78,13 @@ void drawMachine();
 void drawGauge();
 void drawRoundInfo();
 void drawScore();
-// The round box with the round number, or the game-over box, for 30 ticks; then the machine
-// is drawn again under it.
+// The round box with the round number, the game-over box, or the box of a game finished at
+// round 10, for 30 ticks; then the machine
+// is drawn again under it. Keys typed before the box has gone (during a fly-in or a score
+// too) are dropped.
 void showRoundBox();
 void showGameOverBox();
+void showFinishedBox();
 
 // The Vexonaut: standing at its column, walking one column, flying in, shaking its head.
 void drawWalker(int x, int image);
@@ -92,6 +96,7 @@ void searchAnimation();
 // The push's animation and sounds (the machine has already been pushed): `destroyed` says
 // whether an item was zapped.
 void animatePush(int column, bool destroyed);
+// Lights the gauge's segment for `count` equations with its sound, heard whole.
 void lightGaugeSegment(int count);
 // The two animations of a score (moveanswer and moverecycle).
 void flyAnswer();

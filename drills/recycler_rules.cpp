@@ -1,6 +1,9 @@
 // The rules of the recycling machine: generating a round, judging equations, pushing, undo and
 // scoring, without any drawing.
+#include <bitset>
 #include <string>
+#include <unordered_set>
+#include <vector>
 
 #include "drills/recycler.h"
 #include "platform/platform.h"
@@ -142,18 +145,18 @@ void traceRound() {
         .emit();
 }
 
-// The value of `a op b` in 8 bits; false when the operation has none (a division that is not
-// exact or by zero).
+// The value of `a op b` in whole numbers (never wrapped, so 40 x 8 is 320 and matches no
+// item); false when the operation has none (a division that is not exact or by zero).
 bool operate(int a, char op, int b, int& value) {
     switch (op) {
         case '+':
-            value = (a + b) & 0xFF;
+            value = a + b;
             return true;
         case '-':
-            value = (a - b) & 0xFF;
+            value = a - b;
             return true;
         case 'x':
-            value = (a * b) & 0xFF;
+            value = a * b;
             return true;
         case ':':
             if (b == 0 || a % b != 0) return false;
@@ -166,6 +169,177 @@ bool operate(int a, char op, int b, int& value) {
 
 bool isEquals(RecyclerItem item) {
     return item == recyclerSign('=');
+}
+
+// ----- the search for a way to finish a round
+//
+// At the start of a round and after each score the chambers are empty, so a machine is fully
+// described by each column's items read from the window up. Making one equation with k pushes
+// of a column leaves item k in the window; scoring then takes it away, brings item k - 1 back
+// from the recycling chamber on top of the column, and the items below it (zapped) are gone.
+// So a column of n items keeps n - max(k, 1). Pushes of different columns do not interact, and
+// undo only takes back a push, so these pushes per column are every way a pupil has.
+
+struct Stacks {
+    std::array<std::array<RecyclerItem, kRecyclerSlots>, kRecyclerColumns> items{};
+    std::array<int, kRecyclerColumns> count{};
+};
+
+Stacks stacksOf(const RecyclerMachine& m) {
+    Stacks st;
+    for (int c = 0; c < kRecyclerColumns; ++c) {
+        for (int s = kRecyclerWindowSlot; s >= 0 && m.columns[c][s] != kRecyclerEmpty; --s)
+            st.items[c][st.count[c]++] = m.columns[c][s];
+    }
+    return st;
+}
+
+Stacks afterEquation(const Stacks& st, const RecyclerPushes& k) {
+    Stacks next;
+    for (int c = 0; c < kRecyclerColumns; ++c) {
+        int n = 0;
+        for (int i = k[c] + 1; i < st.count[c]; ++i) next.items[c][n++] = st.items[c][i];
+        if (k[c] > 0) next.items[c][n++] = st.items[c][k[c] - 1];
+        next.count[c] = n;
+    }
+    return next;
+}
+
+// The most pushes of each column that still leave an item in the window and, while equations
+// remain after this one, an item in every column for each of them (an empty column ends the
+// game). False when some column cannot give the equations left.
+bool pushLimits(const Stacks& st, int remaining, RecyclerPushes& limit) {
+    for (int c = 0; c < kRecyclerColumns; ++c) {
+        if (st.count[c] < remaining) return false;
+        limit[c] = remaining == 1 ? st.count[c] - 1 : st.count[c] - remaining + 1;
+    }
+    return true;
+}
+
+// A machine and the equations still to make, as one key. Many ways of pushing lead to the
+// same machine (a sign column holds the same sign many times), so the search remembers the
+// machines it found no way out of.
+using SearchKey = std::array<RecyclerItem, kRecyclerColumns * kRecyclerSlots + 1>;
+
+SearchKey keyOf(const Stacks& st, int remaining) {
+    SearchKey key{};
+    key.fill(kRecyclerEmpty);
+    for (int c = 0; c < kRecyclerColumns; ++c) {
+        for (int i = 0; i < st.count[c]; ++i) key[c * kRecyclerSlots + i] = st.items[c][i];
+    }
+    key.back() = static_cast<RecyclerItem>(remaining);
+    return key;
+}
+
+struct KeyHash {
+    size_t operator()(const SearchKey& key) const {
+        uint64_t h = 1469598103934665603ull;  // FNV-1a over the items
+        for (RecyclerItem item : key) h = (h ^ item) * 1099511628211ull;
+        return static_cast<size_t>(h);
+    }
+};
+
+// Where the parts of an equation stand: `left op right = lone`, or `lone = left op right`.
+struct Shape {
+    int left, op, right, lone;
+};
+constexpr Shape kOperationFirst{0, 1, 2, 4}, kResultFirst{2, 3, 4, 0};
+
+// Whether one more equation can be made: for each operation a sign column can show beside an
+// '=' in the other, some pair of operands whose value the lone number's column holds.
+bool lastEquationExists(const Stacks& st, const RecyclerPushes& limit) {
+    for (const Shape& shape : {kOperationFirst, kResultFirst}) {
+        const int equalsColumn = shape.op == 1 ? 3 : 1;
+        bool equals = false;
+        for (int k = 0; k <= limit[equalsColumn]; ++k)
+            equals = equals || isEquals(st.items[equalsColumn][k]);
+        if (!equals) continue;
+        std::bitset<256> lone;
+        for (int k = 0; k <= limit[shape.lone]; ++k) {
+            const RecyclerItem q = st.items[shape.lone][k];
+            if (isRecyclerNumber(q)) lone.set(q);
+        }
+        for (int ko = 0; ko <= limit[shape.op]; ++ko) {
+            const RecyclerItem op = st.items[shape.op][ko];
+            if (!isRecyclerSign(op) || isEquals(op)) continue;
+            for (int kl = 0; kl <= limit[shape.left]; ++kl) {
+                const RecyclerItem a = st.items[shape.left][kl];
+                if (!isRecyclerNumber(a)) continue;
+                for (int kr = 0; kr <= limit[shape.right]; ++kr) {
+                    const RecyclerItem b = st.items[shape.right][kr];
+                    int value = 0;
+                    if (isRecyclerNumber(b) && operate(a, recyclerSignChar(op), b, value) &&
+                        value >= 0 && value < 256 && lone.test(static_cast<size_t>(value)))
+                        return true;
+                }
+            }
+        }
+    }
+    return false;
+}
+
+struct Search {
+    std::unordered_set<SearchKey, KeyHash> deadEnds;
+    std::vector<RecyclerPushes>* plan;
+
+    bool finish(const Stacks& st, int remaining);
+    bool finishWith(const Stacks& st, int remaining, const RecyclerPushes& limit, RecyclerPushes& k,
+                    const Shape& shape);
+};
+
+bool Search::finish(const Stacks& st, int remaining) {
+    if (remaining <= 0) return true;
+    RecyclerPushes limit{};
+    if (!pushLimits(st, remaining, limit)) return false;
+    if (remaining == 1) {
+        // The last equation is quicker to find than a machine to look up; its pushes are
+        // looked for only once it is known to exist.
+        const bool exists = lastEquationExists(st, limit);
+        if (!exists || !plan) return exists;
+    }
+    const SearchKey key = keyOf(st, remaining);
+    if (deadEnds.count(key)) return false;
+    RecyclerPushes k{};
+    // The sign columns first: exactly one of them must show '='.
+    for (k[1] = 0; k[1] <= limit[1]; ++k[1]) {
+        for (k[3] = 0; k[3] <= limit[3]; ++k[3]) {
+            const bool first = isEquals(st.items[1][k[1]]), second = isEquals(st.items[3][k[3]]);
+            if (first == second) continue;
+            if (finishWith(st, remaining, limit, k, second ? kOperationFirst : kResultFirst))
+                return true;
+        }
+    }
+    deadEnds.insert(key);
+    return false;
+}
+
+// The sign columns chosen: every pair of operands, the value they make, and each item of the
+// lone number's column that matches it.
+bool Search::finishWith(const Stacks& st, int remaining, const RecyclerPushes& limit,
+                        RecyclerPushes& k, const Shape& shape) {
+    const RecyclerItem op = st.items[shape.op][k[shape.op]];
+    if (!isRecyclerSign(op)) return false;
+    int& kl = k[shape.left];
+    int& kr = k[shape.right];
+    int& kq = k[shape.lone];
+    for (kl = 0; kl <= limit[shape.left]; ++kl) {
+        const RecyclerItem a = st.items[shape.left][kl];
+        if (!isRecyclerNumber(a)) continue;
+        for (kr = 0; kr <= limit[shape.right]; ++kr) {
+            const RecyclerItem b = st.items[shape.right][kr];
+            int value = 0;
+            if (!isRecyclerNumber(b) || !operate(a, recyclerSignChar(op), b, value)) continue;
+            for (kq = 0; kq <= limit[shape.lone]; ++kq) {
+                const RecyclerItem q = st.items[shape.lone][kq];
+                if (!isRecyclerNumber(q) || q != value) continue;
+                if (finish(afterEquation(st, k), remaining - 1)) {
+                    if (plan) plan->insert(plan->begin(), k);
+                    return true;
+                }
+            }
+        }
+    }
+    return false;
 }
 
 }  // namespace
@@ -200,17 +374,28 @@ RecyclerEquations makeRecyclerEquations(int subject, int round) {
     return rows;
 }
 
-void generateRound(int subject, int round) {
-    const RecyclerRoundParameters p = recyclerRoundParameters(subject, round);
-    const RecyclerEquations rows = makeRecyclerEquations(subject, round);
+void fillRecyclerMachine(const RecyclerEquations& rows, int distance) {
     RecyclerMachine& m = recyclerMachine;
     for (int i = 0; i < kEquations; ++i) {
         for (int c = 0; c < kRecyclerColumns; ++c) m.columns[c][i] = rows[i][c];
     }
-    for (RecyclerColumn& column : m.columns) shuffleColumn(column, p.distance);
+    for (RecyclerColumn& column : m.columns) shuffleColumn(column, distance);
     m.recycle.fill(kRecyclerEmpty);
     m.zap.fill(kRecyclerEmpty);
     m.undoAvailable = false;
+}
+
+void generateRound(int subject, int round) {
+    const RecyclerRoundParameters p = recyclerRoundParameters(subject, round);
+    // A shuffle can leave no way to the goal (up to one round in five of Division's round 8);
+    // such a machine is made again from fresh numbers. The drawings follow one another from the
+    // seed, so a seeded game still gets the same rounds. Each try fails rarely enough that the
+    // bound is never reached; it only keeps a damaged generator from hanging the game.
+    constexpr int kMaxTries = 1000;
+    for (int attempt = 0; attempt < kMaxTries; ++attempt) {
+        fillRecyclerMachine(makeRecyclerEquations(subject, round), p.distance);
+        if (planRecyclerEquations(p.goal)) break;
+    }
     recyclerGame.subject = subject;
     recyclerGame.round = round;
     recyclerGame.goal = p.goal;
@@ -279,6 +464,12 @@ bool anyEquationLeft() {
         }
     }
     return false;
+}
+
+bool planRecyclerEquations(int equations, std::vector<RecyclerPushes>* plan) {
+    if (plan) plan->clear();
+    Search search{{}, plan};
+    return search.finish(stacksOf(recyclerMachine), equations);
 }
 
 RecyclerItem pushMachineColumn(int column) {

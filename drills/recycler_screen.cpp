@@ -5,6 +5,7 @@
 
 #include "drills/drill_engine.h"
 #include "drills/recycler_internal.h"
+#include "platform/platform.h"
 #include "shell/main_screen.h"
 #include "shell/shell_state.h"
 #include "sound/sound.h"
@@ -32,9 +33,24 @@ constexpr uint8_t kPanelTextEga = 0xF0, kPanelTextCga = 0x30;
 // The gauge has a segment per equation of the round's goal (six or five), spread over the same
 // height, so that the goal's last equation fills it.
 constexpr int kGaugeX = 18, kGaugeBottom = 133, kGaugeTop = 53;
+constexpr int kGaugeSoundTicks = 5;
 
 // Items are centred on the first 25 pixels from their x (three digits fill them).
 constexpr int kItemWidth = 25;
+
+// The frames of the equation window and the two chambers, as the picture has them (corners
+// inclusive, the width inwards). The picture gives them CGA colour 2 and the metal colour 1,
+// which the two-colour displays both show as one dot of a pair lit: the same grey. There they
+// are drawn again in a colour of their own.
+struct Frame {
+    int left, top, right, bottom, width;
+};
+constexpr Frame kMachineFrames[] = {
+    {78, 133, 248, 150, 2},  // the window
+    {78, 153, 248, 169, 1},  // the recycling chamber
+    {78, 172, 248, 188, 1},  // the zap chamber
+};
+constexpr uint8_t kTwoColourFrame = 0;  // black: no dot lit
 
 void paintSolid(int left, int top, int right, int bottom, Colour colour) {
     TkPort saved;
@@ -162,6 +178,23 @@ bool pictureWhole(const NamedBlock* block) {
     return decodePicture(block->span(), format).ok();
 }
 
+// CGA in its two-colour mode and Hercules.
+bool twoColourDisplay() {
+    return shellState.displayCode == 0 || shellState.displayCode == 1;
+}
+
+void drawTwoColourFrames() {
+    const Colour colour{0, kTwoColourFrame};
+    for (const Frame& f : kMachineFrames) {
+        const int w = f.width;
+        // Each fill takes its right column and leaves out its bottom row.
+        paintSolid(f.left, f.top, f.right, f.top + w, colour);
+        paintSolid(f.left, f.bottom + 1 - w, f.right, f.bottom + 1, colour);
+        paintSolid(f.left, f.top, f.left + w - 1, f.bottom + 1, colour);
+        paintSolid(f.right + 1 - w, f.top, f.right, f.bottom + 1, colour);
+    }
+}
+
 bool fail(const char* text) {
     releaseArt();
     showLoadFailure(text);
@@ -190,6 +223,17 @@ bool prepareSounds() {
 
 void waitSteps(int ticks) {
     waitTicks(static_cast<uint32_t>(ticks));
+}
+
+// Waits as waitTicks does, dropping every key and click that comes meanwhile or came before:
+// nothing typed while the machine is not ready acts once it is.
+void waitDroppingInput(int ticks) {
+    const uint32_t start = getTicks();
+    while (getTicks() - start <= static_cast<uint32_t>(ticks)) {
+        flushEvents();
+        waitOneTick();
+    }
+    flushEvents();
 }
 
 }  // namespace
@@ -281,7 +325,11 @@ void drawGauge() {
 
 void lightGaugeSegment(int count) {
     if (count < 1 || count > gaugeSegments()) return;
+    playRecyclerSound(9, 5);
     drawImage(art.parts, kGaugeLit, kGaugeX, static_cast<int16_t>(gaugeSegmentY(count)));
+    // The speaker plays one sound at a time: the gauge's is heard to its end (about a quarter
+    // of a second) before the score goes on to the recycled items' rise and its own sound.
+    waitSteps(kGaugeSoundTicks);
 }
 
 void drawRoundInfo() {
@@ -295,6 +343,7 @@ void drawScore() {
 
 void drawScreen() {
     showPicture(art.screen, 0);
+    if (twoColourDisplay()) drawTwoColourFrames();
     tkDrawMenuBar();
     drawHelpLabel();
     drawMachine();
@@ -306,7 +355,8 @@ void drawScreen() {
 
 namespace {
 
-void showBox(int image) {
+void showBox(int image, const char* name) {
+    plat::TraceEvent("recycler-box").str("box", name).num("round", recyclerGame.round).emit();
     drawImage(art.parts, image, kBoxX, kBoxY);
     if (image == kRoundBox) {
         char digits[4];
@@ -321,18 +371,22 @@ void showBox(int image) {
         }
         tkSetPort(&saved);
     }
-    waitSteps(30);
+    waitDroppingInput(30);
     drawScreen();
 }
 
 }  // namespace
 
 void showRoundBox() {
-    showBox(kRoundBox);
+    showBox(kRoundBox, "round");
 }
 
 void showGameOverBox() {
-    showBox(kGameOverBox);
+    showBox(kGameOverBox, "over");
+}
+
+void showFinishedBox() {
+    showBox(kFinishedBox, "finished");
 }
 
 // ----- the Vexonaut
@@ -367,7 +421,7 @@ void walkToColumn(int from, int to) {
 }
 
 void flyIn() {
-    walkerShownX = -1;
+    // The figure the screen was drawn with is erased by the first step of the flight.
     playRecyclerSound(14, 11);
     for (int x = 236; x > walkerX(5); x -= 2) {
         drawWalker(x, kFly + (x / 4) % 2);

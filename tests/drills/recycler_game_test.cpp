@@ -10,6 +10,7 @@
 
 #include "drills/recycler.h"
 #include "drills/recycler_internal.h"
+#include "platform/audio.h"
 #include "platform/platform.h"
 #include "results/record_export.h"
 #include "tests/results/results_fixture.h"
@@ -27,54 +28,15 @@ struct Planner {
     int equations = 0;
     int goal = 0;
     int points = 0;
+    int pushes = 0;  // Spaces in the script
     std::string script;
 
-    Planner(int s, int r) : subject(s), round(r) {
+    // The script starts as the start dialog closes: it waits for the fly-in and the round box,
+    // which drop the keys typed meanwhile.
+    Planner(int s, int r) : subject(s), round(r), script("wait 80\n") {
         seedRandom(1);  // the "demo" marker's seed; nothing else draws before the first round
         generateRound(subject, round);
         goal = recyclerGame.goal;
-    }
-
-    using Pushes = std::array<int, kRecyclerColumns>;
-
-    // The cheapest few ways (pushes per column) to put a true equation in the window.
-    static std::vector<Pushes> candidates() {
-        const auto& cols = recyclerMachine.columns;
-        std::vector<std::pair<int, Pushes>> found;
-        Pushes k{};
-        for (k[0] = 0; k[0] < 8; ++k[0])
-            for (k[1] = 0; k[1] < 8; ++k[1])
-                for (k[2] = 0; k[2] < 8; ++k[2])
-                    for (k[3] = 0; k[3] < 8; ++k[3])
-                        for (k[4] = 0; k[4] < 8; ++k[4]) {
-                            RecyclerRow w;
-                            for (int c = 0; c < kRecyclerColumns; ++c) w[c] = cols[c][7 - k[c]];
-                            if (isTrueEquation(w))
-                                found.push_back({k[0] + k[1] + k[2] + k[3] + k[4], k});
-                        }
-        std::stable_sort(found.begin(), found.end(),
-                         [](const auto& a, const auto& b) { return a.first < b.first; });
-        std::vector<Pushes> best;
-        for (size_t i = 0; i < found.size() && i < 4; ++i) best.push_back(found[i].second);
-        return best;
-    }
-
-    // The pushes of `remaining` equations of this round, found by a search that backs out of
-    // a choice that leaves a column empty.
-    static bool planRound(int remaining, std::vector<Pushes>& moves) {
-        if (remaining == 0) return true;
-        for (const Pushes& k : candidates()) {
-            const RecyclerMachine saved = recyclerMachine;
-            for (int c = 1; c <= kRecyclerColumns; ++c)
-                for (int n = 0; n < k[c - 1]; ++n) pushMachineColumn(c);
-            removeWindowEquation();
-            if ((remaining == 1 || !machineStuck()) && planRound(remaining - 1, moves)) {
-                moves.insert(moves.begin(), k);
-                return true;
-            }
-            recyclerMachine = saved;
-        }
-        return false;
     }
 
     void walkTo(int to) {
@@ -82,32 +44,43 @@ struct Planner {
         for (; column > to; --column) script += "key Left\nwait 1\n";
     }
 
-    void playMoves(const std::vector<Pushes>& moves) {
-        for (const Pushes& k : moves) {
+    void playMoves(const std::vector<RecyclerPushes>& moves) {
+        for (const RecyclerPushes& k : moves) {
             for (int c = 1; c <= kRecyclerColumns; ++c) {
                 if (k[c - 1] == 0) continue;
                 walkTo(c);
                 for (int n = 0; n < k[c - 1]; ++n) script += "key Space\nwait 1\n";
+                pushes += k[c - 1];
             }
             script += "key Enter\nwait 1\n";
             points += round * 10;
         }
     }
 
-    // Plans `n` equations of the current round.
+    // Plans `n` equations of the current round, on a way to its goal, and makes them in the
+    // planner's machine.
     bool score(int n) {
-        std::vector<Pushes> moves;
-        if (!planRound(n, moves)) return false;
+        std::vector<RecyclerPushes> moves;
+        if (!planRecyclerEquations(goal - equations, &moves)) return false;
+        if (moves.size() < static_cast<size_t>(n)) return false;
+        moves.resize(static_cast<size_t>(n));
+        for (const RecyclerPushes& k : moves) {
+            for (int c = 1; c <= kRecyclerColumns; ++c)
+                for (int i = 0; i < k[c - 1]; ++i) pushMachineColumn(c);
+            removeWindowEquation();
+        }
         playMoves(moves);
         equations += n;
         return true;
     }
 
-    // Plans the game up to the end of round 10.
+    // Plans the game up to the end of round 10; the next round's keys wait until its box has
+    // gone.
     bool finish() {
         for (;;) {
             if (!score(goal - equations)) return false;
             if (round == kRecyclerLastRound) return true;
+            script += "wait 120\n";
             ++round;
             equations = 0;
             generateRound(subject, round);
@@ -282,6 +255,137 @@ TEST_F(RecyclerTest, AClickOnAColumnPushesIt) {
     }
 }
 
+// At the start of a game the Vexonaut flies in and walks to column 3, one figure on its strip
+// all the way: at every tick the strip's pixels that are not its blue lie within one figure's
+// width.
+TEST_F(RecyclerTest, OneVexonautFliesInAndWalks) {
+    using namespace recycler;
+    std::vector<std::pair<int, int>> figures;  // leftmost and rightmost x off the blue, per tick
+    plat::setStateReporter([&](plat::TraceEvent&) {
+        const uint8_t* plane = plat::videoPlane();
+        int left = plat::kPlaneWidth, right = -1;
+        for (int y = kWalkerRow; y < kWalkerRow + 22; ++y) {
+            for (int x = 60; x < 254; ++x) {  // the strip, up to the score panel
+                if (plane[y * plat::kPlaneWidth + x] == 1) continue;
+                left = std::min(left, x);
+                right = std::max(right, x);
+            }
+        }
+        figures.push_back({left, right});
+    });
+    std::string s = chooseRound(1);
+    for (int t = 0; t < 60; ++t) s += "state\nwait 1\n";
+    play(s + "key Esc\nwait 10\n");
+    plat::setStateReporter(nullptr);
+    ASSERT_EQ(figures.size(), 60u);
+    for (size_t t = 0; t < figures.size(); ++t) {
+        EXPECT_LE(figures[t].first, figures[t].second) << "no Vexonaut at tick " << t;
+        EXPECT_LT(figures[t].second - figures[t].first, 16)
+            << "tick " << t << ": x " << figures[t].first << " to " << figures[t].second;
+    }
+    EXPECT_EQ(figures.back().first / 10, walkerX(3) / 10);
+}
+
+// Keys typed before a round is ready do nothing: during the fly-in and the "Round 1" box, and
+// during the last score of round 1 and the "Round 2" box. Once the box has gone they act.
+TEST_F(RecyclerTest, KeysTypedBeforeTheRoundIsReadyAreDropped) {
+    Planner plan(1, 1);
+    ASSERT_TRUE(plan.score(plan.goal));
+    std::string s = chooseRound(1);
+    s += "wait 10\nkey Space\nkey Right\nkey Space\nwait 25\nkey Down\nkey Space\nkey Left\n";
+    s += plan.script;
+    s += "wait 10\nkey Space\nkey Right\nwait 20\nkey Down\nkey Space\nkey Left\n";
+    s += "wait 60\nkey Space\nwait 20\nkey Esc\nwait 10\n";
+    play(s);
+    ASSERT_EQ(gameRounds(), 2u);
+    EXPECT_TRUE(traceHas("recycler-score", "\"equations\":6,"));
+    // The planner's pushes of round 1, then the one Space after the second box, where the
+    // planner left the Vexonaut.
+    const auto pushes = events("recycler-push");
+    ASSERT_EQ(pushes.size(), static_cast<size_t>(plan.pushes + 1));
+    EXPECT_NE(pushes.back().find("\"column\":" + std::to_string(plan.column)), std::string::npos)
+        << pushes.back();
+    EXPECT_EQ(recyclerGame.column, plan.column);
+}
+
+// The help tour's boxes after the first each stand beside what they name, which stays on the
+// screen as it was: the zap chamber, the recycling chamber, the equation window, the gauge.
+TEST_F(RecyclerTest, EachHelpBoxStandsBesideWhatItNames) {
+    std::vector<std::vector<uint8_t>> planes;
+    plat::setStateReporter([&](plat::TraceEvent&) {
+        const uint8_t* plane = plat::videoPlane();
+        planes.emplace_back(plane, plane + plat::kPlaneWidth * plat::kPlaneHeight);
+    });
+    std::string s = chooseRound(1) + "wait 100\nstate\nkey F1\nwait 5\n";
+    for (int box = 2; box <= 5; ++box) s += "key Enter\nwait 5\nstate\n";
+    play(s + "key Enter\nwait 5\nkey Esc\nwait 10\n");
+    plat::setStateReporter(nullptr);
+    ASSERT_EQ(planes.size(), 5u);
+    std::vector<std::string> boxes;
+    for (const std::string& line : events("dialog-open")) {
+        if (line.find("\"dialog-open\",\"id\":1,") != std::string::npos) boxes.push_back(line);
+    }
+    ASSERT_EQ(boxes.size(), 5u);
+    struct Named {
+        const char* what;
+        int left, top, right, bottom;  // inclusive
+    };
+    const Named named[] = {
+        {"zap chamber", 78, 172, 248, 188},
+        {"recycling chamber", 78, 153, 248, 169},
+        {"window", 78, 133, 248, 150},
+        {"gauge", 14, 40, 56, 152},
+    };
+    auto field = [](const std::string& line, const char* name) {
+        const size_t at = line.find(std::string("\"") + name + "\":");
+        return std::stoi(line.substr(at + std::strlen(name) + 3));
+    };
+    for (int i = 0; i < 4; ++i) {
+        const Named& n = named[i];
+        const std::string& box = boxes[static_cast<size_t>(i) + 1];
+        const int left = field(box, "x"), top = field(box, "y");
+        const int right = left + field(box, "w"), bottom = top + field(box, "h");
+        const int dx = std::max({0, n.left - right, left - n.right});
+        const int dy = std::max({0, n.top - bottom, top - n.bottom});
+        EXPECT_GE(std::max(dx, dy), 1) << n.what << " is covered: " << box;
+        EXPECT_LE(dx + dy, 6) << n.what << " is far from its box: " << box;
+        int changed = 0;
+        for (int y = n.top; y <= n.bottom; ++y)
+            for (int x = n.left; x <= n.right; ++x) {
+                const size_t at = static_cast<size_t>(y * plat::kPlaneWidth + x);
+                changed += planes[static_cast<size_t>(i) + 1][at] != planes[0][at];
+            }
+        EXPECT_EQ(changed, 0) << n.what;
+    }
+}
+
+// Every display look shows the frames of the equation window and of the two chambers apart
+// from the metal around them, the two-colour ones (CGA in two colours, Hercules) too.
+class RecyclerDisplays : public RecyclerTest, public ::testing::WithParamInterface<int> {
+protected:
+    RecyclerDisplays() : RecyclerTest(static_cast<uint8_t>(GetParam())) {}
+};
+
+TEST_P(RecyclerDisplays, TheFramesOfTheWindowAndTheChambersShow) {
+    play(chooseRound(1) + "wait 100\nkey Esc\nwait 10\n");
+    struct Case {
+        const char* frame;
+        int frameX, frameY, metalX, metalY;
+    };
+    const Case cases[] = {
+        {"window, left", 78, 140, 80, 140},          {"window, top", 80, 133, 80, 132},
+        {"recycling chamber", 78, 160, 76, 160},     {"zap chamber", 78, 180, 76, 180},
+        {"zap chamber, bottom", 150, 188, 150, 189},
+    };
+    for (const Case& c : cases) {
+        EXPECT_NE(session_.shownColour(c.frameX, c.frameY),
+                  session_.shownColour(c.metalX, c.metalY))
+            << c.frame << " on display " << GetParam();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Looks, RecyclerDisplays, ::testing::Values(0, 1, 2, 3, 4));
+
 // Without an FM card the speaker sounds are prepared; when that fails, the entry says so.
 TEST_F(RecyclerTest, SpeakerSoundsThatCannotBePreparedHaveTheirBox) {
     session_.setAllocationFails("speaker sound", true);
@@ -340,6 +444,10 @@ TEST_F(RecyclerTest, RoundTenFromRoundThreeShowsGoodLuckAndNoCertificate) {
     EXPECT_EQ(play(s, true), 0);
     EXPECT_TRUE(traceHas("recycler-end",
                          "\"state\":\"completed\",\"score\":" + std::to_string(plan.points)));
+    // A finished game shows its own box, not "Game over", before the words.
+    EXPECT_TRUE(traceHas("recycler-box", "\"box\":\"finished\",\"round\":10"));
+    EXPECT_TRUE(events("recycler-box").back().find("finished") != std::string::npos);
+    EXPECT_FALSE(traceHas("recycler-box", "\"box\":\"over\""));
     EXPECT_TRUE(traceHas("msgbox", "\"lines\":[\"You completed Round 10!!!\""));
     EXPECT_TRUE(traceHas("msgbox", "Would you like to play again?"));
     EXPECT_FALSE(traceHas("dialog-open", "\"id\":16,"));
@@ -365,12 +473,33 @@ TEST_F(RecyclerTest, RoundTenFromRoundOnePrintsBothCertificates) {
     EXPECT_EQ(play(s), 0);
     EXPECT_TRUE(traceHas("recycler-end", "\"state\":\"completed\""));
     EXPECT_TRUE(traceHas("dialog-open", "\"id\":16,\"x\":82,\"y\":35"));
+    EXPECT_TRUE(traceHas("recycler-box", "\"box\":\"finished\",\"round\":10"));
+    EXPECT_FALSE(traceHas("recycler-box", "\"box\":\"over\""));
     const std::string text = printed();
     EXPECT_NE(text.find("Verara Viziviru"), std::string::npos);
     EXPECT_NE(text.find("Multiplication"), std::string::npos);
     EXPECT_NE(text.find("CERTIFICATE OF MASTERY"), std::string::npos);
     EXPECT_EQ(text.find("WITH A SCORE OF 100 %"), std::string::npos);
     EXPECT_TRUE(traceHas("picture", "cert.pak"));
+}
+
+// When the Congratulations dialog cannot be opened after round 10, its box says so and the
+// activity ends there: no "Would you like to play again?". The memory runs out as the
+// finished game's box stands (a `state` line each tick looks at the game's end).
+TEST_F(RecyclerTest, AFailedCongratulationsDialogEndsTheActivity) {
+    Planner plan(1, 1);
+    ASSERT_TRUE(plan.finish());
+    std::string s = chooseRound(1) + plan.script;
+    for (int t = 0; t < 200; ++t) s += "state\nwait 1\n";
+    plat::setStateReporter([&](plat::TraceEvent&) {
+        if (recyclerGame.end == RecyclerEnd::kCompleted) session_.setAllocationFails("WizDialog");
+    });
+    EXPECT_EQ(play(s + "key Enter\nwait 10\nkey Enter\nwait 10\n"), 0);
+    plat::setStateReporter(nullptr);
+    EXPECT_TRUE(traceHas("recycler-end", "\"state\":\"completed\""));
+    EXPECT_TRUE(traceHas("msgbox", "\"lines\":[\"out of memory AA3\"]"));
+    EXPECT_FALSE(traceHas("msgbox", "Would you like to play again?"));
+    EXPECT_EQ(gameRounds(), 10u);
 }
 
 // Pushing one column empty ends the game: nothing can fill its window slot any more.
@@ -381,6 +510,7 @@ TEST_F(RecyclerTest, AnEmptiedColumnEndsTheGameAndAsksToPlayAgain) {
     EXPECT_EQ(play(s, true), 0);
     EXPECT_EQ(events("recycler-push").size(), 9u);
     EXPECT_TRUE(traceHas("recycler-end", "\"state\":\"stuck\",\"score\":0"));
+    EXPECT_TRUE(traceHas("recycler-box", "\"box\":\"over\",\"round\":1"));
     EXPECT_TRUE(
         traceHas("msgbox", "\"x\":83,\"y\":58,\"lines\":[\"Would you like to play again?\"]"));
     EXPECT_TRUE(traceHas("msgbox-result", "\"result\":0"));
@@ -489,6 +619,94 @@ TEST_F(RecyclerTest, AnyKeysInAnyOrderKeepTheMachineWhole) {
     }
     EXPECT_LE(items, kRecyclerColumns * kRecyclerSlots);
     EXPECT_FALSE(events("recycler-push").empty());
+}
+
+// ----- the speaker: a game without an FM card, its sound rendered as it plays
+
+// The tick of a trace line ("tick":N).
+uint32_t tickOf(const std::string& line) {
+    const size_t at = line.find("\"tick\":");
+    return at == std::string::npos ? 0 : static_cast<uint32_t>(std::stoul(line.substr(at + 7)));
+}
+
+// Milliseconds of the captured sound from `fromTick` on, for `ms` milliseconds, in which the
+// speaker is heard.
+int audibleMs(const std::vector<int16_t>& samples, uint32_t fromTick, int ms) {
+    const size_t perMs = plat::audio::kSampleRate / 1000;
+    const size_t start = (static_cast<uint64_t>(fromTick) * 65536000u + 1193181u) / 1193182u;
+    int heard = 0;
+    for (size_t m = start; m < start + static_cast<size_t>(ms); ++m) {
+        int loudest = 0;
+        for (size_t i = m * perMs; i < (m + 1) * perMs && i < samples.size(); ++i)
+            loudest = std::max(loudest, std::abs(int{samples[i]}));
+        heard += loudest > 1000;
+    }
+    return heard;
+}
+
+// Pushes that bring a true equation into the window of the machine as it stands, at least one
+// of them; none when there are no such pushes.
+RecyclerPushes equationWithAPush() {
+    const RecyclerMachine start = recyclerMachine;
+    RecyclerPushes k{};
+    for (k[0] = 0; k[0] < 4; ++k[0])
+        for (k[1] = 0; k[1] < 4; ++k[1])
+            for (k[2] = 0; k[2] < 4; ++k[2])
+                for (k[3] = 0; k[3] < 4; ++k[3])
+                    for (k[4] = 0; k[4] < 4; ++k[4]) {
+                        recyclerMachine = start;
+                        for (int c = 1; c <= kRecyclerColumns; ++c)
+                            for (int n = 0; n < k[c - 1]; ++n) pushMachineColumn(c);
+                        const bool found = k != RecyclerPushes{} && checkWindowEquation();
+                        recyclerMachine = start;
+                        if (found) return k;
+                    }
+    return {};
+}
+
+// The gauge's sound (9, 5) is heard on the speaker after every score: whole after the first
+// equation of the demo game, which recycles nothing, and before the rise of the recycled items
+// starts its own (4, 6) after one that needed pushes.
+TEST(RecyclerSpeaker, TheGaugeIsHeardAfterEveryScore) {
+    GameFolder game;
+    plat::Options options = game.options();
+    options.noSound = false;
+    options.noFm = true;
+    plat::HeadlessSession session(options);
+    plat::audio::setCapture(true);
+    // The demo game's first window is an equation; the second equation made is one that
+    // needs pushes (and so recycles items).
+    // A second without keys after the first.
+    Planner plan(1, 1);
+    ASSERT_TRUE(plan.score(1));
+    plan.script += "wait 60\n";
+    const RecyclerPushes pushes = equationWithAPush();
+    ASSERT_NE(pushes, RecyclerPushes{});
+    plan.playMoves({pushes});
+    ASSERT_TRUE(session.script(chooseRound(1) + "wait 100\n" + plan.script +
+                               "wait 100\nkey Esc\nwait 10\n"));
+    session.run([&] {
+        startGame();
+        ASSERT_EQ(shellState.fmPresent, 0);
+        shellState.activity = kActivityMachine;
+        shellState.selectedPanel = kActivityMachine;
+        runNumberRecycler();
+    });
+    const std::vector<int16_t> samples = plat::audio::takeCapture();
+    plat::audio::setCapture(false);
+    ASSERT_EQ(session.traceEvents("recycler-score").size(), 2u);
+    std::vector<uint32_t> gauge, rise;
+    for (const std::string& line : session.traceEvents("sound")) {
+        if (line.find("\"fm\":9,\"speaker\":5,") != std::string::npos)
+            gauge.push_back(tickOf(line));
+        if (line.find("\"fm\":4,\"speaker\":6,") != std::string::npos) rise.push_back(tickOf(line));
+    }
+    ASSERT_EQ(gauge.size(), 2u);
+    ASSERT_EQ(rise.size(), 1u);  // the first equation recycled nothing
+    // Sound 5 lasts about a quarter of a second (211 steps of the speaker driver), most of it
+    // at pitches the speaker renders loud.
+    EXPECT_GE(audibleMs(samples, gauge[0], 1000), 150);
+    EXPECT_GE(rise[0], gauge[1] + 4);
 }
 
 // Every failure of the entry has its own box, and the built art loads on both display classes.

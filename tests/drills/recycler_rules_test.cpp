@@ -137,9 +137,7 @@ TEST(RecyclerGeneration, EveryRoundHoldsEightTrueEquationsShuffledWithinDistance
                     EXPECT_EQ(first, p.resultFirst && i < 4);
                     EXPECT_LE(parts.lone, 255);
                 }
-                seedRandom(seed);
-                generateRound(subject, round);
-                EXPECT_EQ(recyclerGame.goal, round <= 2 ? 6 : 5);
+                fillRecyclerMachine(rows, p.distance);
                 for (int c = 0; c < kRecyclerColumns; ++c) {
                     RecyclerColumn original{};
                     for (int i = 0; i < kRecyclerSlots; ++i) original[i] = rows[i][c];
@@ -149,6 +147,128 @@ TEST(RecyclerGeneration, EveryRoundHoldsEightTrueEquationsShuffledWithinDistance
             }
         }
     }
+}
+
+// Plays the plan through the game's own rules: each equation's pushes never leave a column
+// that nothing can fill, put a true equation in the window, and the score leaves every column
+// something for the next one.
+void playPlan(const std::vector<RecyclerPushes>& plan, const std::string& where) {
+    for (size_t e = 0; e < plan.size(); ++e) {
+        for (int c = 1; c <= kRecyclerColumns; ++c) {
+            for (int n = 0; n < plan[e][c - 1]; ++n) {
+                pushMachineColumn(c);
+                ASSERT_FALSE(machineStuck()) << where << " equation " << e;
+            }
+        }
+        ASSERT_TRUE(checkWindowEquation()) << where << " equation " << e;
+        removeWindowEquation();
+        if (e + 1 < plan.size()) {
+            ASSERT_FALSE(machineStuck()) << where << " equation " << e;
+        }
+    }
+}
+
+// A pupil who makes no mistake finishes every round of every game, from round 1 to round 10,
+// in every subject: the rounds a game draws one after another from its seed.
+TEST(RecyclerGeneration, EveryRoundOfAPerfectGameCanBeFinished) {
+    for (int subject = 1; subject <= kRecyclerSubjects; ++subject) {
+        for (uint32_t seed = 1; seed <= 300; ++seed) {
+            seedRandom(seed);
+            for (int round = 1; round <= kRecyclerLastRound; ++round) {
+                const std::string where = std::to_string(subject) + "/" + std::to_string(round) +
+                                          " seed " + std::to_string(seed);
+                generateRound(subject, round);
+                ASSERT_EQ(recyclerGame.goal, round <= 2 ? 6 : 5);
+                std::vector<RecyclerPushes> plan;
+                ASSERT_TRUE(planRecyclerEquations(recyclerGame.goal, &plan)) << where;
+                ASSERT_EQ(plan.size(), static_cast<size_t>(recyclerGame.goal)) << where;
+                playPlan(plan, where);
+                if (HasFatalFailure()) return;
+            }
+        }
+    }
+}
+
+// The game's own rules tried every way: each column pushed 0 to (its items - 1) times, the
+// window judged, the score made, a machine with an empty column given up. Slow, but it knows
+// nothing of how the search models a push.
+struct BruteForce {
+    std::set<std::pair<std::array<RecyclerColumn, kRecyclerColumns>, int>> deadEnds;
+
+    static int items(const RecyclerColumn& column) {
+        int n = 0;
+        for (RecyclerItem item : column) n += item != E;
+        return n;
+    }
+
+    bool finish(int remaining) {
+        if (remaining == 0) return true;
+        const RecyclerMachine start = recyclerMachine;
+        if (deadEnds.count({start.columns, remaining})) return false;
+        std::array<int, kRecyclerColumns> most{};
+        for (int c = 0; c < kRecyclerColumns; ++c) most[c] = items(start.columns[c]) - 1;
+        std::array<int, kRecyclerColumns> k{};
+        for (k[0] = 0; k[0] <= most[0]; ++k[0])
+            for (k[1] = 0; k[1] <= most[1]; ++k[1])
+                for (k[2] = 0; k[2] <= most[2]; ++k[2])
+                    for (k[3] = 0; k[3] <= most[3]; ++k[3])
+                        for (k[4] = 0; k[4] <= most[4]; ++k[4]) {
+                            recyclerMachine = start;
+                            for (int c = 1; c <= kRecyclerColumns; ++c)
+                                for (int n = 0; n < k[c - 1]; ++n) pushMachineColumn(c);
+                            if (!checkWindowEquation()) continue;
+                            removeWindowEquation();
+                            if (remaining > 1 && machineStuck()) continue;
+                            if (finish(remaining - 1)) return true;
+                        }
+        recyclerMachine = start;
+        deadEnds.insert({start.columns, remaining});
+        return false;
+    }
+};
+
+// The search answers as trying every way with the game's rules does, on machines of the
+// hardest rounds as they come from the shuffle (some of which cannot be finished).
+TEST(RecyclerGeneration, TheSearchAgreesWithTryingEveryWay) {
+    int unfinishable = 0;
+    for (int subject : {5, 6}) {
+        for (uint32_t seed = 1; seed <= 6; ++seed) {
+            seedRandom(seed);
+            const RecyclerRoundParameters p = recyclerRoundParameters(subject, 8);
+            fillRecyclerMachine(makeRecyclerEquations(subject, 8), p.distance);
+            const bool found = planRecyclerEquations(p.goal);
+            BruteForce brute;
+            EXPECT_EQ(found, brute.finish(p.goal)) << subject << " seed " << seed;
+            unfinishable += !found;
+        }
+    }
+    EXPECT_GT(unfinishable, 0);
+}
+
+// A machine that can be finished at the first try is the one the seed gave before the search
+// existed, so a demo game keeps its rounds; one that cannot is made again from the numbers
+// drawn next, the same way each time.
+TEST(RecyclerGeneration, RoundsThatCanBeFinishedAreKeptAndTheOthersRepeatable) {
+    int remade = 0;
+    for (uint32_t seed = 1; seed <= 300; ++seed) {
+        seedRandom(seed);
+        fillRecyclerMachine(makeRecyclerEquations(5, 8), 8);
+        const auto firstTry = recyclerMachine.columns;
+        const bool finishable = planRecyclerEquations(5);
+        seedRandom(seed);
+        generateRound(5, 8);
+        const auto generated = recyclerMachine.columns;
+        if (finishable) {
+            EXPECT_EQ(generated, firstTry) << seed;
+        } else {
+            ++remade;
+            EXPECT_NE(generated, firstTry) << seed;
+        }
+        seedRandom(seed);
+        generateRound(5, 8);
+        EXPECT_EQ(recyclerMachine.columns, generated) << seed;
+    }
+    EXPECT_GT(remade, 0);  // Division's round 8 often needs a second machine
 }
 
 TEST(RecyclerGeneration, MixedSubjectsTakeFourOfEachSign) {
@@ -216,10 +336,15 @@ TEST(RecyclerJudging, WindowEquations) {
         {{3, kEq, 5, kMinus, 2}, true},
         {{3, kEq, 2, kMinus, 5}, false},
         {{6, kTimes, 7, kEq, 42}, true},
-        {{200, kPlus, 100, kEq, 44}, true},  // 8 bits: 300 - 256
-        {{2, kMinus, 3, kEq, 255}, true},    // 8 bits: -1
-        {{16, kTimes, 16, kEq, 0}, true},    // 8 bits: 256
-        {{3, kPlus, 4, kEq, E}, false},      // an empty slot
+        // Whole numbers: a result past 255 or below 0 matches no item, however it wraps.
+        {{200, kPlus, 100, kEq, 44}, false},  // 300
+        {{2, kMinus, 3, kEq, 255}, false},    // -1
+        {{16, kTimes, 16, kEq, 0}, false},    // 256
+        {{40, kTimes, 8, kEq, 64}, false},    // 320
+        {{64, kEq, 40, kTimes, 8}, false},
+        {{64, kEq, 8, kTimes, 40}, false},
+        {{15, kTimes, 17, kEq, 255}, true},
+        {{3, kPlus, 4, kEq, E}, false},  // an empty slot
         {{E, kEq, 4, kPlus, 3}, false},
         {{3, kPlus, kPlus, kEq, 7}, false},  // a sign where a number belongs
         {{45, kPlus, 0, kEq, 45}, true},     // 45 is a number, not '-'
@@ -233,6 +358,23 @@ TEST(RecyclerJudging, WindowEquations) {
         recyclerMachine.columns[c][7] = cases[0].row[c];
     }
     EXPECT_TRUE(checkWindowEquation());
+}
+
+// Check and Enter judge alike: a machine whose only window would be 64 = 40 x 8 has no
+// equation left, and that window is refused.
+TEST(RecyclerJudging, CheckAndEnterAgreeOnProductsPastTheItems) {
+    RecyclerMachine& m = recyclerMachine;
+    for (auto& col : m.columns) col.fill(E);
+    const RecyclerRow window = {64, kEq, 40, kTimes, 8};
+    for (int c = 0; c < kRecyclerColumns; ++c) m.columns[c][kRecyclerWindowSlot] = window[c];
+    m.recycle.fill(E);
+    m.zap.fill(E);
+    EXPECT_FALSE(checkWindowEquation());
+    EXPECT_FALSE(anyEquationLeft());
+    m.columns[0][kRecyclerWindowSlot - 1] = 64;  // a second 64 changes nothing
+    EXPECT_FALSE(anyEquationLeft());
+    m.columns[2][kRecyclerWindowSlot - 1] = 8;  // 64 = 8 x 8 is one
+    EXPECT_TRUE(anyEquationLeft());
 }
 
 // A machine of one equation spread over the slots, for the search.
