@@ -206,7 +206,9 @@ DosResult dosCommitFolder(std::string_view path);
 // Lock and unlock a region of an open file (interrupt 21h, 5Ch) against other programs, also
 // on other machines sharing the folder; the region may reach past the file's end. A region
 // locked elsewhere is retried for a few milliseconds (as DOS's sharing retries do), then
-// answers kLockViolation; the caller decides how long to go on trying.
+// answers kLockViolation; the caller decides how long to go on trying. A host that cannot lock
+// the file (a share without locks) answers kInvalidFunction: the region is not locked. Where no
+// other program can reach the files (the browser), every lock is granted.
 DosResult dosLock(int handle, uint32_t offset, uint32_t length);
 DosResult dosUnlock(int handle, uint32_t offset, uint32_t length);
 
