@@ -9,6 +9,7 @@
 #include <climits>
 
 #include "platform/dos_internal.h"
+#include "platform/host_save.h"
 #include "platform/platform_state.h"
 
 namespace plat {
@@ -72,14 +73,8 @@ DosResult dosCommit(int handle) {
     if (const int e = detail::injectedFault("commit")) return {0, e};
     const int fd = hostDescriptor(handle);
     if (fd < 0) return {0, dos_error::kInvalidHandle};
-    while (::fsync(fd) != 0) {
-        if (errno == EINTR) continue;
-        // Files the host cannot sync (pipes, some network folders) count as committed once
-        // written; a real failure to reach the disk is a write fault.
-        if (errno == EINVAL || errno == EROFS) return {0, 0};
-        return {0, dos_error::kWriteFault};
-    }
-    return {0, 0};
+    // A share reports its write errors here: they are write faults.
+    return {0, detail::syncHostDescriptor(fd) ? 0 : dos_error::kWriteFault};
 }
 
 DosResult dosLock(int handle, uint32_t offset, uint32_t length) {
