@@ -93,11 +93,11 @@ bool loadSetOrAddition() {
 }
 
 // The editor answers 1 when the user chose Quit there; the main bar and the set come back after
-// it, and a set that no longer loads ends the program.
+// it, and a set that no longer loads ends the program as a failure.
 void runEditorActivity() {
     shellState.quitRequested = static_cast<int16_t>(runProblemEditor(shellState.customDataDir));
     tkSelectMenuBar(2);
-    if (!loadSetOrAddition()) shellState.quitRequested = 1;
+    if (!loadSetOrAddition()) endWithoutProblemSet();
 }
 
 void runViewerActivity() {
@@ -107,7 +107,7 @@ void runViewerActivity() {
 // What the main loop runs for each activity number.
 using ActivityRunner = void (*)();
 constexpr ActivityRunner kActivities[kActivityViewer + 1] = {
-    nullptr, runRocketLauncher, runTrashZapper, runNumberRecycler,
+    nullptr,   runRocketLauncher, runTrashZapper,   runNumberRecycler,
     runArcade, runEditorActivity, runViewerActivity};
 
 void runActivity(int16_t activity) {
@@ -166,11 +166,7 @@ void initProgram() {
 // file; the end is a failure (status 1, standard error, the `fatal` line), never a quiet 0.
 namespace {
 [[noreturn]] void endFailedStart() {
-    const char* message = "Start-up ended: a file the program needs could not be loaded.";
-    plat::writeStdout(std::string(message) + "\n");
-    plat::writeStderr(std::string("quorbix: ") + message + "\n");
-    plat::TraceEvent("fatal").str("message", message).emit();
-    plat::exitProgram(1);
+    fatalEndAfterBox("Start-up ended: a file the program needs could not be loaded.");
 }
 }  // namespace
 
