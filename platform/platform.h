@@ -239,6 +239,9 @@ struct DosFindState {
 DosResult dosFindFirst(std::string_view pattern, uint8_t attributeMask, DosFindState& state,
                        DosFindData& out);
 DosResult dosFindNext(DosFindState& state, DosFindData& out);
+// How long ago the file was last written, in seconds of the host's clock (never the program's
+// date, which the user may set and a headless run fixes); -1 when there is no such file.
+int64_t dosSecondsSinceWritten(std::string_view path);
 
 struct DosDate {
     int year, month, day, dayOfWeek;  // dayOfWeek 0 = Sunday

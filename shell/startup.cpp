@@ -20,6 +20,7 @@
 #include "toolkit/input/events.h"
 #include "toolkit/menus.h"
 #include "toolkit/resources/resources.h"
+#include "toolkit/resources/safe_save.h"
 #include "toolkit/toolkit.h"
 #include "wiz/wiz.h"
 
@@ -182,6 +183,7 @@ void runProgram() {
     std::strcpy(shellState.defaultsSpare, "*");
 
     initProgram();
+    removeStaleSaveCopies();
     if (startSession()) runMainLoop();
 
     plat::dosSetCurrentDrive(startDrive);
