@@ -79,7 +79,7 @@ INSTANTIATE_TEST_SUITE_P(
                       FaultCase{"LockBackSoon", "lock=ENOLCK/0-19", true},
                       FaultCase{"RecordCommitFails", "fsync=EIO@CLASS.REC", false},
                       FaultCase{"CountCommitFails", "fsync=EIO@CLASS.REC/1-1", false},
-                      FaultCase{"OtherFilesFail", "fsync=EIO@OTHER.REC;lock=ENOLCK@x", true}),
+                      FaultCase{"OtherFilesFail", "fsync=EIO@OTHER.REC;lock=ENOLCK@OTHER.REC", true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The count's own write fails after the record reached the disk: the record is taken out again.

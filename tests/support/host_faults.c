@@ -10,10 +10,10 @@
  * CALL is "lock" (fcntl setting a read or write lock; unlocking always works), "fsync" (fsync
  * and fdatasync), "rename" (rename, renameat, renameat2) or "unlink" (unlink, unlinkat,
  * remove). ERRNO is ENOLCK, EINVAL, EIO, EACCES, ENOSPC or EPERM. With @TEXT only calls on a
- * path that contains TEXT fail (for fsync, the open file's path). The matching calls are counted
- * from 0 in each process: with /PASS:FAIL they fail in runs (PASS calls pass, then FAIL calls
- * fail, and so on), with /FIRST-LAST only those numbered FIRST to LAST fail.
- * The variable is read at every call, so a test may change it as it goes. */
+ * path that contains TEXT fail (for locks and fsync, the open file's). The matching calls are
+ * counted from 0 in each process: with /PASS:FAIL they fail in runs (PASS calls pass, then FAIL
+ * calls fail, and so on), with /FIRST-LAST only those numbered FIRST to LAST fail. The variable is
+ * read at every call, so a test may change it as it goes. */
 #define _GNU_SOURCE
 #include <dlfcn.h>
 #include <errno.h>
@@ -106,6 +106,15 @@ static void* next(const char* name) {
     return dlsym(RTLD_NEXT, name);
 }
 
+/* The path of an open descriptor, or "" (in a buffer of the caller's). */
+static const char* pathOf(int fd, char (*path)[4096]) {
+    char link[64];
+    snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
+    const ssize_t n = readlink(link, *path, sizeof *path - 1);
+    (*path)[n > 0 ? n : 0] = '\0';
+    return *path;
+}
+
 /* ---- locks */
 
 static long lockCalls;
@@ -124,7 +133,9 @@ int fcntl(int fd, int command, ...) {
     va_start(list, command);
     void* argument = va_arg(list, void*);
     va_end(list);
-    if (isLockSetting(command, argument) && shouldFail("lock", &lockCalls, NULL, NULL)) return -1;
+    char path[4096];
+    if (isLockSetting(command, argument) && shouldFail("lock", &lockCalls, pathOf(fd, &path), NULL))
+        return -1;
     int (*real)(int, int, ...) = (int (*)(int, int, ...))next("fcntl");
     return real(fd, command, argument);
 }
@@ -136,21 +147,15 @@ int fcntl64(int fd, int command, ...) __attribute__((alias("fcntl")));
 
 static long fsyncCalls;
 
-static int fsyncFails(int fd) {
-    char link[64], path[4096];
-    snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
-    const ssize_t n = readlink(link, path, sizeof path - 1);
-    path[n > 0 ? n : 0] = '\0';
-    return shouldFail("fsync", &fsyncCalls, path, NULL);
-}
-
 int fsync(int fd) {
-    if (fsyncFails(fd)) return -1;
+    char path[4096];
+    if (shouldFail("fsync", &fsyncCalls, pathOf(fd, &path), NULL)) return -1;
     return ((int (*)(int))next("fsync"))(fd);
 }
 
 int fdatasync(int fd) {
-    if (fsyncFails(fd)) return -1;
+    char path[4096];
+    if (shouldFail("fsync", &fsyncCalls, pathOf(fd, &path), NULL)) return -1;
     return ((int (*)(int))next("fdatasync"))(fd);
 }
 
