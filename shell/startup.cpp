@@ -108,7 +108,7 @@ void runViewerActivity() {
 // What the main loop runs for each activity number.
 using ActivityRunner = void (*)();
 constexpr ActivityRunner kActivities[kActivityViewer + 1] = {
-    nullptr,   runRocketLauncher, runTrashZapper,   runNumberRecycler,
+    nullptr, runRocketLauncher, runTrashZapper, runNumberRecycler,
     runArcade, runEditorActivity, runViewerActivity};
 
 void runActivity(int16_t activity) {
