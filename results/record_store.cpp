@@ -289,11 +289,13 @@ PrepareOutcome prepareRecordFileAt(const std::string& path) {
     }
     const RecordHeaderBytes header = encodeRecordHeader(0);
     const plat::DosResult written = plat::dosWrite(handle, header);
-    const bool whole = written.ok() && written.value == static_cast<int>(kRecordHeaderSize);
+    // The header counts once it is on the disk; else the file is left empty as it was.
+    const bool whole = written.ok() && written.value == static_cast<int>(kRecordHeaderSize) &&
+                       plat::dosCommit(handle).ok();
     if (!whole && plat::dosSeek(handle, 0, plat::SeekFrom::start).ok()) {
         plat::dosWrite(handle, std::span<const uint8_t>());  // no half header stays behind
+        plat::dosCommit(handle);
     }
-    plat::dosCommit(handle);
     plat::dosClose(handle);
     if (!whole) return PrepareOutcome::kNotOpened;
     plat::TraceEvent("file-write").str("path", path).num("bytes", kRecordHeaderSize).emit();

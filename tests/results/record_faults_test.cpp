@@ -79,7 +79,8 @@ INSTANTIATE_TEST_SUITE_P(
                       FaultCase{"LockBackSoon", "lock=ENOLCK/0-19", true},
                       FaultCase{"RecordCommitFails", "fsync=EIO@CLASS.REC", false},
                       FaultCase{"CountCommitFails", "fsync=EIO@CLASS.REC/1-1", false},
-                      FaultCase{"OtherFilesFail", "fsync=EIO@OTHER.REC;lock=ENOLCK@OTHER.REC", true}),
+                      FaultCase{"OtherFilesFail", "fsync=EIO@OTHER.REC;lock=ENOLCK@OTHER.REC",
+                                true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The count's own write fails after the record reached the disk: the record is taken out again.
@@ -93,6 +94,15 @@ TEST_F(RecordFaults, ACountThatCannotBeWrittenTakesTheRecordOut) {
     plat::setDosFaultHook(nullptr);
     EXPECT_TRUE(toldNotSaved());
     EXPECT_EQ(game_.read("CLASS.REC"), before_);
+}
+
+// An empty file chosen for keeping becomes a record file only when its header reached the disk.
+TEST_F(RecordFaults, AnEmptyFileWhoseHeaderCannotBeCommittedStaysEmpty) {
+    game_.write("EMPTY.REC", {});
+    const HostFaults faults("fsync=EIO@EMPTY.REC");
+    run("", [] { EXPECT_EQ(prepareRecordFileAt("C:\\EMPTY.REC"), PrepareOutcome::kNotOpened); });
+    EXPECT_TRUE(game_.read("EMPTY.REC").empty());
+    EXPECT_FALSE(traceHas("file-write", "EMPTY.REC"));
 }
 
 }  // namespace
