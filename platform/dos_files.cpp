@@ -8,6 +8,7 @@
 #include <climits>
 
 #include "platform/dos_internal.h"
+#include "platform/host_save.h"
 #include "platform/platform_state.h"
 #include "platform/runner.h"
 
@@ -368,17 +369,8 @@ DosResult dosCommitFolder(std::string_view path) {
     if (const int e = detail::injectedFault("commit-folder")) return {0, e};
     detail::ResolvedPath r;
     if (const int e = detail::resolvePath(path, r)) return {0, e};
-    const int fd = ::open(r.hostDir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return {0, dos_error::kAccessDenied};
-    int code = 0;
-    while (::fsync(fd) != 0) {
-        if (errno == EINTR) continue;
-        // Some hosts cannot sync a folder (network folders); the rename itself has happened.
-        if (errno != EINVAL && errno != EROFS) code = dos_error::kWriteFault;
-        break;
-    }
-    ::close(fd);
-    return {0, code};
+    // Some hosts cannot sync a folder (network folders); the rename itself has happened.
+    return {0, detail::commitHostFolder(r.hostDir) ? 0 : dos_error::kWriteFault};
 }
 
 }  // namespace plat

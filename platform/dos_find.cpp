@@ -2,6 +2,7 @@
 // '*' and '?', compared the DOS way (both names padded to 8 + 3 characters, '*' filling the
 // rest of its part with '?'). Host names that are not valid 8.3 names are not seen.
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 
 #include "platform/dos_internal.h"
@@ -119,6 +120,16 @@ DosResult dosFindNext(DosFindState& state, DosFindData& out) {
     if (state.next >= state.matches.size()) return {0, dos_error::kNoMoreFiles};
     out = state.matches[state.next++];
     return {0, 0};
+}
+
+int64_t dosSecondsSinceWritten(std::string_view path) {
+    detail::ResolvedPath r;
+    if (detail::resolvePath(path, r) != 0 || !r.exists || r.isDirectory) return -1;
+    std::error_code ec;
+    const fs::file_time_type written = fs::last_write_time(r.host, ec);
+    if (ec) return -1;
+    const auto age = fs::file_time_type::clock::now() - written;
+    return std::chrono::duration_cast<std::chrono::seconds>(age).count();
 }
 
 }  // namespace plat

@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "platform/dos_internal.h"
+#include "platform/host_save.h"
 #include "platform/platform_state.h"
 
 namespace fs = std::filesystem;
@@ -21,22 +22,18 @@ fs::path hiddenListPath() {
     return fs::path(state().dos.roots[2]) / kHiddenListName;
 }
 
+// Saved as the game's saves are (committed, swapped in whole), so that a file the user deleted
+// cannot come back after a crash.
 bool saveHiddenList() {
     const fs::path path = hiddenListPath();
-    std::error_code ec;
     if (state().dos.hidden.empty()) {
+        std::error_code ec;
         fs::remove(path, ec);
-        return !ec;
+        return !ec && commitHostFolder(path.parent_path());
     }
-    const fs::path temp = path.string() + ".new";
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        for (const std::string& key : state().dos.hidden) out << key << '\n';
-        out.flush();
-        if (!out) return false;
-    }
-    fs::rename(temp, path, ec);
-    return !ec;
+    std::string text;
+    for (const std::string& key : state().dos.hidden) text += key + '\n';
+    return saveHostFile(path, text);
 }
 
 }  // namespace
@@ -81,18 +78,26 @@ bool makeUpperFolder(const ResolvedPath& r) {
     return !ec && fs::is_directory(r.hostDir, ec);
 }
 
+// The copy is made whole and committed under a name of its own, then renamed into place and
+// the folder committed: the user's file is never a part of the installed one.
 bool copyFromLower(const fs::path& from, const fs::path& to) {
     const fs::path temp = to.string() + ".copy";
     std::error_code ec;
-    if (!fs::copy_file(from, temp, fs::copy_options::overwrite_existing, ec)) return false;
+    bool copied = fs::copy_file(from, temp, fs::copy_options::overwrite_existing, ec);
     // The installed file may be read-only; the user's copy is the user's to change.
-    fs::permissions(temp,
-                    fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
-                        fs::perms::others_read,
-                    ec);
-    if (!ec) fs::rename(temp, to, ec);
-    if (ec) fs::remove(temp, ec);
-    return fs::exists(to, ec);
+    if (copied)
+        fs::permissions(temp,
+                        fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                            fs::perms::others_read,
+                        ec);
+    copied = copied && !ec && commitHostFile(temp);
+    if (copied) fs::rename(temp, to, ec);
+    if (!copied || ec) {
+        fs::remove(temp, ec);  // also a part copy left by a full disk
+        return false;
+    }
+    commitHostFolder(to.parent_path());
+    return true;
 }
 
 }  // namespace plat::detail

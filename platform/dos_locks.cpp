@@ -9,6 +9,7 @@
 #include <climits>
 
 #include "platform/dos_internal.h"
+#include "platform/host_save.h"
 #include "platform/platform_state.h"
 
 namespace plat {
@@ -27,6 +28,17 @@ constexpr int kSetLock = F_OFD_SETLK;
 constexpr int kSetLock = F_SETLK;
 #endif
 
+// The browser's and the Node.js build: one program owns its storage, and the host has no
+// record locks at all (fcntl answers EINVAL), so a region is the program's at once. Elsewhere
+// a lock the host refuses is never taken as held.
+constexpr bool hostHasRecordLocks() {
+#ifdef __EMSCRIPTEN__
+    return false;
+#else
+    return true;
+#endif
+}
+
 // Like DOS's sharing retries, a lock held elsewhere is tried again for a short while (in host
 // time, also in a headless run) before the violation is answered: another program's append
 // holds it for milliseconds.
@@ -37,6 +49,7 @@ DosResult setLock(int handle, uint32_t offset, uint32_t length, short type) {
     const int fd = hostDescriptor(handle);
     if (fd < 0) return {0, dos_error::kInvalidHandle};
     if (length == 0 || offset > INT32_MAX) return {0, dos_error::kInvalidFunction};
+    if (!hostHasRecordLocks()) return {0, 0};
     struct flock region {};
     region.l_type = type;
     region.l_whence = SEEK_SET;
@@ -45,9 +58,9 @@ DosResult setLock(int handle, uint32_t offset, uint32_t length, short type) {
     for (int retry = 0;;) {
         if (::fcntl(fd, kSetLock, &region) == 0) return {0, 0};
         if (errno == EINTR) continue;
-        if (errno != EACCES && errno != EAGAIN) {
-            return {0, dos_error::kInvalidFunction};  // the host cannot lock this file
-        }
+        // Anything but "held elsewhere" (ENOLCK on a share without locks, EINVAL, ...): the
+        // host cannot lock this file now; the caller must not act as if it were locked.
+        if (errno != EACCES && errno != EAGAIN) return {0, dos_error::kInvalidFunction};
         if (++retry > kSharingRetries) return {0, dos_error::kLockViolation};
         const struct timespec delay { 0, kSharingRetryDelayNs };
         ::nanosleep(&delay, nullptr);
@@ -60,14 +73,8 @@ DosResult dosCommit(int handle) {
     if (const int e = detail::injectedFault("commit")) return {0, e};
     const int fd = hostDescriptor(handle);
     if (fd < 0) return {0, dos_error::kInvalidHandle};
-    while (::fsync(fd) != 0) {
-        if (errno == EINTR) continue;
-        // Files the host cannot sync (pipes, some network folders) count as committed once
-        // written; a real failure to reach the disk is a write fault.
-        if (errno == EINVAL || errno == EROFS) return {0, 0};
-        return {0, dos_error::kWriteFault};
-    }
-    return {0, 0};
+    // A share reports its write errors here: they are write faults.
+    return {0, detail::syncHostDescriptor(fd) ? 0 : dos_error::kWriteFault};
 }
 
 DosResult dosLock(int handle, uint32_t offset, uint32_t length) {

@@ -206,7 +206,9 @@ DosResult dosCommitFolder(std::string_view path);
 // Lock and unlock a region of an open file (interrupt 21h, 5Ch) against other programs, also
 // on other machines sharing the folder; the region may reach past the file's end. A region
 // locked elsewhere is retried for a few milliseconds (as DOS's sharing retries do), then
-// answers kLockViolation; the caller decides how long to go on trying.
+// answers kLockViolation; the caller decides how long to go on trying. A host that cannot lock
+// the file (a share without locks) answers kInvalidFunction: the region is not locked. Where no
+// other program can reach the files (the browser), every lock is granted.
 DosResult dosLock(int handle, uint32_t offset, uint32_t length);
 DosResult dosUnlock(int handle, uint32_t offset, uint32_t length);
 
@@ -237,6 +239,9 @@ struct DosFindState {
 DosResult dosFindFirst(std::string_view pattern, uint8_t attributeMask, DosFindState& state,
                        DosFindData& out);
 DosResult dosFindNext(DosFindState& state, DosFindData& out);
+// How long ago the file was last written, in seconds of the host's clock (never the program's
+// date, which the user may set and a headless run fixes); -1 when there is no such file.
+int64_t dosSecondsSinceWritten(std::string_view path);
 
 struct DosDate {
     int year, month, day, dayOfWeek;  // dayOfWeek 0 = Sunday

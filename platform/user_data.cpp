@@ -14,6 +14,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/host_save.h"
 #include "platform/platform_state.h"
 
 #ifndef QUORBIX_DATA_FROM_PROGRAM
@@ -74,7 +75,7 @@ fs::path installedDataFolder() {
 #ifdef QUORBIX_FIXED_DATA_FOLDER
     // The browser's build: the game directory is preloaded there.
     return holdsGameFolder(QUORBIX_FIXED_DATA_FOLDER) ? fs::path(QUORBIX_FIXED_DATA_FOLDER)
-                                                       : fs::path{};
+                                                      : fs::path{};
 #endif
     std::error_code ec;
     const fs::path program = fs::read_symlink("/proc/self/exe", ec);
@@ -186,21 +187,16 @@ Config readConfig(const fs::path& path, Notices& notices) {
     return config;
 }
 
+// Saved whole and committed (saveHostFile); a link in the file's place stays a link. False when
+// the file still holds what it held.
 bool writeConfig(const fs::path& path, const Config& config) {
     std::error_code ec;
     fs::create_directories(path.parent_path(), ec);
-    const fs::path temp = path.string() + ".new";
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        out << "# Quorbix: drive letters for folders (one \"drive LETTER = /folder\" a line)\n";
-        for (const auto& [letter, folder] : config.drives)
-            out << "drive " << letter << " = " << folder << "\n";
-        out.flush();
-        if (!out) return false;
-    }
-    fs::rename(temp, path, ec);
-    if (ec) fs::remove(temp, ec);
-    return !ec;
+    std::string text =
+        "# Quorbix: drive letters for folders (one \"drive LETTER = /folder\" a line)\n";
+    for (const auto& [letter, folder] : config.drives)
+        text += "drive " + std::string(1, letter) + " = " + folder + "\n";
+    return detail::saveHostFile(path, text);
 }
 
 fs::path configPath(const Options& o) {

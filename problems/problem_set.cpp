@@ -153,6 +153,10 @@ int loadProblemSet() {
     return loaded;
 }
 
+void endWithoutProblemSet() {
+    fatalEndAfterBox("The problem set cannot be reloaded.");
+}
+
 int loadProblemSetQuietly(std::string& reason) {
     reason = "could not be opened.";
     // On a hard disk or network the lookup would end with "Please reinstall the program." for a

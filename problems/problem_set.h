@@ -39,6 +39,10 @@ int loadProblemSet();
 // not where it was saved is not looked for on other drives either; a floppy installation still
 // asks for its disk.
 int loadProblemSetQuietly(std::string& reason);
+// The set in use could not be loaded again, nor the one before it (their boxes have said why):
+// nothing can be drilled, and the program ends as a failure ("The problem set cannot be
+// reloaded.", status 1).
+[[noreturn]] void endWithoutProblemSet();
 
 // 1 when directory joined with name opens and is exactly kProblemFileSize bytes long; else 0
 // after a message box at (45, 50) naming the file.

@@ -150,7 +150,14 @@ void appendRecord() {
         case AppendResult::kFull:
             showRecordMessage(135, 75, "The record file is full.", "OK");
             break;
-        default:
+        case AppendResult::kNotOpened:
+        case AppendResult::kNotLocked:
+        case AppendResult::kWriteFailed:
+            // A record is kept only when it and its count reached the disk.
+            showRecordMessage(135, 75, "The record could not be saved.", "OK");
+            break;
+        case AppendResult::kAppended:
+        case AppendResult::kBusy:  // the user gave up at "The record file is in use."
             break;
     }
 }

@@ -100,18 +100,36 @@ bool askToWaitLonger() {
     return showMessageBox(85, 60, kLines, kAligns, 2, "Cancel", "Retry", 0, nullptr) == 1;
 }
 
-// Waits for the file's lock while another machine appends. False when the user gave up.
-// A host that cannot lock the file lets the append go on unlocked.
-bool lockForAppend(const DosFile& file) {
+// Waits for the file's lock while another machine appends: kAppended once it is held. A lock
+// the host refuses for another reason (a network share that cannot lock) is tried again a tick
+// later for as long, then given up (kNotLocked): an append without the lock could write over
+// another machine's record.
+AppendResult lockForAppend(const DosFile& file) {
     for (;;) {
+        bool busy = false;
         for (int tick = 0; tick < kLockWaitTicks; ++tick) {
             const plat::DosResult r = plat::dosLock(file.handle(), 0, kLockLength);
-            if (r.ok() || r.error != plat::dos_error::kLockViolation) return true;
+            if (r.ok()) return AppendResult::kAppended;
+            busy = r.error == plat::dos_error::kLockViolation;
             const uint32_t now = getTicks();
             while (getTicks() == now) plat::idle();
         }
-        if (!askToWaitLonger()) return false;
+        if (!busy) return AppendResult::kNotLocked;
+        if (!askToWaitLonger()) return AppendResult::kBusy;
     }
+}
+
+bool writeCount(const DosFile& file, int count) {
+    const uint8_t bytes[2] = {static_cast<uint8_t>(count & 0xFF),
+                              static_cast<uint8_t>((count >> 8) & 0xFF)};
+    return file.writeAt(0, bytes);
+}
+
+// A record that is not kept is taken out again and the count put back: the file is as it was.
+void withdrawRecord(const DosFile& file, int32_t at, uint16_t headerCount) {
+    file.truncate(at);
+    writeCount(file, headerCount);
+    plat::dosCommit(file.handle());
 }
 
 AppendResult appendLocked(const DosFile& file, const ResultRecord& record) {
@@ -127,17 +145,16 @@ AppendResult appendLocked(const DosFile& file, const ResultRecord& record) {
     if (present >= kMaxRecords) return AppendResult::kFull;
     const int32_t at = recordOffset(present);
     const RecordBytes bytes = encodeRecord(record);
-    if (!file.writeAt(at, bytes)) {
+    // The record is on the disk before the count says it is there, and it is kept only when
+    // both are: a share reports its write errors at the commit.
+    if (!file.writeAt(at, bytes) || !plat::dosCommit(file.handle()).ok()) {
         file.truncate(at);
         return AppendResult::kWriteFailed;
     }
-    // The record is on the disk before the count says it is there.
-    plat::dosCommit(file.handle());
-    const auto count = static_cast<uint16_t>(present + 1);
-    const uint8_t countBytes[2] = {static_cast<uint8_t>(count & 0xFF),
-                                   static_cast<uint8_t>(count >> 8)};
-    file.writeAt(0, countBytes);
-    plat::dosCommit(file.handle());
+    if (!writeCount(file, present + 1) || !plat::dosCommit(file.handle()).ok()) {
+        withdrawRecord(file, at, headerCount);
+        return AppendResult::kWriteFailed;
+    }
     return AppendResult::kAppended;
 }
 
@@ -241,7 +258,8 @@ std::optional<ResultRecord> readRecordAt(const std::string& path, int index) {
 AppendResult appendRecordTo(const std::string& path, const ResultRecord& record) {
     const DosFile file(path, plat::OpenMode::readWrite);
     if (!file.ok()) return AppendResult::kNotOpened;
-    if (!lockForAppend(file)) return AppendResult::kBusy;
+    if (const AppendResult locked = lockForAppend(file); locked != AppendResult::kAppended)
+        return locked;
     const AppendResult result = appendLocked(file, record);
     plat::dosUnlock(file.handle(), 0, kLockLength);
     if (result == AppendResult::kAppended)
@@ -271,11 +289,13 @@ PrepareOutcome prepareRecordFileAt(const std::string& path) {
     }
     const RecordHeaderBytes header = encodeRecordHeader(0);
     const plat::DosResult written = plat::dosWrite(handle, header);
-    const bool whole = written.ok() && written.value == static_cast<int>(kRecordHeaderSize);
+    // The header counts once it is on the disk; else the file is left empty as it was.
+    const bool whole = written.ok() && written.value == static_cast<int>(kRecordHeaderSize) &&
+                       plat::dosCommit(handle).ok();
     if (!whole && plat::dosSeek(handle, 0, plat::SeekFrom::start).ok()) {
         plat::dosWrite(handle, std::span<const uint8_t>());  // no half header stays behind
+        plat::dosCommit(handle);
     }
-    plat::dosCommit(handle);
     plat::dosClose(handle);
     if (!whole) return PrepareOutcome::kNotOpened;
     plat::TraceEvent("file-write").str("path", path).num("bytes", kRecordHeaderSize).emit();

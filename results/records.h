@@ -120,7 +120,9 @@ enum class AppendResult {
     kNotRecordFile,  // the header has no magic: nothing is written
     kFull,           // 65,535 records: the count cannot grow
     kBusy,           // another program kept the file locked and the user gave up
-    kWriteFailed,    // the record could not be written whole; the file is as it was
+    kNotLocked,      // the host would not lock the file (a share without locks): nothing written
+    kWriteFailed,    // the record or its count could not be written and committed; the file is
+                     // as it was
 };
 // Appends one record to the file at `path` (no lookup, no message boxes except the one for a
 // file that stays locked).

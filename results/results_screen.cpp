@@ -250,10 +250,7 @@ bool loadNextLevelSet() {
     tkCheckItem(shell_menu::kLevel, shellState.level, false);
     --shellState.level;
     tkCheckItem(shell_menu::kLevel, shellState.level, true);
-    if (!loadProblemSet()) {
-        shellState.quitRequested = 1;
-        return false;
-    }
+    if (!loadProblemSet()) endWithoutProblemSet();
     const std::string staying = "You stay at Level " + std::to_string(shellState.level) + ".";
     showResultMessage(failed.c_str(), staying.c_str(), " ");
     return false;

@@ -126,11 +126,22 @@ void copyStateToRecord(DefaultsRecord& r) {
     setDefaultsText(r.defaultsSpare, s.defaultsSpare);
 }
 
-// The copy beside the file, then the swap (saveFileSafely); any failure leaves the file as it
-// was.
+void reportFailedSave() {
+    tkShowCursor();
+    static const char* const kLines[] = {"Could not save menu defaults."};
+    static const uint16_t kAligns[] = {wiz_align::kCentre};
+    showMessageBox(85, 60, kLines, kAligns, 1, nullptr, "OK", 0, nullptr);
+}
+
+// The copy beside the file, then the swap (saveFileSafely); any failure (the copy not written
+// or not committed, the swap refused, a folder in the file's place) leaves the file as it was
+// and is reported.
 void replaceDefaultsFile(const char* dir, const DefaultsFileBytes& bytes) {
     const std::string target = joinPath(dir, kDefaultsFile);
-    if (!saveFileSafely(target, bytes)) return;
+    if (!saveFileSafely(target, bytes)) {
+        reportFailedSave();
+        return;
+    }
     plat::TraceEvent("file-write").str("path", target).num("bytes", kDefaultsFileSize).emit();
 }
 

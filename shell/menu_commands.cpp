@@ -63,11 +63,11 @@ void toggleRecordKeeping() {
 }
 
 // Loads the set of the current choice; when it fails, the previous value of the field comes
-// back and that set is loaded again; a second failure ends the program.
+// back and that set is loaded again; a second failure ends the program as a failure.
 void loadWithFallback(int16_t& field, int16_t previous) {
     if (loadProblemSet()) return;
     field = previous;
-    if (!loadProblemSet()) shellState.quitRequested = 1;
+    if (!loadProblemSet()) endWithoutProblemSet();
 }
 
 // Fractions are shown only horizontally, and so is Review at its top level.

@@ -20,6 +20,7 @@
 #include "toolkit/input/events.h"
 #include "toolkit/menus.h"
 #include "toolkit/resources/resources.h"
+#include "toolkit/resources/safe_save.h"
 #include "toolkit/toolkit.h"
 #include "wiz/wiz.h"
 
@@ -93,11 +94,11 @@ bool loadSetOrAddition() {
 }
 
 // The editor answers 1 when the user chose Quit there; the main bar and the set come back after
-// it, and a set that no longer loads ends the program.
+// it, and a set that no longer loads ends the program as a failure.
 void runEditorActivity() {
     shellState.quitRequested = static_cast<int16_t>(runProblemEditor(shellState.customDataDir));
     tkSelectMenuBar(2);
-    if (!loadSetOrAddition()) shellState.quitRequested = 1;
+    if (!loadSetOrAddition()) endWithoutProblemSet();
 }
 
 void runViewerActivity() {
@@ -166,11 +167,7 @@ void initProgram() {
 // file; the end is a failure (status 1, standard error, the `fatal` line), never a quiet 0.
 namespace {
 [[noreturn]] void endFailedStart() {
-    const char* message = "Start-up ended: a file the program needs could not be loaded.";
-    plat::writeStdout(std::string(message) + "\n");
-    plat::writeStderr(std::string("quorbix: ") + message + "\n");
-    plat::TraceEvent("fatal").str("message", message).emit();
-    plat::exitProgram(1);
+    fatalEndAfterBox("Start-up ended: a file the program needs could not be loaded.");
 }
 }  // namespace
 
@@ -186,6 +183,7 @@ void runProgram() {
     std::strcpy(shellState.defaultsSpare, "*");
 
     initProgram();
+    removeStaleSaveCopies();
     if (startSession()) runMainLoop();
 
     plat::dosSetCurrentDrive(startDrive);

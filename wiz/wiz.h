@@ -391,6 +391,10 @@ uint16_t getMessageBoxFlags();
 // trace line, in a window a message box; then the program ends with exit status 1 (a failure,
 // never reported as success).
 [[noreturn]] void fatalError(const char* message);
+// The same end after a box has already told the user why (a file that cannot be loaded): the
+// message on standard output and standard error, the `fatal` line, exit status 1; the screen
+// stays as it is and no second box is shown.
+[[noreturn]] void fatalEndAfterBox(const char* message);
 
 // Returns at once for 0; otherwise waits until the tick count passes its entry value plus n.
 void waitTicks(uint32_t n);

@@ -319,4 +319,26 @@ TEST_F(DrillRound, NextLevelIntoAMissingSetStaysAtTheLevel) {
     EXPECT_EQ(presented().size(), 5u);
 }
 
+// Neither the next set nor the one played can be loaded: the program ends as a failure after
+// the boxes that name the files (status 1, standard error, the `fatal` line).
+TEST_F(DrillRound, NextLevelWhenNoSetLoadsEndsWithStatusOne) {
+    useProblems(twos(5));
+    std::filesystem::remove(game_.path("data/Add2.dat"));
+    ::testing::internal::CaptureStderr();
+    const int status =
+        run(keys::kSolve + keys::times(5, keys::right()) + keys::kAwaitResults + keys::kNextLevel +
+                "wait 10\nkey Enter\nwait 10\nkey Enter\nwait 10\nkey Enter\nwait 20\n",
+            [&] {
+                startGame();
+                shellState.activity = 1;
+                std::filesystem::remove(game_.path("data/Add1.dat"));
+                runRocketLauncher();
+            });
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(status, 1);
+    EXPECT_EQ(countTrace("msgbox", "A file is missing."), 2);
+    EXPECT_TRUE(traceHas("fatal", "The problem set cannot be reloaded."));
+    EXPECT_NE(err.find("quorbix: The problem set cannot be reloaded."), std::string::npos) << err;
+}
+
 }  // namespace

@@ -2,9 +2,12 @@
 // the printer and the drive failing at random, across sign-in, the main screen, the activities,
 // the editor and record keeping. A run may end any way the program can end (quit, a fatal end,
 // the script's end) but never by a crash, a hang or a sanitizer report, and it never leaves a
-// file damaged: every record file is whole records under a count of them (or one less after a
-// fault between a record and its count), every problem file 722 bytes, "defaults.lst" 177,
-// "score.lst" 130, and no copy of a save is left. QUORBIX_MONKEY_TRACE=1 prints the trace of a run (to replay one).
+// file damaged: every record file is whole records under a count no larger than they are (a
+// fault between a record and its count leaves the count behind; the next append repairs it and
+// readers take the whole records), every problem file 722 bytes, "defaults.lst" 177,
+// "score.lst" 130, and no copy of a save is left once the next start-up has swept the stale
+// ones (a failed save whose own clean-up failed leaves its copy). QUORBIX_MONKEY_TRACE=1 prints
+// the trace of a run (to replay one).
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -113,6 +116,11 @@ std::string upper(std::string text) {
     return text;
 }
 
+bool isSaveCopy(const fs::path& path) {
+    const std::string ext = upper(path.extension().string());
+    return ext == ".$$$" || ext == ".$$%";
+}
+
 // What is wrong with a file the game keeps, or empty.
 std::string damage(const fs::path& path) {
     const std::string ext = upper(path.extension().string());
@@ -122,14 +130,14 @@ std::string damage(const fs::path& path) {
     if (name == "DEFAULTS.LST" && bytes.size() != 177) return "defaults of " + std::to_string(bytes.size());
     if (name == "SCORE.LST" && bytes.size() != kHallOfFameFileSize)
         return "a hall of fame of " + std::to_string(bytes.size());
-    if (ext == ".$$$" || ext == ".$$%") return "a save's copy left behind";
+    if (isSaveCopy(path)) return "a save's copy left behind";
     if (ext != ".REC") return {};
     const RecordFileImage image = decodeRecordFile(bytes);
     const size_t whole = bytes.size() < 20 ? 0 : (bytes.size() - 20) / 68;
     if (bytes.size() != 20 + 68 * whole) return "a record file of " + std::to_string(bytes.size());
     if (!image.info.magicOk) return "a record file without its magic";
     const int count = image.info.headerCount, n = static_cast<int>(whole);
-    if (count != n && count != n - 1)
+    if (count > n)
         return "a record file counting " + std::to_string(count) + " of " + std::to_string(n);
     return {};
 }
@@ -148,6 +156,25 @@ Faults faultsFor(std::mt19937& random) {
     if (pick == 2) f.printer = "paper:" + std::to_string(random() % 400);
     f.drive = random() % 2 == 0;
     return f;
+}
+
+// Copies of saves left behind are made an hour old and the program started once more: its
+// start-up must remove them.
+void startAgainAfterAnHour(const fs::path& root) {
+    bool copies = false;
+    for (const auto& entry : fs::recursive_directory_iterator(root)) {
+        if (!entry.is_regular_file() || !isSaveCopy(entry.path())) continue;
+        fs::last_write_time(entry.path(),
+                            fs::file_time_type::clock::now() - std::chrono::minutes(61));
+        copies = true;
+    }
+    if (!copies) return;
+    plat::Options options;
+    options.driveC = root.string();
+    options.noSound = true;
+    plat::HeadlessSession session(options);
+    session.script("wait 3\n");
+    session.run(runProgram);
 }
 
 class Monkey : public ::testing::TestWithParam<int> {};
@@ -189,6 +216,7 @@ TEST_P(Monkey, RandomInputNeverCrashesHangsOrDamagesAFile) {
                                (faults.drive ? "on" : "off") + "): replay with --gtest_filter=*/" +
                                std::to_string(seed);
     EXPECT_TRUE(status == 0 || status == 1 || status == 3) << "status " << status << ", " << replay;
+    startAgainAfterAnHour(root);
     for (const auto& entry : fs::recursive_directory_iterator(root)) {
         if (!entry.is_regular_file()) continue;
         const std::string wrong = damage(entry.path());

@@ -8,10 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "dos_helpers.h"
 #include "platform/platform.h"
 #include "platform/runner.h"
-#include "dos_helpers.h"
 #include "temp_folder.h"
+#include "tests/support/host_faults.h"
 
 namespace fs = std::filesystem;
 using namespace plat::dos_error;
@@ -182,6 +183,36 @@ TEST_F(LayeredTest, AUserFolderThatCannotBeMadeKeepsReadsAndRefusesWrites) {
     EXPECT_EQ(readAll("DEFAULTS.LST"), "shipped defaults");
 }
 
+// The per-user copy of an installed file and the hidden-files list are committed before they
+// count: when the disk refuses (EIO at the commit, the rename refused), the write is refused as
+// write-protected and nothing of the attempt is left in the user's folder.
+TEST_F(LayeredTest, CopiesAndTheHiddenListThatCannotBeCommittedAreRefusedAndLeaveNothing) {
+    for (const char* rules : {"fsync=EIO@.copy", "rename=EACCES@.copy"}) {
+        SCOPED_TRACE(rules);
+        plat::HeadlessSession session(options());
+        plat::setCriticalErrorHandler([](int code, bool) {
+            EXPECT_EQ(code, kWriteProtected);
+            return false;
+        });
+        const test_support::HostFaults faults(rules);
+        EXPECT_FALSE(plat::dosOpen("DEFAULTS.LST", plat::OpenMode::readWrite).ok());
+        EXPECT_FALSE(fs::exists(user.root / "defaults.lst"));
+        EXPECT_FALSE(fs::exists(user.root / "defaults.lst.copy"));
+    }
+    for (const char* rules : {"fsync=EIO@.hidden-installed-files", "rename=EACCES@.hidden"}) {
+        SCOPED_TRACE(rules);
+        {
+            plat::HeadlessSession session(options());
+            const test_support::HostFaults faults(rules);
+            EXPECT_EQ(plat::dosDelete("DATA\\SUB1.DAT").error, kAccessDenied);
+            EXPECT_FALSE(fs::exists(user.root / ".hidden-installed-files"));
+            EXPECT_FALSE(fs::exists(user.root / ".hidden-installed-files.new"));
+        }
+        plat::HeadlessSession again(options());
+        EXPECT_EQ(readAll("DATA\\SUB1.DAT"), "difference");
+    }
+}
+
 // ---- drive mappings, the choice of drive C: and the configuration file
 
 struct InstallationTest : ::testing::Test {
@@ -296,6 +327,45 @@ TEST_F(InstallationTest, TheConfigurationKeepsMappingsAndSurvivesDamage) {
         ASSERT_EQ(o.startupNotices.size(), 1u);
         EXPECT_EQ(o.startupNotices[0][0], "The configuration file is damaged:");
     }
+}
+
+// A configuration that cannot be saved (the rename or the commit refused) is reported and
+// leaves the old file and no "quorbix.conf.new"; a saved one is committed.
+TEST_F(InstallationTest, AConfigurationThatCannotBeSavedIsReportedAndLeavesNoCopy) {
+    const fs::path conf = home.root / "config" / "quorbix.conf";
+    const std::string classFolder = home.write("class/x", "").parent_path().string();
+    const std::string before = "drive P = /somewhere\n";
+    for (const char* rules : {"rename=EACCES@quorbix.conf", "fsync=EIO@quorbix.conf.new"}) {
+        SCOPED_TRACE(rules);
+        home.write("config/quorbix.conf", before);
+        plat::Options o =
+            parse({"--headless", "--config", conf.string(), "--drive", "N=" + classFolder});
+        {
+            const test_support::HostFaults faults(rules);
+            plat::prepareInstallation(o);
+        }
+        ASSERT_FALSE(o.startupNotices.empty());
+        EXPECT_EQ(o.startupNotices[0][0], "The drive mappings cannot be saved:");
+        EXPECT_EQ(home.read("config/quorbix.conf"), before);
+        EXPECT_FALSE(fs::exists(home.root / "config" / "quorbix.conf.new"));
+    }
+}
+
+// A link in the configuration's place (a shared or managed file) stays a link: the file it
+// points to takes the mappings.
+TEST_F(InstallationTest, AConfigurationThatIsALinkStaysALink) {
+    const std::string classFolder = home.write("class/x", "").parent_path().string();
+    home.write("managed/real.conf", "drive P = /somewhere\n");
+    fs::create_directories(home.root / "config");
+    const fs::path conf = home.root / "config" / "quorbix.conf";
+    fs::create_symlink("../managed/real.conf", conf);
+    plat::Options o =
+        parse({"--headless", "--config", conf.string(), "--drive", "N=" + classFolder});
+    plat::prepareInstallation(o);
+    EXPECT_TRUE(fs::is_symlink(conf));
+    EXPECT_NE(home.read("managed/real.conf").find("drive N = " + classFolder), std::string::npos);
+    EXPECT_NE(home.read("managed/real.conf").find("drive P = /somewhere"), std::string::npos);
+    EXPECT_FALSE(fs::exists(home.root / "managed" / "real.conf.new"));
 }
 
 TEST_F(InstallationTest, AHeadlessRunReadsNoConfigurationOfItsOwn) {

@@ -12,6 +12,7 @@
 
 #include "platform/platform.h"
 #include "platform/runner.h"
+#include "shell/shell_state.h"
 #include "tests/support/game_copy.h"
 
 namespace fs = std::filesystem;
@@ -151,6 +152,39 @@ TEST_F(SafeSave, KilledAtAnyCallTheFileIsOldOrNew) {
         }
         ASSERT_LT(killAt, 50);
     }
+}
+
+// Copies left behind by saves that failed: at start-up those on drive C: older than an hour go;
+// a fresh one (a save going on now), other old files and a shared drive's copies stay.
+TEST(StaleCopies, OnDriveCTheyAreRemovedAtStartUp) {
+    const fs::path game = test_support::makeGameCopy("quorbix-stale-copies", 4);
+    const fs::path shared = test_support::makeScratchFolder("quorbix-stale-copies-shared");
+    const auto old = fs::file_time_type::clock::now() - std::chrono::hours(2);
+    const auto put = [&](const fs::path& path, bool aged) {
+        fs::create_directories(path.parent_path());
+        std::ofstream(path) << "x";
+        if (aged) fs::last_write_time(path, old);
+    };
+    const std::vector<fs::path> gone = {game / "defaults.$$$", game / "data" / "Add1.$$$",
+                                        game / "MINE" / "SUB" / "QUIZ.$$%"};
+    const std::vector<fs::path> kept = {game / "NOTES.TXT", shared / "CLASS.$$$"};
+    for (const fs::path& p : gone) put(p, true);
+    for (const fs::path& p : kept) put(p, true);
+    put(game / "score.$$$", false);
+    {
+        plat::Options o;
+        o.driveC = game.string();
+        o.noSound = true;
+        o.driveMappings = {{'N', shared.string()}};
+        plat::HeadlessSession session(o);
+        session.script("wait 3\n");
+        session.run(runProgram);
+    }
+    for (const fs::path& p : gone) EXPECT_FALSE(fs::exists(p)) << p;
+    for (const fs::path& p : kept) EXPECT_TRUE(fs::exists(p)) << p;
+    EXPECT_TRUE(fs::exists(game / "score.$$$"));
+    fs::remove_all(game);
+    fs::remove_all(shared);
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 
 #include "results/records.h"
 #include "tests/results/results_fixture.h"
+#include "tests/support/host_faults.h"
 #include "toolkit/toolkit.h"
 
 namespace {
@@ -44,6 +45,40 @@ pid_t startAppender(const fs::path& folder, const std::string& prefix, int count
         if (session.traceEvents("msgbox").size() > 0) ++failures;
     }
     ::_exit(failures == 0 ? 0 : 1);
+}
+
+// A child game that files `count` rounds' records the way the activities do (record keeping
+// on, named prefix + number), answering every box with Enter. It ends with the number of
+// records kept ("file-write") when every other round told the pupil "The record could not be
+// saved.", else with 255.
+pid_t startGameAppending(const fs::path& folder, const std::string& prefix, int count) {
+    const pid_t pid = ::fork();
+    if (pid != 0) return pid;
+    int kept = 0, told = 0;
+    {
+        plat::Options o;
+        o.driveC = folder.string();
+        o.noSound = true;
+        plat::HeadlessSession session(o);
+        std::string script;
+        for (int i = 0; i < 2 * count; ++i) script += "key Enter\n";
+        session.script(script + "wait 100000\n");
+        session.run([&] {
+            startGame("Pupil");
+            std::strcpy(shellState.recordDir, "C:\\");
+            std::strcpy(shellState.recordFile, "CLASS.REC");
+            shellState.recordKeeping = 1;
+            for (int i = 0; i < count; ++i) {
+                setRecordText(resultRecord.studentName, (prefix + std::to_string(i)).c_str());
+                appendRecord();
+            }
+        });
+        for (const std::string& line : session.traceEvents("file-write"))
+            kept += line.find("CLASS.REC") != std::string::npos;
+        for (const std::string& line : session.traceEvents("msgbox"))
+            told += line.find("The record could not be saved.") != std::string::npos;
+    }
+    ::_exit(kept + told == count ? kept : 255);
 }
 
 int exitStatus(pid_t pid) {
@@ -101,6 +136,35 @@ TEST(RecordProcesses, TwoProgramsAppendingAtOnceKeepEveryRecord) {
     const std::vector<std::string> names = namesIn(image);
     EXPECT_EQ(namesFrom(names, 'A'), expectedNames('A', kEach));
     EXPECT_EQ(namesFrom(names, 'B'), expectedNames('B', kEach));
+}
+
+// A share whose locks fail now and then (ENOLCK in runs longer than the five seconds an append
+// waits): six games appending at once either keep a record, locked, or say it was not saved.
+// The file holds exactly the records reported kept, under their count, and nothing half.
+TEST(RecordProcesses, GamesOnAShareThatCannotLockKeepExactlyTheRecordsTheyReport) {
+    SharedFolder shared;
+    const test_support::HostFaults faults("lock=ENOLCK/40:120");
+    constexpr int kGames = 6, kEach = 150;
+    std::vector<pid_t> games;
+    for (int g = 0; g < kGames; ++g)
+        games.push_back(startGameAppending(shared.folder.root, std::string(1, 'A' + g), kEach));
+    int kept = 0;
+    for (pid_t game : games) {
+        const int status = exitStatus(game);
+        ASSERT_TRUE(status >= 0 && status <= kEach) << "a round neither kept nor reported";
+        kept += status;
+    }
+    const std::vector<uint8_t> image = shared.folder.read("CLASS.REC");
+    EXPECT_EQ(image.size(), kRecordHeaderSize + kept * kRecordSize);
+    EXPECT_EQ(headerCount(image), kept);
+    const std::vector<std::string> names = namesIn(image);
+    for (int g = 0; g < kGames; ++g) {
+        const std::vector<std::string> mine = namesFrom(names, static_cast<char>('A' + g));
+        // Each game's records in its own order, none twice.
+        for (size_t i = 1; i < mine.size(); ++i)
+            EXPECT_LT(std::stoi(mine[i - 1].substr(1)), std::stoi(mine[i].substr(1)));
+    }
+    EXPECT_LT(kept, kGames * kEach) << "no lock was refused for long";
 }
 
 // Killed at an arbitrary moment: every record in the file is whole and in order, the count

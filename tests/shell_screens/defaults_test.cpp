@@ -1,6 +1,7 @@
 // Saved menu defaults: loading short, damaged and missing files, the confirmation box, and a
 // save that replaces the file whole.
 #include "tests/shell_screens/shell_fixture.h"
+#include "tests/support/host_faults.h"
 
 namespace shell_test {
 namespace {
@@ -196,20 +197,71 @@ TEST_F(Defaults, AMissingFileOnAHardDiskMeansStartUpValuesAndASaveMakesIt) {
 TEST_F(Defaults, AFailedWriteLeavesTheFileAsItWas) {
     const std::vector<uint8_t> before = game_.read("defaults.lst");
     // The write-protected folder brings the critical-error box; Esc gives up.
-    run("wait 2\nkey Enter\nwait 3\nkey Esc\nwait 3\nkey Esc\nwait 3\nkey Esc\nwait 3\n", [&] {
-        loadOnly();
-        shellState.subject = 2;
-        fs::permissions(game_.root,
-                        fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
-                        fs::perm_options::remove);
-        saveDefaults();
-        fs::permissions(game_.root, fs::perms::owner_write, fs::perm_options::add);
-    });
+    run("wait 2\nkey Enter\nwait 3\nkey Esc\nwait 3\nkey Esc\nwait 3\nkey Esc\nwait 3\nkey Enter\n"
+        "wait 3\n",
+        [&] {
+            loadOnly();
+            shellState.subject = 2;
+            fs::permissions(
+                game_.root,
+                fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                fs::perm_options::remove);
+            saveDefaults();
+            fs::permissions(game_.root, fs::perms::owner_write, fs::perm_options::add);
+        });
     EXPECT_EQ(game_.read("defaults.lst"), before);
     EXPECT_FALSE(game_.exists("defaults.new"));
     EXPECT_TRUE(events("file-write").empty());
     EXPECT_TRUE(traceHas("msgbox", "\"left\":\"Esc\",\"right\":\"Retry\""));
+    EXPECT_TRUE(traceHas("msgbox", "Could not save menu defaults."));
 }
+
+// A save that cannot be finished says so; the file stays as it was and no copy is left.
+struct SaveFault {
+    const char* name;
+    const char* hostFaults;  // for host_faults.c
+    bool folderInPlace;      // "defaults.lst" is a folder
+};
+
+void PrintTo(const SaveFault& fault, std::ostream* out) {
+    *out << fault.name;
+}
+
+class DefaultsSaveFaults : public ShellTest, public ::testing::WithParamInterface<SaveFault> {};
+
+TEST_P(DefaultsSaveFaults, AFailedSaveIsReportedAndLeavesTheFile) {
+    const SaveFault& fault = GetParam();
+    if (fault.folderInPlace) {
+        game_.remove("defaults.lst");
+        fs::create_directory(game_.root / "defaults.lst");
+    }
+    const std::vector<uint8_t> before =
+        fault.folderInPlace ? std::vector<uint8_t>{} : game_.read("defaults.lst");
+    {
+        const test_support::HostFaults faults(fault.hostFaults);
+        run("wait 2\nkey Enter\nwait 3\nkey Enter\nwait 3\n", [] {
+            loadOnly();
+            shellState.level = 4;
+            saveDefaults();
+        });
+    }
+    EXPECT_TRUE(traceHas("msgbox", R"("lines":["Could not save menu defaults."],"left":null,)"
+                                   R"("right":"OK")"));
+    EXPECT_EQ(events("msgbox-result").size(), 2u);  // the confirmation and the report, answered
+    EXPECT_TRUE(events("file-write").empty());
+    EXPECT_FALSE(game_.exists("defaults.$$$"));
+    if (fault.folderInPlace)
+        EXPECT_TRUE(fs::is_directory(game_.root / "defaults.lst"));
+    else
+        EXPECT_EQ(game_.read("defaults.lst"), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, DefaultsSaveFaults,
+    ::testing::Values(SaveFault{"CopyNotCommitted", "fsync=EIO@defaults.$$$", false},
+                      SaveFault{"SwapRefused", "rename=EACCES@defaults", false},
+                      SaveFault{"AFolderInItsPlace", "", true}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Defaults, StartUpFinishesASaveCutShort) {
     DefaultsRecord fresh = startupDefaultsRecord();
@@ -352,9 +404,9 @@ TEST_F(Defaults, ASavedYourDataFileThatIsGoneGivesAdditionAtStartUp) {
 TEST_F(Defaults, AStartThatCannotLoadItsSetEndsWithStatusOne) {
     game_.remove("data/Add1.dat");
     ::testing::internal::CaptureStderr();
-    const int status = run(
-        "wait 3\ntype \"Ada\"\nkey Enter\nwait 3\nkey Enter\nwait 200\nkey Enter\nwait 20\n",
-        runProgram);
+    const int status =
+        run("wait 3\ntype \"Ada\"\nkey Enter\nwait 3\nkey Enter\nwait 200\nkey Enter\nwait 20\n",
+            runProgram);
     const std::string err = ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(status, 1);
     EXPECT_TRUE(traceHas("msgbox", R"(["A file is missing.","path = C:data\\","file = Add1.dat")"));

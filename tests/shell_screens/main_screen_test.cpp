@@ -199,8 +199,27 @@ TEST_F(MainScreen, ASecondMissingSetEndsTheProgram) {
                              game_.remove("data/Add1.dat");
                              runMainScreen();
                          });
-    EXPECT_EQ(code, 0);
-    EXPECT_EQ(shellState.quitRequested, 1);
+    EXPECT_EQ(code, 1);
+    EXPECT_TRUE(traceHas("fatal", "The problem set cannot be reloaded."));
+}
+
+// Back from the editor the set in use no longer loads: a failure, as every fatal end is.
+TEST_F(MainScreen, ASetThatCannotBeReloadedAfterTheEditorEndsWithStatusOne) {
+    ::testing::internal::CaptureStderr();
+    const int code =
+        run("wait 3\nkey Ctrl+E\nwait 10\nkey F2\nkey Up Up\nkey Enter\nwait 10\n"
+            "key Enter\nwait 10\nkey Enter\nwait 10\n",
+            [&] {
+                startWithoutIntro();
+                game_.remove("data/Add1.dat");
+                runMainLoop();
+            });
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(code, 1);
+    EXPECT_TRUE(traceHas("activity", "\"n\":5"));
+    EXPECT_TRUE(traceHas("msgbox", "A file is missing."));
+    EXPECT_TRUE(traceHas("fatal", "The problem set cannot be reloaded."));
+    EXPECT_NE(err.find("quorbix: The problem set cannot be reloaded."), std::string::npos) << err;
 }
 
 TEST_F(MainScreen, ALevelChangeLoadsItsSet) {

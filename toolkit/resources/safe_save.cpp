@@ -1,8 +1,44 @@
 #include "toolkit/resources/safe_save.h"
 
+#include <vector>
+
 #include "platform/platform.h"
 
 namespace {
+
+// A copy older than this is no save in progress anywhere: saves take a moment.
+constexpr int64_t kStaleCopySeconds = 3600;
+// How far the sweep looks: the game's folders are shallow.
+constexpr int kSweepDepth = 8;
+constexpr int kSweepFolders = 256;
+constexpr size_t kMaxDosPath = 66;
+
+bool isSaveCopy(const std::string& name) {
+    const size_t dot = name.find('.');
+    const std::string ext = dot == std::string::npos ? "" : name.substr(dot + 1);
+    return ext == "$$$" || ext == "$$%";
+}
+
+// The stale copies of one folder (a DOS path ending in a backslash) and of its sub-folders.
+void sweepFolder(const std::string& folder, int depth, int& folders) {
+    if (depth > kSweepDepth || ++folders > kSweepFolders) return;
+    plat::DosFindState find;
+    plat::DosFindData entry;
+    std::vector<std::string> subFolders;
+    for (plat::DosResult r =
+             plat::dosFindFirst(folder + "*.*", plat::attr::kDirectory, find, entry);
+         r.ok(); r = plat::dosFindNext(find, entry)) {
+        const std::string path = folder + entry.name;
+        if (path.size() > kMaxDosPath || entry.name == "." || entry.name == "..") continue;
+        if (entry.attributes & plat::attr::kDirectory) {
+            subFolders.push_back(path + "\\");
+        } else if (isSaveCopy(entry.name) &&
+                   plat::dosSecondsSinceWritten(path) > kStaleCopySeconds) {
+            plat::dosDelete(path);
+        }
+    }
+    for (const std::string& sub : subFolders) sweepFolder(sub, depth + 1, folders);
+}
 
 bool writeCopy(const std::string& copy, std::span<const uint8_t> bytes) {
     const plat::DosResult file = plat::dosCreate(copy);
@@ -39,4 +75,9 @@ bool saveFileSafely(std::string_view dosPath, std::span<const uint8_t> bytes) {
     // The file already holds the new bytes; a folder the host cannot commit changes nothing.
     plat::dosCommitFolder(dosPath);
     return true;
+}
+
+void removeStaleSaveCopies() {
+    int folders = 0;
+    sweepFolder("C:\\", 0, folders);
 }

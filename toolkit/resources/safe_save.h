@@ -16,3 +16,9 @@ bool saveFileSafely(std::string_view dosPath, std::span<const uint8_t> bytes);
 // The name of the copy saveFileSafely writes beside `dosPath` (same folder, extension "$$$",
 // or "$$%" for a file whose own extension is "$$$").
 std::string safeSaveCopyName(std::string_view dosPath);
+
+// A save whose copy could not be deleted after a failure leaves it beside the file (the next
+// save of that file removes it). At start-up the copies on drive C: (the game's own drive)
+// older than an hour are removed; a shared drive, where another machine may be saving, is
+// never swept.
+void removeStaleSaveCopies();
