@@ -2,10 +2,12 @@
 # Both first install what is missing from Debian's packages (as root), or print the one
 # apt-get line to run.
 
+# Everything the build and the tests run: CPack's DEB generator needs `file` and dpkg-dev's
+# dpkg-shlibdeps; the installation tests check the package with lintian.
 DEB_PACKAGES := cmake g++ make pkg-config libsdl2-dev libadplug-dev libpng-dev \
                 libgtest-dev libgmock-dev libbenchmark-dev \
                 libcairo2-dev fonts-dejavu-core poppler-utils \
-                desktop-file-utils appstream groff-base dpkg-dev
+                desktop-file-utils appstream groff-base dpkg-dev file lintian
 FUZZ_PACKAGES := clang libclang-rt-14-dev
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
