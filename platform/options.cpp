@@ -23,7 +23,8 @@ constexpr const char* kUsage =
     "[--floppies N] [--no-fm] [--no-sound] [--fail-alloc NAME]\n";
 
 constexpr const char* kVersion =
-    "quorbix " QUORBIX_VERSION "\n"
+    "quorbix " QUORBIX_VERSION
+    "\n"
     "Copyright (C) 2026-2027 The Quorbix developers\n"
     "License GPL-3.0-or-later: GNU GPL version 3 or later <https://gnu.org/licenses/gpl.html>.\n"
     "This is free software: you are free to change and redistribute it.\n"
