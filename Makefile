@@ -15,7 +15,7 @@ BUILD := build
 ASAN_BUILD := build-asan
 FUZZ_BUILD := build-fuzz
 
-.PHONY: play test build configure deps package sanitize fuzz bench clean format web serve-web web-test
+.PHONY: play test build configure deps package screenshots sanitize fuzz bench clean format web serve-web web-test
 
 # Only the program and its game directory: the tests are built by `make test`.
 play: configure
@@ -34,6 +34,12 @@ build: configure
 # The Debian package, in $(BUILD)/ (quorbix_VERSION_ARCH.deb).
 package: build
 	cd $(BUILD) && cpack -G DEB
+
+# The pictures of the main screen and of each activity in docs/screenshots/, taken by the
+# headless runner (tools/screenshots.sh).
+screenshots: configure
+	cmake --build $(BUILD) -j $(JOBS) --target game
+	tools/screenshots.sh $(BUILD) docs/screenshots
 
 # The same suite under AddressSanitizer and UndefinedBehaviorSanitizer.
 sanitize: deps
