@@ -2,10 +2,12 @@
 # Both first install what is missing from Debian's packages (as root), or print the one
 # apt-get line to run.
 
+# Everything the build and the tests run: CPack's DEB generator needs `file` and dpkg-dev's
+# dpkg-shlibdeps; the installation tests check the package with lintian.
 DEB_PACKAGES := cmake g++ make pkg-config libsdl2-dev libadplug-dev libpng-dev \
                 libgtest-dev libgmock-dev libbenchmark-dev \
                 libcairo2-dev fonts-dejavu-core poppler-utils \
-                desktop-file-utils appstream groff-base dpkg-dev
+                desktop-file-utils appstream groff-base dpkg-dev file lintian
 FUZZ_PACKAGES := clang libclang-rt-14-dev
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
@@ -13,7 +15,7 @@ BUILD := build
 ASAN_BUILD := build-asan
 FUZZ_BUILD := build-fuzz
 
-.PHONY: play test build configure deps package sanitize fuzz bench clean format web serve-web web-test
+.PHONY: play test build configure deps package screenshots sanitize fuzz bench clean format web serve-web web-test
 
 # Only the program and its game directory: the tests are built by `make test`.
 play: configure
@@ -32,6 +34,12 @@ build: configure
 # The Debian package, in $(BUILD)/ (quorbix_VERSION_ARCH.deb).
 package: build
 	cd $(BUILD) && cpack -G DEB
+
+# The pictures of the main screen and of each activity in docs/screenshots/, taken by the
+# headless runner (tools/screenshots.sh).
+screenshots: configure
+	cmake --build $(BUILD) -j $(JOBS) --target game
+	tools/screenshots.sh $(BUILD) docs/screenshots
 
 # The same suite under AddressSanitizer and UndefinedBehaviorSanitizer.
 sanitize: deps

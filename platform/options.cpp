@@ -22,6 +22,14 @@ constexpr const char* kUsage =
     "[--drive LETTER=DIR] [--data-dir DIR] [--config FILE] "
     "[--floppies N] [--no-fm] [--no-sound] [--fail-alloc NAME]\n";
 
+constexpr const char* kVersion =
+    "quorbix " QUORBIX_VERSION
+    "\n"
+    "Copyright (C) 2026-2027 The Quorbix developers\n"
+    "License GPL-3.0-or-later: GNU GPL version 3 or later <https://gnu.org/licenses/gpl.html>.\n"
+    "This is free software: you are free to change and redistribute it.\n"
+    "There is NO WARRANTY, to the extent permitted by law.\n";
+
 bool usage(const std::string& why) {
     writeStderr("quorbix: " + why + "\n");
     writeStderr(kUsage);
@@ -197,6 +205,10 @@ int runMain(int argc, char** argv, const std::function<void()>& program, const R
         if (a == "--help" || a == "-h") {
             writeStdout(kUsage);
             writeStdout(detail::kRecordToolsUsage);
+            return 0;
+        }
+        if (a == "--version") {
+            writeStdout(kVersion);
             return 0;
         }
     }
