@@ -122,7 +122,8 @@ struct CongratulationsDialog {
 };
 CongratulationsDialog congrats;
 
-void buildCongratulations() {
+// After a certificate was printed the focus is on "Cancel": another Enter does not print again.
+void buildCongratulations(bool printed) {
     const char* title = "Congratulations!";
     const char* line = "You have completed Round 10.";
     congrats.title = WizLabel{0,
@@ -142,7 +143,7 @@ void buildCongratulations() {
                            kButtonKeys);
     congrats.cancel.build(kCongratsCancelId, 56, 77, 60, 15, "Cancel", kButtonKeys);
     congrats.cancel.setHotKey(kEsc, false);
-    congrats.text.setFocus(true);
+    (printed ? congrats.cancel : congrats.text).setFocus(true);
     WizDialog& d = congrats.dialog;
     d = zoomingDialog(kCongratulationsId, kCongratsWidth, kCongratsHeight);
     d.controls =
@@ -153,8 +154,8 @@ void buildCongratulations() {
 
 // Answers false when the dialog failed (after the box that says so).
 bool runCongratulations() {
-    for (;;) {
-        buildCongratulations();
+    for (bool printed = false;; printed = true) {
+        buildCongratulations(printed);
         if (openWizDialog(&congrats.dialog, 82, 35) != 0) {
             showLoadFailure("out of memory AA3");
             return false;

@@ -103,7 +103,8 @@ int checkSaveOver() {
     const std::string second = name + "?";
     const char* lines[] = {"Replace contents of", second.c_str()};
     const uint16_t aligns[] = {wiz_align::kCentre, wiz_align::kCentre};
-    return showMessageBox(65, 50, lines, aligns, 2, "No", "Yes", 0, nullptr) == 0 ? 0 : 1;
+    // "No" holds the focus: Enter keeps the file as it is.
+    return showMessageBox(65, 50, lines, aligns, 2, "No", "Yes", 1, nullptr) == 0 ? 0 : 1;
 }
 
 int saveProblemFile(bool withRequester) {

@@ -246,4 +246,5 @@ void printProblems(int mode) {
     printColumns(order, count, mode == kPrintModeFile ? kTextForListing : kTextForTest);
     printFormFeed();
     endPrintout();
+    showPrintoutPlace();
 }

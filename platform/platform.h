@@ -162,6 +162,21 @@ void printerEndJob();
 // handler is asked (kNotReady); Retry delivers again, Esc drops the job and answers the error.
 DosResult dosPrinterEndJob();
 
+// Where the printouts went, for telling the user: those delivered since forgetPrintoutPlaces,
+// with the place of the first and of the last one, as display strings.
+struct PrintoutPlaces {
+    enum Kind : uint8_t {
+        nowhere,  // none delivered (or only into a test session's memory)
+        printer,  // handed to a printer: its name, empty for the host's default printer
+        file,     // saved: the file as the user finds it (a path, or the name of a download)
+    };
+    Kind kind = nowhere;
+    int count = 0;
+    std::string first, last;
+};
+void forgetPrintoutPlaces();
+PrintoutPlaces printoutPlaces();
+
 // ---------------------------------------------------------------------------------------------
 // DOS services. Paths are DOS paths ("C:\DATA\ADD1.DAT", "data\add1.dat", "grafinfo"): drive
 // letters, backslashes, case-insensitive components. Errors are DOS error codes.

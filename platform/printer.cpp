@@ -3,6 +3,7 @@
 // and delivers it: to the printouts folder, to the host's printing system, or nowhere but the
 // raw byte file and a headless session's memory.
 #include <charconv>
+#include <cstdlib>
 
 #include "platform/dos_internal.h"
 #include "platform/platform_state.h"
@@ -31,6 +32,7 @@ struct Spool {
     EscPParser parser;        // where the job's bytes stand: text, or inside a command
     uint8_t faultStatus = 0;  // the test switch: the status answered while it lasts
     long faultWrites = 0;     // refused writes left before the printer is back; -1 for ever
+    PrintoutPlaces places;    // delivered since forgetPrintoutPlaces
 };
 
 Spool& spool() {
@@ -117,6 +119,32 @@ std::string shownPath(const fs::path& p) {
     return rel.generic_string();
 }
 
+// The file as the user finds it: the name of the download the page offers; relative to drive
+// C:'s folder when the game runs from its own folder; else the whole path, the home folder
+// written "~".
+std::string displayedPath(const fs::path& p) {
+    if (state().backendPrintout) return p.filename().string();
+    if (state().dos.lowerRoot.empty()) {
+        const std::string shown = shownPath(p);
+        if (fs::path(shown).is_relative()) return shown;
+    }
+    std::error_code ec;
+    const fs::path whole = fs::absolute(p, ec).lexically_normal();
+    const char* home = std::getenv("HOME");
+    if (!home || home[0] != '/') return whole.generic_string();
+    const fs::path inHome = whole.lexically_relative(fs::path(home).lexically_normal());
+    if (inHome.empty() || *inHome.begin() == ".." || inHome == ".") return whole.generic_string();
+    return (fs::path("~") / inHome).generic_string();
+}
+
+void notePlace(Spool& s, PrintoutPlaces::Kind kind, const std::string& name) {
+    PrintoutPlaces& p = s.places;
+    if (p.count == 0) p.first = name;
+    p.last = name;
+    p.kind = kind;
+    ++p.count;
+}
+
 void traceJob(const Spool& s, const std::string& file) {
     TraceEvent("print")
         .num("bytes", static_cast<long long>(s.job.size()))
@@ -144,6 +172,7 @@ bool finishJob(Spool& s) {
             fs::path shown;
             if (!deliverToFolder(s.folder, s.job, shown)) return false;
             traceJob(s, shownPath(shown));
+            notePlace(s, PrintoutPlaces::file, displayedPath(shown));
             if (state().backendPrintout) {
                 state().backendPrintout({fs::path(shown).replace_extension(".prn").string(),
                                          shown.string()});
@@ -153,9 +182,13 @@ bool finishJob(Spool& s) {
         case Destination::host:
             if (!deliverToHost(o.lpProgram, o.lpDestination, s.job)) return false;
             traceJob(s, "lp");
+            notePlace(s, PrintoutPlaces::printer, o.lpDestination);
             break;
         case Destination::none:
-            if (s.rawFile) traceJob(s, o.printerFile);
+            if (s.rawFile) {
+                traceJob(s, o.printerFile);
+                notePlace(s, PrintoutPlaces::file, o.printerFile);
+            }
             break;
     }
     clearJob(s);
@@ -213,6 +246,14 @@ uint8_t printerWrite(uint8_t byte) {
         s.parser = parser;
     }
     return status;
+}
+
+void forgetPrintoutPlaces() {
+    detail::spool().places = PrintoutPlaces{};
+}
+
+PrintoutPlaces printoutPlaces() {
+    return detail::spool().places;
 }
 
 uint8_t printerStatus() {

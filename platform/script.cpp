@@ -36,10 +36,11 @@ struct NamedKey {
 constexpr uint16_t word(uint8_t scanCode, uint8_t character) {
     return static_cast<uint16_t>(scanCode << 8 | character);
 }
-constexpr std::array<NamedKey, 26> kNamedKeys{{
+constexpr std::array<NamedKey, 27> kNamedKeys{{
     {"Enter", word(scan::kEnter, 13)},
     {"Esc", word(scan::kEsc, 27)},
     {"Tab", word(scan::kTab, 9)},
+    {"Shift+Tab", word(scan::kTab, 0)},  // the back tab: the Tab key's scan code, no character
     {"Space", word(scan::kSpace, ' ')},
     {"Backspace", word(scan::kBackspace, 8)},
     {"Delete", word(scan::kDelete, 0)},

@@ -9,6 +9,7 @@
 #include "results/printing.h"
 #include "results/result_texts.h"
 #include "shell/shell_state.h"
+#include "toolkit/input/events.h"
 #include "toolkit/resources/resources.h"
 #include "toolkit/toolkit.h"
 #include "wiz/wiz.h"
@@ -51,6 +52,21 @@ void printTheScreen() {
     while (tkPrintScreen() != 0) {
         if (!onCriticalError(plat::dos_error::kNotReady, true)) return;
     }
+}
+
+// The pupil looks at the certificate until a key or a click. A click's release is waited for
+// too, so that it cannot land on the box that follows.
+void waitForKeyOrClick() {
+    flushEvents();
+    WizEvent event{};
+    for (;;) {
+        getEvent(&event);
+        if (event.kind == kEventKey || event.kind == kEventExtKey) return;
+        if (event.kind == kEventButtonDown) break;
+    }
+    do {
+        getEvent(&event);
+    } while (event.kind != kEventButtonUp);
 }
 
 // The date line's two tabs close the frame at column 78 for dates of up to 16 characters; a
@@ -101,6 +117,7 @@ void printTextCertificate(int activity, int subject) {
     printFramedRule();
     printFramedEmpty();
     endPrintout();
+    showPrintoutPlace();
 }
 
 void showGraphicCertificate(int activity, int subject) {
@@ -125,7 +142,9 @@ void showGraphicCertificate(int activity, int subject) {
     } else {
         drawHundredPercent(200, 60, kGlyphStyleLaser);
     }
+    waitForKeyOrClick();
     printTheScreen();
     if (wizError != kAbandoned) printString("\f ");
     endPrintout();
+    showPrintoutPlace();
 }

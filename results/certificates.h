@@ -1,5 +1,6 @@
 // Certificates of mastery: the text certificate on the line printer and the graphic
-// certificate, drawn on the screen and printed dot for dot. The drills and Verara Viziviru
+// certificate, drawn on the screen, shown until a key or a click and then printed dot for dot.
+// Each printout ends with the box that says where it went. The drills and Verara Viziviru
 // print them.
 #pragma once
 

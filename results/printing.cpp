@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "platform/platform.h"
+#include "toolkit/toolkit.h"
 #include "wiz/wiz.h"
 
 char printLine[kPrintLineSize];
@@ -21,6 +22,7 @@ constexpr int kFrameWidth = 76;  // columns between the two "**" frames
 
 void startPrintout() {
     wizError = 0;
+    plat::forgetPrintoutPlaces();
 }
 
 void endPrintout() {
@@ -30,6 +32,67 @@ void endPrintout() {
     else
         plat::dosPrinterEndJob();
     wizError = 0;
+}
+
+std::string printoutPlaceText(const plat::PrintoutPlaces& places) {
+    switch (places.kind) {
+        case plat::PrintoutPlaces::printer:
+            return "Printed on " + (places.first.empty() ? "the default printer" : places.first) +
+                   ".";
+        case plat::PrintoutPlaces::file:
+            if (places.count > 1 && places.first != places.last)
+                return "Saved as " + places.first + " to " + places.last + ".";
+            return "Saved as " + places.first + ".";
+        case plat::PrintoutPlaces::nowhere:
+            break;
+    }
+    return "";
+}
+
+std::vector<std::string> wrapText(const std::string& text, int maxWidth,
+                                  int (*widthOf)(const std::string&)) {
+    std::vector<std::string> lines;
+    std::string line;
+    size_t breakAt = 0;  // where `line` may be cut: after its last blank or separator
+    for (const char c : text) {
+        line += c;
+        if (widthOf(line) > maxWidth && line.size() > 1) {
+            const size_t cut = breakAt > 0 ? breakAt : line.size() - 1;
+            std::string head = line.substr(0, cut);
+            while (!head.empty() && head.back() == ' ') head.pop_back();
+            lines.push_back(head);
+            line.erase(0, cut);
+            breakAt = 0;
+        }
+        if (c == ' ' || c == '/' || c == '\\') breakAt = line.size();
+    }
+    if (!line.empty()) lines.push_back(line);
+    return lines;
+}
+
+void showPrintoutPlace() {
+    constexpr int kMaxLineWidth = 280;  // the box stays on the screen
+    constexpr size_t kMaxLines = 8;
+    constexpr uint16_t kCentredBoxFlags = 0x67;
+    const std::string text = printoutPlaceText(plat::printoutPlaces());
+    if (text.empty()) return;
+    std::vector<std::string> lines = wrapText(text, kMaxLineWidth, [](const std::string& t) {
+        return static_cast<int>(tkTextWidth(t.c_str()));
+    });
+    if (lines.size() > kMaxLines) {
+        // An endless path: its start and its end, which names the file.
+        lines.erase(lines.begin() + 1, lines.end() - static_cast<long>(kMaxLines - 2));
+        lines.insert(lines.begin() + 1, "...");
+    }
+    std::vector<const char*> texts;
+    for (const std::string& l : lines) texts.push_back(l.c_str());
+    const std::vector<uint16_t> aligns(texts.size(), wiz_align::kCentre);
+    const uint16_t flags = getMessageBoxFlags();
+    setMessageBoxFlags(kCentredBoxFlags);
+    tkShowCursor();
+    showMessageBox(0, 0, texts.data(), aligns.data(), static_cast<int>(texts.size()), nullptr, "OK",
+                   0, nullptr);
+    setMessageBoxFlags(flags);
 }
 
 void printText() {

@@ -5,6 +5,10 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
+#include <vector>
+
+#include "platform/platform.h"
 
 // Each piece is formatted here before it is sent: at most 81 characters and the NUL.
 constexpr size_t kPrintLineSize = 82;
@@ -14,6 +18,14 @@ extern char printLine[kPrintLineSize];
 // printer job (a page without a form feed comes out too).
 void startPrintout();
 void endPrintout();
+// After a printout's end: a box with "OK" says where it went ("Printed on ..." or "Saved as
+// ..."); nothing when nothing was delivered.
+void showPrintoutPlace();
+// The box's sentence for the printouts delivered ("" for none), and a text cut into lines no
+// wider than maxWidth pixels of `widthOf`, broken after blanks and path separators.
+std::string printoutPlaceText(const plat::PrintoutPlaces& places);
+std::vector<std::string> wrapText(const std::string& text, int maxWidth,
+                                  int (*widthOf)(const std::string&));
 
 // Sends the buffer to the printer, character by character, stopping at the first character
 // the printer did not take, or at once while wizError is 5.

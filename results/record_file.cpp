@@ -1,5 +1,7 @@
 // Choosing, checking, finding and deleting record files, appending the round's record, and the
 // record the program keeps in memory.
+#include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <string>
 
@@ -79,7 +81,16 @@ bool confirmDelete(const std::string& name) {
     const char* lines[] = {question.c_str()};
     static const uint16_t kAligns[] = {wiz_align::kCentre};
     tkShowCursor();
-    return showMessageBox(60, 70, lines, kAligns, 1, "No", "Yes", 0, nullptr) == 1;
+    // "No" holds the focus: Enter keeps the file.
+    return showMessageBox(60, 70, lines, kAligns, 1, "No", "Yes", 1, nullptr) == 1;
+}
+
+// DOS names are the same in any case.
+bool sameDosPath(const std::string& a, const std::string& b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::toupper(static_cast<unsigned char>(x)) ==
+                      std::toupper(static_cast<unsigned char>(y));
+           });
 }
 
 void copyText(char* out, size_t size, const char* text) {
@@ -162,16 +173,19 @@ void appendRecord() {
     }
 }
 
-void deleteRecordFile() {
+bool deleteRecordFile() {
     recordRequestMode = kRecordModeChoose;
     deleteName[0] = '\0';
     copyText(deleteDir, sizeof deleteDir, recordDirBuffer);
     resetExtension();
     if (requestFile("   Delete a record file.", deleteName, deleteDir, requestExtension,
                     checkFileToDelete) != kFileAccepted)
-        return;
-    if (!confirmDelete(deleteName)) return;
-    if (!plat::dosDelete(joinRecordPath(deleteDir, deleteName)).ok()) {
+        return false;
+    if (!confirmDelete(deleteName)) return false;
+    const std::string path = joinRecordPath(deleteDir, deleteName);
+    if (!plat::dosDelete(path).ok()) {
         showRecordMessage(60, 70, std::string("Could not delete ") + deleteName + "?", "Ok");
+        return false;
     }
+    return sameDosPath(path, keptRecordPath());
 }

@@ -208,15 +208,17 @@ void printRecordRange(int from, int to) {
     DoDialog(printStep);
     closeWizDialog();
     endPrintout();
+    showPrintoutPlace();
 }
 
-void printRecords() {
+bool printRecords() {
     recordRequestMode = kRecordModeView;
     buildRangeDialog();
-    if (openWizDialog(&range.dialog, 80, 70) != 0) return;
+    if (openWizDialog(&range.dialog, 80, 70) != 0) return false;
     WizControl* ending = DoDialog();
     const long from = range.from.number(), to = range.to.number();
     closeWizDialog();
-    if (ending != &range.print.control || !rangeValid(from, to)) return;
+    if (ending != &range.print.control || !rangeValid(from, to)) return false;
     printRecordRange(static_cast<int>(from), static_cast<int>(to));
+    return true;
 }

@@ -102,8 +102,9 @@ void onBar(WizControl*, WizDialog* d) {
     showIndex(d, view.bar.firstY);
 }
 
+// After a printout the focus leaves "Print", so that another Enter does not print again.
 void onPrint(WizControl*, WizDialog*) {
-    printRecords();
+    if (printRecords()) focusWizControl(&view.esc.control);
 }
 
 void beforeDraw(WizDialog*) {

@@ -148,10 +148,11 @@ int checkRecordFile(const char* directory, const char* name);
 int findRecordFile();
 // Appends the in-memory record when record keeping is on.
 void appendRecord();
-// File > View Record File (its "Print" button prints a range) and File > Delete Record File.
+// File > View Record File (its "Print" button prints a range: true when a range was printed)
+// and File > Delete Record File (true when the file deleted is the one records are kept in).
 void viewRecordFile();
-void printRecords();
-void deleteRecordFile();
+bool printRecords();
+bool deleteRecordFile();
 
 // The names the record view and the printouts use for a record's bytes ("-" when a byte is
 // outside the known values).

@@ -122,10 +122,27 @@ bool raiseLevel() {
     return true;
 }
 
-// The graphic certificate takes the whole screen; the dialog comes back over it.
+Button* initialFocusButton() {
+    const int id = initialResultsFocus();
+    for (Button& b : results.buttons) {
+        if (b.control.id == id) return &b;
+    }
+    return nullptr;
+}
+
+// After a printout the focus goes back to the way on, so that another Enter does not print
+// the same again.
+void focusTheWayOn() {
+    if (Button* b = initialFocusButton()) focusWizControl(&b->control);
+}
+
+// The graphic certificate takes the whole screen; the dialog comes back over it, its focus on
+// the way on.
 bool showGraphicAndReopen(int activity) {
     closeWizDialog();
     showGraphicCertificate(activity, shellState.subject);
+    const Button* wayOn = initialFocusButton();
+    for (Button& b : results.buttons) b.setFocus(&b == wayOn);
     return openWizDialog(&results.dialog, kDialogX, kDialogY) == 0;
 }
 
@@ -180,10 +197,12 @@ int showResults(int activity, bool retaken) {
         switch (ending->id) {
             case kPrintScoreboardId:
                 printScoreboard();
+                focusTheWayOn();
                 break;
             case kTextCertificateId:
                 if (certificateGranted(retaken)) {
                     printTextCertificate(activity, shellState.subject);
+                    focusTheWayOn();
                 } else {
                     refuseCertificate();
                 }
@@ -240,6 +259,7 @@ void printScoreboard() {
     printScoreboardBorder();
     printFormFeed();
     endPrintout();
+    showPrintoutPlace();
 }
 
 bool loadNextLevelSet() {

@@ -41,15 +41,21 @@ void askToQuit() {
     shellState.quitRequested = answer == 1 ? 1 : 0;
 }
 
+// Record keeping goes off, and the teacher is told: the rounds that follow are not kept.
+void stopRecordKeeping() {
+    shellState.recordKeeping = 0;
+    tkCheckItem(menu::kFile, menu::file::kRecordKeeping, false);
+    static const char* const kLines[] = {"Record keeping is now off.",
+                                         "Turn it on again in the File menu."};
+    shell::showOkBox(50, 70, kLines, 2, wiz_align::kCentre);
+}
+
 void newStudent() {
     askStudentName();
     drawStatusLine();
     takeRecordCopies();
     // A new student must not write into the previous student's records.
-    if (shellState.recordKeeping) {
-        shellState.recordKeeping = 0;
-        tkCheckItem(menu::kFile, menu::file::kRecordKeeping, false);
-    }
+    if (shellState.recordKeeping) stopRecordKeeping();
 }
 
 void toggleRecordKeeping() {
@@ -138,7 +144,8 @@ void onFileCommand(int item) {
             viewRecordFile();
             break;
         case menu::file::kDeleteRecordFile:
-            deleteRecordFile();
+            // Without its file, record keeping would stop a later round to ask for it.
+            if (deleteRecordFile() && shellState.recordKeeping) stopRecordKeeping();
             break;
         case menu::file::kSaveDefaults:
             saveDefaults();

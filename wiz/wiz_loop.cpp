@@ -8,8 +8,8 @@ using namespace wiz_detail;
 namespace {
 
 constexpr uint8_t kTab = 9, kEnter = 13, kSpace = 32;
-constexpr uint8_t kScanHome = 71, kScanUp = 72, kScanLeft = 75, kScanRight = 77, kScanEnd = 79,
-                  kScanDown = 80, kScanDelete = 83;
+constexpr uint8_t kScanBackTab = 15, kScanHome = 71, kScanUp = 72, kScanLeft = 75, kScanRight = 77,
+                  kScanEnd = 79, kScanDown = 80, kScanDelete = 83;
 
 WizDialog* topDialog() {
     return wizStackIndex < kWizStackDepth ? wizStack[wizStackIndex] : nullptr;
@@ -177,6 +177,9 @@ bool handleScanKey(WizEvent* event) {
     const HotKey hot = hotKey(event, scan, 1);
     if (hot != HotKey::none) return hot == HotKey::end;
     switch (scan) {
+        case kScanBackTab:
+            moveFocus(event, false, wiz_key::kTab);
+            break;
         case kScanHome:
             typeToField(event, wiz_field::kHome);
             break;

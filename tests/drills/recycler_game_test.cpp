@@ -462,14 +462,15 @@ TEST_F(RecyclerTest, RoundTenFromRoundThreeShowsGoodLuckAndNoCertificate) {
 TEST_F(RecyclerTest, RoundTenFromRoundOnePrintsBothCertificates) {
     Planner plan(4, 1);
     ASSERT_TRUE(plan.finish());
-    // Congratulations: Text Certificate (focused), then Tab to Graphic Certificate, then Esc;
+    // Congratulations: Text Certificate (focused); after it the focus is on Cancel, Up goes to
+    // Graphic Certificate, shown until Space; then Enter on Cancel again;
     // "Would you like to play again?": No.
     // Multiplication is five Tabs from OK; five more come back to OK.
     const std::string tabs5 = "key Tab\nkey Tab\nkey Tab\nkey Tab\nkey Tab\n";
     const std::string s = "wait 5\n" + tabs5 + "key Space\n" + tabs5 + chooseRound(1) +
                           plan.script +
-                          "wait 200\nkey Enter\nwait 20\nkey Tab\nkey Enter\nwait 40\n"
-                          "key Esc\nwait 10\nkey Left\nkey Enter\nwait 10\n";
+                          "wait 200\nkey Enter\nwait 20\nkey Up\nkey Enter\nwait 40\n"
+                          "key Space\nwait 20\nkey Enter\nwait 10\nkey Left\nkey Enter\nwait 10\n";
     EXPECT_EQ(play(s), 0);
     EXPECT_TRUE(traceHas("recycler-end", "\"state\":\"completed\""));
     EXPECT_TRUE(traceHas("dialog-open", "\"id\":16,\"x\":82,\"y\":35"));
@@ -480,7 +481,21 @@ TEST_F(RecyclerTest, RoundTenFromRoundOnePrintsBothCertificates) {
     EXPECT_NE(text.find("Multiplication"), std::string::npos);
     EXPECT_NE(text.find("CERTIFICATE OF MASTERY"), std::string::npos);
     EXPECT_EQ(text.find("WITH A SCORE OF 100 %"), std::string::npos);
-    EXPECT_TRUE(traceHas("picture", "cert.pak"));
+    EXPECT_EQ(text.find("CERTIFICATE OF MASTERY"), text.rfind("CERTIFICATE OF MASTERY"));
+    EXPECT_EQ(countTrace("picture", "cert.pak"), 1);
+    EXPECT_EQ(countTrace("dialog-open", "\"id\":16,"), 3);
+    // The Master Recycler's certificate stays on the screen until the Space 40 ticks later.
+    const auto& lines = session_.trace();
+    long long shown = -1, back = -1;
+    for (const std::string& l : lines) {
+        if (l.find("\"ev\":\"picture\",\"name\":\"cert.pak\"") != std::string::npos)
+            shown = traceTick(l);
+        if (shown >= 0 && back < 0 &&
+            l.find("\"ev\":\"dialog-open\",\"id\":16,") != std::string::npos)
+            back = traceTick(l);
+    }
+    ASSERT_GE(shown, 0);
+    EXPECT_GE(back - shown, 40);
 }
 
 // When the Congratulations dialog cannot be opened after round 10, its box says so and the

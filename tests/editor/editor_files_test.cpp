@@ -25,6 +25,8 @@ protected:
     static constexpr const char* kAnswerNo = "wait 4\nkey Left\nkey Left\nkey Enter\nwait 4\n";
     static constexpr const char* kAnswerCancel = "wait 4\nkey Esc\nwait 4\n";
     static constexpr const char* kAnswerYes = "wait 4\nkey Enter\nwait 8\n";
+    // "Replace contents of": No holds the focus, Yes is an explicit choice.
+    static constexpr const char* kReplaceYes = "wait 4\nkey Right\nkey Enter\nwait 4\n";
 };
 
 }  // namespace
@@ -33,7 +35,7 @@ TEST_F(EditorFiles, SaveWorksOnlyOnceTheFileHasAName) {
     std::string script = "wait 2\n" + enterProblem("1 + 1 = 2", {0, 0});
     script += "key Ctrl+S\nwait 4\n";  // Untitled: Save is dimmed, nothing happens
     script += "key Ctrl+A\nwait 8\n" + requesterName("FIRST.DAT");
-    script += "key Ctrl+S\nwait 4\nkey Enter\nwait 4\nkey Ctrl+Q\nwait 4\n";
+    script += std::string("key Ctrl+S\n") + kReplaceYes + "key Ctrl+Q\nwait 4\n";
     EXPECT_EQ(runEditor(script), 0);
     EXPECT_EQ(countOf("file-request", "Save file."), 1);
     // The second write is over the editor's own file: "Replace contents of" asks first.
@@ -75,9 +77,9 @@ TEST_F(EditorFiles, ReplacingAProblemFileAsksAndOtherFilesAreLocked) {
     std::string script = "wait 2\n" + enterProblem("1 + 1 = 2", {0, 0});
     script += "key Ctrl+A\nwait 8\n" + requesterName("NOTES.DAT");
     script += "key Enter\nwait 3\n";  // "is locked": the requester stays open
-    script += requesterName("OLD.DAT") + "key Left\nkey Enter\nwait 4\n";  // No: still open
-    script += "key Esc\nwait 6\n";                                         // give up
-    script += "key Ctrl+A\nwait 8\n" + requesterName("OLD.DAT") + "key Enter\nwait 6\n";  // Yes
+    script += requesterName("OLD.DAT") + "key Enter\nwait 4\n";  // No: still open
+    script += "key Esc\nwait 6\n";                               // give up
+    script += "key Ctrl+A\nwait 8\n" + requesterName("OLD.DAT") + kReplaceYes;
     script += "key Ctrl+Q\nwait 4\n";
     EXPECT_EQ(runEditor(script), 0);
     EXPECT_TRUE(traceHas("msgbox",
@@ -90,6 +92,22 @@ TEST_F(EditorFiles, ReplacingAProblemFileAsksAndOtherFilesAreLocked) {
     want[kTrashDirectionOffset] = 1;
     EXPECT_EQ(game_.read("OLD.DAT"), want);
     EXPECT_EQ(countOf("file-write", "OLD.DAT"), 1);
+}
+
+// Enter at "Replace contents of" keeps the file: the requester stays open for another name.
+TEST_F(EditorFiles, EnterAtReplaceKeepsTheFile) {
+    const std::vector<uint8_t> old = bytesOf(fileOf({"[9] + 9 = {18}"}));
+    game_.write("OLD.DAT", old);
+    std::string script = "wait 2\n" + enterProblem("1 + 1 = 2", {0, 0});
+    script += "key Ctrl+A\nwait 8\n" + requesterName("OLD.DAT") + "wait 4\nkey Enter\nwait 4\n";
+    script += "key Esc\nwait 6\n";
+    EXPECT_EQ(runEditor(script), 3);  // still in the editor, the change kept
+    EXPECT_TRUE(traceHas("msgbox", "Replace contents of"));
+    EXPECT_TRUE(traceHas("msgbox-result", "\"result\":0"));
+    EXPECT_TRUE(traceHas("file-request-result", "\"result\":27"));
+    EXPECT_TRUE(events("file-write").empty());
+    EXPECT_EQ(game_.read("OLD.DAT"), old);
+    EXPECT_TRUE(editorState.changed);
 }
 
 TEST_F(EditorFiles, CancelInTheQuestionLeavesEverythingAsItWas) {
@@ -124,8 +142,7 @@ TEST_F(EditorFiles, OpenAndSaveKeepThePaddingByte) {
     ProblemFile f = fileOf({"[3] + 4 = {7}", "[12] + 5 = {17}"});
     f.padding = 0xA5;
     game_.write("PAD.DAT", bytesOf(f));
-    EXPECT_EQ(runEditor(open("PAD.DAT") + "key Ctrl+S\nwait 4\nkey Enter\nwait 4\n"
-                                          "key Ctrl+Q\nwait 4\n"),
+    EXPECT_EQ(runEditor(open("PAD.DAT") + "key Ctrl+S\n" + kReplaceYes + "key Ctrl+Q\nwait 4\n"),
               0);
     EXPECT_EQ(game_.read("PAD.DAT"), bytesOf(f));
     EXPECT_EQ(events("file-write").size(), 1u);

@@ -31,7 +31,7 @@ TEST(BrowserKeys, DomEventsGiveTheWindowsKeyWords) {
         {"Escape", "Escape", 0, "Esc"},
         {"Backspace", "Backspace", 0, "Backspace"},
         {"Tab", "Tab", 0, "Tab"},
-        {"Tab", "Tab", kDomShift, "0x0F00"},     // back tab
+        {"Tab", "Tab", kDomShift, "Shift+Tab"},  // back tab
         {"F1", "F1", 0, "F1"},
         {"F10", "F10", 0, "F10"},
         {"PageDown", "PageDown", 0, "PgDn"},

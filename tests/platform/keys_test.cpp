@@ -31,6 +31,8 @@ TEST(KeyNames, EveryNameGivesItsBiosKeyWord) {
         {"Enter", 0x1C0D},
         {"Esc", 0x011B},
         {"Tab", 0x0F09},
+        {"Shift+Tab", 0x0F00},
+        {"shift+tab", 0x0F00},
         {"Space", 0x3920},
         {"Backspace", 0x0E08},
         {"Delete", 0x5300},
@@ -64,11 +66,11 @@ TEST(KeyNames, EveryNameGivesItsBiosKeyWord) {
 // The window's `input` trace lines name keys as a script would.
 TEST(KeyNames, KeyWordsAreNamedBackAsTheScriptLanguageWrites) {
     const Named table[] = {
-        {"a", 0x1E61},      {"A", 0x1E41},      {"?", 0x353F},         {"Enter", 0x1C0D},
-        {"Esc", 0x011B},    {"Space", 0x3920},  {"Backspace", 0x0E08}, {"Delete", 0x5300},
-        {"F1", 0x3B00},     {"F10", 0x4400},    {"Ctrl+A", 0x1E01},    {"Ctrl+Z", 0x2C1A},
-        {"Alt+X", 0x2D00},  {"Alt+1", 0x7800},  {"Alt+0", 0x8100},     {"0x1C0A", 0x1C0A},
-        {"0x0000", 0x0000}, {"0xFFFF", 0xFFFF},
+        {"a", 0x1E61},      {"A", 0x1E41},         {"?", 0x353F},      {"Enter", 0x1C0D},
+        {"Esc", 0x011B},    {"Shift+Tab", 0x0F00}, {"Space", 0x3920},  {"Backspace", 0x0E08},
+        {"Delete", 0x5300}, {"F1", 0x3B00},        {"F10", 0x4400},    {"Ctrl+A", 0x1E01},
+        {"Ctrl+Z", 0x2C1A}, {"Alt+X", 0x2D00},     {"Alt+1", 0x7800},  {"Alt+0", 0x8100},
+        {"0x1C0A", 0x1C0A}, {"0x0000", 0x0000},    {"0xFFFF", 0xFFFF},
     };
     for (const Named& n : table) {
         EXPECT_EQ(plat::keyNameForWord(n.keyWord), n.name) << n.name;

@@ -84,5 +84,55 @@ TEST_F(PrintingTest, APrintoutClearsTheErrorStateAtBothEnds) {
     EXPECT_EQ(printedText(), "Hi");
 }
 
+// ----- the box after a printout
+
+TEST(PrintoutPlace, TheSentenceNamesWhereThePrintoutsWent) {
+    using P = plat::PrintoutPlaces;
+    struct Case {
+        P places;
+        const char* text;
+    };
+    const Case cases[] = {
+        {P{}, ""},
+        {P{P::printer, 1, "Room 12", "Room 12"}, "Printed on Room 12."},
+        {P{P::printer, 2, "", ""}, "Printed on the default printer."},
+        {P{P::file, 1, "printouts/printout-0001.pdf", "printouts/printout-0001.pdf"},
+         "Saved as printouts/printout-0001.pdf."},
+        {P{P::file, 2, "printouts/printout-0001.pdf", "printouts/printout-0002.pdf"},
+         "Saved as printouts/printout-0001.pdf to printouts/printout-0002.pdf."},
+        {P{P::file, 3, "printer.out", "printer.out"}, "Saved as printer.out."},
+    };
+    for (const Case& c : cases) EXPECT_EQ(printoutPlaceText(c.places), c.text) << c.text;
+}
+
+int sixPixelsEach(const std::string& text) {
+    return 6 * static_cast<int>(text.size());
+}
+
+TEST(PrintoutPlace, LongTextsBreakAfterBlanksAndSeparators) {
+    struct Case {
+        const char* text;
+        int width;
+        std::vector<std::string> lines;
+    };
+    const Case cases[] = {
+        {"Saved as printer.out.", 280, {"Saved as printer.out."}},
+        {"Saved as /home/ann/printouts/printout-0001.pdf.",
+         120,
+         {"Saved as /home/ann/", "printouts/", "printout-0001.pdf."}},
+        {"Saved as C:\\QUORBIX\\PRINTOUT.TXT.",
+         90,
+         {"Saved as C:\\", "QUORBIX\\", "PRINTOUT.TXT."}},
+        // A name with no place to break is cut where it is too wide.
+        {"abcdefghij", 30, {"abcde", "fghij"}},
+        {"", 30, {}},
+    };
+    for (const Case& c : cases) {
+        const std::vector<std::string> lines = wrapText(c.text, c.width, sixPixelsEach);
+        EXPECT_EQ(lines, c.lines) << c.text;
+        for (const std::string& l : lines) EXPECT_LE(sixPixelsEach(l), c.width) << l;
+    }
+}
+
 }  // namespace
 }  // namespace printing_test

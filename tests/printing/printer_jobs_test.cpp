@@ -211,11 +211,18 @@ TEST_F(Jobs, EscAtAFailingPrintCommandDropsThePrintout) {
     o.lpProgram = (root_ / "no-such-lp").string();
     start(o);
     answerBoxes({"Esc"});
-    run(printTextPage);
+    plat::PrintoutPlaces places;
+    run([&] {
+        printTextPage();
+        places = plat::printoutPlaces();
+    });
     EXPECT_EQ(boxes().size(), 1u);
     EXPECT_EQ(session_->traceEvents("print-dropped").size(), 1u);
     EXPECT_TRUE(session_->traceEvents("print").empty());
     EXPECT_EQ(wizError, 0);
+    // It went nowhere: no box tells where.
+    EXPECT_EQ(places.kind, plat::PrintoutPlaces::nowhere);
+    EXPECT_EQ(places.count, 0);
 }
 
 TEST_F(Jobs, APageWithoutFormFeedIsAskedAboutAtTheEndOfThePrintout) {
@@ -243,6 +250,104 @@ TEST_F(Jobs, TheRawFileGetsEveryByteAndTheTraceNamesIt) {
     EXPECT_EQ(readFile(root_ / "raw.prn"), kTextPageBytes + kTextPageBytes);
     EXPECT_EQ(session_->traceEvents("print").size(), 2u);
     EXPECT_FALSE(fs::exists(root_ / "c" / "printouts"));
+}
+
+// Where printouts went, for the box that tells the user: the places of the printouts since the
+// last printout began, as a person finds them.
+TEST_F(Jobs, PlacesNameThePrintoutsInTheFolderOfDriveC) {
+    start(toFolder());
+    plat::PrintoutPlaces places, later;
+    run([&] {
+        startPrintout();
+        printFormatted("one\f");
+        printFormatted("two");
+        endPrintout();
+        places = plat::printoutPlaces();
+        startPrintout();
+        printFormatted("three\f");
+        endPrintout();
+        later = plat::printoutPlaces();
+    });
+    EXPECT_EQ(places.kind, plat::PrintoutPlaces::file);
+    EXPECT_EQ(places.count, 2);
+    EXPECT_EQ(places.first, "printouts/printout-0001.pdf");
+    EXPECT_EQ(places.last, "printouts/printout-0002.pdf");
+    EXPECT_EQ(later.count, 1);
+    EXPECT_EQ(later.first, "printouts/printout-0003.pdf");
+}
+
+TEST_F(PrintingTest, AFolderOutsideDriveCIsNamedWhole) {
+    const char* home = std::getenv("HOME");
+    const std::string savedHome = home ? home : "";
+    const std::string whole = fs::weakly_canonical(printouts()).generic_string();
+    struct Case {
+        std::string home, shown;
+    };
+    const Case cases[] = {{"/nowhere", whole + "/printout-0001.pdf"},
+                          {root_.string(), "~/printouts/printout-0001.pdf"}};
+    for (const Case& c : cases) {
+        ::setenv("HOME", c.home.c_str(), 1);
+        fs::remove_all(printouts());
+        start(toFolder());
+        plat::PrintoutPlaces places;
+        run([&] {
+            startPrintout();
+            printFormatted("one\f");
+            endPrintout();
+            places = plat::printoutPlaces();
+        });
+        EXPECT_EQ(places.kind, plat::PrintoutPlaces::file);
+        EXPECT_EQ(places.first, c.shown);
+    }
+    ::setenv("HOME", savedHome.c_str(), 1);
+}
+
+TEST_F(Jobs, PlacesNameThePrinterTheRawFileOrNothing) {
+    struct Case {
+        const char* name;
+        std::function<plat::Options()> options;
+        plat::PrintoutPlaces::Kind kind;
+        std::string shown;
+    };
+    const Case cases[] = {
+        {"named printer",
+         [this] {
+             plat::Options o;
+             o.hostPrinter = true;
+             o.lpProgram = fakeLp().string();
+             o.lpDestination = "Room5";
+             return o;
+         },
+         plat::PrintoutPlaces::printer, "Room5"},
+        {"default printer",
+         [this] {
+             plat::Options o;
+             o.hostPrinter = true;
+             o.lpProgram = fakeLp().string();
+             return o;
+         },
+         plat::PrintoutPlaces::printer, ""},
+        {"raw file",
+         [this] {
+             plat::Options o;
+             o.printerFile = (root_ / "raw.prn").string();
+             return o;
+         },
+         plat::PrintoutPlaces::file, (root_ / "raw.prn").string()},
+        {"only a test's memory", [] { return plat::Options{}; }, plat::PrintoutPlaces::nowhere, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        start(c.options());
+        plat::PrintoutPlaces places;
+        run([&] {
+            printTextPage();
+            places = plat::printoutPlaces();
+        });
+        EXPECT_EQ(places.kind, c.kind);
+        EXPECT_EQ(places.first, c.shown);
+        EXPECT_EQ(places.count, c.kind == plat::PrintoutPlaces::nowhere ? 0 : 1);
+    }
 }
 
 TEST(PrinterDefaults, AProgramRunPrintsIntoThePrintoutsFolder) {

@@ -255,6 +255,29 @@ TEST_F(RecordFiles, ACorrectedRangeTypedAtOnceIsPrinted) {
     EXPECT_EQ(printed(), expected);
 }
 
+// After a listing the box says where it went and the focus leaves "Print": the next Enter
+// closes the view instead of asking for another range.
+class RecordPrintouts : public PrintoutsTest {};
+
+TEST_F(RecordPrintouts, AListingIsToldAndTheFocusLeavesPrint) {
+    game_.write("CLASS.REC",
+                recordFileImage(3, {sampleRecord("Ann"), sampleRecord("Bo"), sampleRecord("Cy")}));
+    // Tab to "Print", Enter; "Print" in the range dialog (its hot key Enter); OK; Enter.
+    const std::string script = typeName("CLASS.REC") +
+                               "wait 10\nkey Tab\nkey Enter\nwait 10\nkey Enter\nwait 40\n"
+                               "key Enter\nwait 10\nkey Enter\nwait 10\n";
+    EXPECT_EQ(run(script,
+                  [] {
+                      startGame();
+                      viewRecordFile();
+                  }),
+              0);
+    EXPECT_EQ(countTrace("dialog-open", "\"ev\":\"dialog-open\",\"id\":12,"), 1);
+    EXPECT_EQ(events("print").size(), 1u);
+    EXPECT_EQ(countTrace("msgbox", "printout-0001.pdf.\"],\"left\":null,\"right\":\"OK\""), 1);
+    EXPECT_TRUE(traceHas("dialog-close", "\"id\":11,"));
+}
+
 // With the printer off line the "Printing records." box is open before the printer's box asks.
 TEST_F(RecordFiles, ThePrintingBoxOpensBeforeThePrinterIsAsked) {
     writeRecords("CLASS.REC", 3);
@@ -281,7 +304,7 @@ TEST_F(RecordFiles, ThePrintingBoxOpensBeforeThePrinterIsAsked) {
 
 TEST_F(RecordFiles, AnEmptyRecordFileCanBeDeleted) {
     writeRecords("EMPTY.REC", 0);
-    const std::string script = typeName("EMPTY.REC") + "wait 10\nkey Enter\nwait 10\n";
+    const std::string script = typeName("EMPTY.REC") + "wait 10\nkey Right\nkey Enter\nwait 10\n";
     run(script, [] {
         startGame();
         deleteRecordFile();
@@ -289,6 +312,42 @@ TEST_F(RecordFiles, AnEmptyRecordFileCanBeDeleted) {
     EXPECT_TRUE(traceHas(
         "msgbox", "\"lines\":[\"Delete File EMPTY.REC?\"],\"left\":\"No\",\"right\":\"Yes\""));
     EXPECT_FALSE(fs::exists(game_.path("EMPTY.REC")));
+}
+
+// "Delete File": the focus is on "No", so Enter keeps the file; only an explicit Yes deletes.
+// The answer says whether the file deleted is the one records are kept in.
+struct DeleteCase {
+    const char* answer;  // script lines at the question
+    const char* file;    // the file chosen
+    bool deleted, wasKept;
+};
+
+TEST_F(RecordFiles, OnlyAnExplicitYesDeletesAndTheKeptFileIsNamed) {
+    const DeleteCase cases[] = {
+        {"key Enter\n", "CLASS.REC", false, false},
+        {"key Space\n", "CLASS.REC", false, false},
+        {"key Esc\n", "CLASS.REC", false, false},
+        {"key Right\nkey Enter\n", "CLASS.REC", true, true},
+        {"key Tab\nkey Space\n", "class.rec", true, true},
+        {"key Right\nkey Enter\n", "OTHER.REC", true, false},
+    };
+    for (const DeleteCase& c : cases) {
+        SCOPED_TRACE(std::string(c.answer) + c.file);
+        writeRecords("CLASS.REC", 2);
+        writeRecords("OTHER.REC", 1);
+        ASSERT_TRUE(session_.script(typeName(c.file) + "wait 10\n" + c.answer + "wait 10\n"));
+        bool wasKept = false;
+        session_.run([&] {
+            startGame();
+            std::strcpy(shellState.recordDir, "C:\\");
+            std::strcpy(shellState.recordFile, "CLASS.REC");
+            wasKept = deleteRecordFile();
+        });
+        const bool deleted =
+            !fs::exists(game_.path(std::string(c.file) == "OTHER.REC" ? "OTHER.REC" : "CLASS.REC"));
+        EXPECT_EQ(deleted, c.deleted);
+        EXPECT_EQ(wasKept, c.wasKept);
+    }
 }
 
 TEST_F(RecordFiles, OtherFilesAreNotDeleted) {

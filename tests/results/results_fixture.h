@@ -149,4 +149,29 @@ protected:
     plat::HeadlessSession session_;
 };
 
+// A game whose printouts go into a scratch folder, so that each is followed by the box that
+// says where it went.
+class PrintoutsTest : public GameTest {
+protected:
+    PrintoutsTest() : GameTest(4, printoutsTo()) {}
+    ~PrintoutsTest() override { fs::remove_all(folder()); }
+    static fs::path folder() {
+        return fs::temp_directory_path() /
+               ("quorbix-results-printouts-" + std::to_string(::getpid()));
+    }
+    static plat::Options printoutsTo() {
+        fs::remove_all(folder());
+        fs::create_directories(folder());
+        plat::Options o;
+        o.printoutsDir = folder().string();
+        return o;
+    }
+};
+
+// The tick of a trace line.
+inline long long traceTick(const std::string& line) {
+    const size_t at = line.find("\"tick\":");
+    return at == std::string::npos ? -1 : std::stoll(line.substr(at + 7));
+}
+
 }  // namespace results_test

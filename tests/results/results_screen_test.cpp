@@ -301,33 +301,32 @@ TEST_F(ResultsDialog, PrintsTheScoreboardAndStays) {
     EXPECT_NE(printed().find("85 %"), std::string::npos);
 }
 
-class GraphicCertificate : public GameTest {
+class ResultsPrintouts : public PrintoutsTest {
 protected:
-    GraphicCertificate() : GameTest(4, printoutsTo()) {}
-    static fs::path folder() {
-        return fs::temp_directory_path() /
-               ("quorbix-results-printouts-" + std::to_string(::getpid()));
+    void TearDown() override {
+        if (!HasFailure()) return;
+        for (const std::string& l : session_.trace())
+            if (l.find("\"sound\"") == std::string::npos) std::printf("%.300s\n", l.c_str());
     }
-    static plat::Options printoutsTo() {
-        fs::remove_all(folder());
-        fs::create_directories(folder());
-        plat::Options o;
-        o.printoutsDir = folder().string();
-        return o;
-    }
-    ~GraphicCertificate() override { fs::remove_all(folder()); }
-};
 
-TEST_F(GraphicCertificate, DrawsThePictureAndPrintsTheScreen) {
-    int choice = -1;
-    run(std::string("wait 5\n") + kGraphicCertificateButton + "wait 40\n" + kMainScreenButton +
-            "wait 10\n",
-        [&] {
+    // A perfect round at level 1 (the way on is "Next Level") and the clicks and keys given.
+    int showPerfectRound(const std::string& script) {
+        int choice = -1;
+        run("wait 5\n" + script + "wait 10\n", [&] {
             startGame();
             setRound(5, 5, true);
             choice = showResults(kDrillRocket, false);
         });
-    EXPECT_EQ(choice, kResultsMainScreen);
+        return choice;
+    }
+};
+
+constexpr const char* kLeaveTheCertificate = "wait 10\nkey Space\nwait 10\n";
+
+TEST_F(ResultsPrintouts, TheGraphicCertificateIsDrawnAndPrintedAsAScreen) {
+    EXPECT_EQ(showPerfectRound(std::string(kGraphicCertificateButton) + kLeaveTheCertificate + kOk +
+                               kMainScreenButton),
+              kResultsMainScreen);
     EXPECT_TRUE(traceHas("picture", "cert.pak"));
     EXPECT_EQ(countTrace("dialog-open", "\"ev\":\"dialog-open\",\"id\":10,"), 2);
     const std::string bytes = printed();
@@ -347,6 +346,58 @@ TEST_F(GraphicCertificate, DrawsThePictureAndPrintsTheScreen) {
     }
     EXPECT_TRUE(png);
     EXPECT_TRUE(pdf);
+}
+
+// The certificate stays on the screen until the pupil presses a key or clicks; only then is
+// it printed, and the box says where the printout went.
+TEST_F(ResultsPrintouts, TheCertificateStaysUntilAKeyOrAClick) {
+    for (const char* leave : {"key Space\n", "key Enter\n", "click 300 190\n"}) {
+        SCOPED_TRACE(leave);
+        session_.script(std::string(kGraphicCertificateButton) + "wait 60\n" + leave + kOk +
+                        kMainScreenButton + "wait 10\n");
+        const size_t before = session_.trace().size();
+        int choice = -1;
+        session_.run([&] {
+            startGame();
+            setRound(5, 5, true);
+            choice = showResults(kDrillRocket, false);
+        });
+        EXPECT_EQ(choice, kResultsMainScreen);
+        long long shown = -1, printedAt = -1;
+        bool told = false;
+        const auto& lines = session_.trace();
+        for (size_t i = before; i < lines.size(); ++i) {
+            const std::string& l = lines[i];
+            if (l.find("\"ev\":\"picture\",\"name\":\"cert.pak\"") != std::string::npos)
+                shown = traceTick(l);
+            if (l.find("\"ev\":\"print\"") != std::string::npos) printedAt = traceTick(l);
+            if (printedAt >= 0 && l.find("\"ev\":\"msgbox\"") != std::string::npos)
+                told = l.find("Saved as ") != std::string::npos &&
+                       l.find(".pdf.") != std::string::npos;
+        }
+        ASSERT_GE(shown, 0);
+        EXPECT_GE(printedAt - shown, 60);
+        EXPECT_TRUE(told);
+    }
+}
+
+// After a printout the box says where it went, and the focus is on the way on: Enter then
+// goes to the next level instead of printing again.
+TEST_F(ResultsPrintouts, EachPrintoutIsToldAndTheFocusLeavesThePrintButton) {
+    const std::string printouts[] = {kPrintScoreboard, kTextCertificateButton,
+                                     std::string(kGraphicCertificateButton) + kLeaveTheCertificate};
+    for (const std::string& print : printouts) {
+        SCOPED_TRACE(print);
+        const size_t prints = events("print").size();
+        const size_t boxes = countTrace("msgbox", "\"right\":\"OK\"");
+        EXPECT_EQ(showPerfectRound(print + kOk + "key Enter\n"), kResultsNextLevel);
+        EXPECT_EQ(events("print").size(), prints + 1);
+        EXPECT_EQ(countTrace("msgbox", "\"right\":\"OK\""), static_cast<int>(boxes) + 1);
+        const std::string box = session_.traceEvents("msgbox").back();
+        EXPECT_NE(box.find("\"lines\":[\"Saved as "), std::string::npos) << box;
+        EXPECT_NE(box.find("printout-000"), std::string::npos) << box;
+        EXPECT_NE(box.find("\"left\":null,\"right\":\"OK\""), std::string::npos) << box;
+    }
 }
 
 }  // namespace

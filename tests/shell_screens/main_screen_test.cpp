@@ -1,6 +1,7 @@
 // The main screen: panels, the Help label, keys, the menu commands and their item states.
 #include <algorithm>
 
+#include "results/records.h"
 #include "tests/shell_screens/shell_fixture.h"
 
 namespace shell_test {
@@ -255,18 +256,74 @@ TEST_F(MainScreen, AboutShowsNineLines) {
     EXPECT_EQ(separators + 1, 9u);
 }
 
+constexpr const char* kRecordKeepingOff =
+    "\"lines\":[\"Record keeping is now off.\",\"Turn it on again in the File menu.\"],"
+    "\"left\":null,\"right\":\"OK\"";
+
+// New Student stops record keeping, and says so; with record keeping off it says nothing.
 TEST_F(MainScreen, NewStudentTakesTheNameAndStopsRecordKeeping) {
-    const std::string script = "wait 3\n" + chooseItem(0, 1) +
-                               "wait 3\ntype \"Bo\"\nkey Enter\n"
-                               "wait 3\n";
-    run(script, [] {
-        startWithoutIntro();
-        shellState.recordKeeping = 1;
-        runMainScreen();
-    });
-    EXPECT_STREQ(shellState.studentName, "Bo");
-    EXPECT_EQ(shellState.recordKeeping, 0);
-    EXPECT_FALSE(checked(1, 3));
+    for (const bool keeping : {true, false}) {
+        SCOPED_TRACE(keeping);
+        const size_t boxes = events("msgbox").size();
+        const std::string script = "wait 3\n" + chooseItem(0, 1) +
+                                   "wait 3\ntype \"Bo\"\nkey Enter\n"
+                                   "wait 3\n" +
+                                   (keeping ? "key Enter\nwait 3\n" : "");
+        run(script, [keeping] {
+            startWithoutIntro();
+            shellState.recordKeeping = keeping ? 1 : 0;
+            runMainScreen();
+        });
+        EXPECT_STREQ(shellState.studentName, "Bo");
+        EXPECT_EQ(shellState.recordKeeping, 0);
+        EXPECT_FALSE(checked(1, 3));
+        const auto shown = events("msgbox");
+        ASSERT_EQ(shown.size(), boxes + (keeping ? 1 : 0));
+        if (keeping) {
+            EXPECT_NE(shown.back().find(kRecordKeepingOff), std::string::npos);
+        }
+    }
+}
+
+// Deleting the file records are kept in turns record keeping off, in the same run of boxes;
+// deleting another record file, or keeping the file, leaves it on.
+TEST_F(MainScreen, DeletingTheKeptRecordFileStopsRecordKeeping) {
+    struct Case {
+        const char* file;
+        const char* answer;  // at "Delete File"
+        bool keepsRecords;
+    };
+    const Case cases[] = {
+        {"CLASS.REC", "key Right\nkey Enter\nwait 3\nkey Enter\n", false},
+        {"CLASS.REC", "key Enter\n", true},
+        {"OTHER.REC", "key Right\nkey Enter\n", true},
+    };
+    const std::vector<uint8_t> empty = {0,   0,   'K', 'Q', 'Z', 'R', '_', 'R', 'E', 'C',
+                                        'O', 'R', 'D', 'S', '_', 'F', 'I', 'L', 'E', 0};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.file) + " " + c.answer);
+        game_.write("CLASS.REC", empty);
+        game_.write("OTHER.REC", empty);
+        const size_t boxes = events("msgbox").size();
+        std::string script = "wait 3\n" + chooseItem(0, 6) + "wait 8\nkey End\n";
+        for (int i = 0; i < 13; ++i) script += "key Backspace\n";
+        script +=
+            std::string("type \"") + c.file + "\"\nkey Enter\nwait 8\n" + c.answer + "wait 3\n";
+        run(script, [] {
+            startWithoutIntro();
+            std::strcpy(shellState.recordDir, "C:\\");
+            std::strcpy(shellState.recordFile, "CLASS.REC");
+            shellState.recordKeeping = 1;
+            initRecordFiles(shellState.recordDir, shellState.recordFile);
+            runMainScreen();
+        });
+        EXPECT_EQ(shellState.recordKeeping, c.keepsRecords ? 1 : 0);
+        EXPECT_EQ(checked(1, 3), c.keepsRecords);
+        const auto shown = events("msgbox");
+        ASSERT_GT(shown.size(), boxes);
+        EXPECT_NE(shown[boxes].find("Delete File " + std::string(c.file) + "?"), std::string::npos);
+        EXPECT_EQ(shown.back().find(kRecordKeepingOff) != std::string::npos, !c.keepsRecords);
+    }
 }
 
 TEST_F(MainScreen, EscAtNewStudentKeepsTheName) {

@@ -4,8 +4,9 @@ diffs what the two runs leave: trace, WAV, screenshots (by decoded pixels), the 
 directory and the exit status.
 
 The Node.js program has no FM card, so the native one runs with --no-fm (both get it), and
-it has no PDF library: its printouts lack the ".pdf" and its print events name the
-".txt"/".png" instead; that one difference is allowed.
+it has no PDF library: its printouts lack the ".pdf" and its print events (and the boxes
+that say where a printout went, a few pixels narrower) name the ".txt"/".png" instead; that
+one difference is allowed.
 """
 import argparse
 import concurrent.futures
@@ -231,17 +232,26 @@ def run(program, script, native_build, work):
 # ---- comparing the two runs ----
 
 def allow_pdf_name(native, node):
-    """The native print line with its ".pdf" file named as the Node one does, when the
-    stems agree; any other line unchanged."""
-    if b'"ev":"print"' not in native:
+    """The native line with the ".pdf" printouts it names (a print event's file, the box that
+    says where a printout went) named as the Node one does, when the stems agree; any other
+    line unchanged."""
+    if b'"ev":"print"' not in native and b'"ev":"msgbox"' not in native:
         return native
-    m = re.search(rb'"file":"([^"]*)\.pdf"', native)
-    if not m:
-        return native
-    same_stem = re.search(rb'"file":"' + re.escape(m.group(1)) + rb'\.(txt|png)"', node)
-    if not same_stem:
-        return native
-    return native[:m.start()] + same_stem.group(0) + native[m.end():]
+
+    def as_node_names_it(m):
+        same_stem = re.search(re.escape(m.group(1)) + rb'\.(txt|png)', node)
+        return same_stem.group(0) if same_stem else m.group(0)
+
+    return re.sub(rb'(printout-\d+)\.pdf', as_node_names_it, native)
+
+
+# The box that names a printout is as wide as its line, which is a few pixels narrower for a
+# ".txt" name: its opening and closing lines may differ in x positions and widths only.
+BOX_GEOMETRY = re.compile(rb'"(x|w)":-?\d+')
+
+
+def without_box_geometry(line):
+    return BOX_GEOMETRY.sub(rb'"\1":_', line)
 
 
 def compare_traces(native_path, node_path):
@@ -249,11 +259,18 @@ def compare_traces(native_path, node_path):
         return [f"trace missing (native {os.path.exists(native_path)}, node {os.path.exists(node_path)})"]
     a = read(native_path).splitlines(keepends=True)
     b = read(node_path).splitlines(keepends=True)
+    box_lines_left = 0  # dialog lines still to come of a box that named a PDF
     for number, (x, y) in enumerate(zip(a, b), 1):
-        if allow_pdf_name(x, y) != y:
-            col = first_difference(allow_pdf_name(x, y), y)
+        allowed, theirs = allow_pdf_name(x, y), y
+        if box_lines_left and b'"ev":"dialog-' in x and b'"id":1,' in x:
+            allowed, theirs = without_box_geometry(allowed), without_box_geometry(y)
+            box_lines_left -= 1
+        if allowed != theirs:
+            col = first_difference(allowed, theirs)
             return [f"trace line {number}:\n      native: {shorten(x, col)}\n"
                     f"      node:   {shorten(y, col)}"]
+        if b'"ev":"msgbox"' in x and allowed != x:
+            box_lines_left = 2
     if len(a) != len(b):
         return [f"trace has {len(a)} lines native, {len(b)} node"]
     return []

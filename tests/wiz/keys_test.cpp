@@ -40,7 +40,8 @@ TEST_F(KeysTest, TabWithASingleControlDoesNothing) {
     });
 }
 
-TEST_F(KeysTest, TabSkipsDisabledAndUnreachableControlsAndWraps) {
+// Shift+Tab (the back tab: scan code 15, no character) walks the same controls backward.
+TEST_F(KeysTest, TabAndShiftTabSkipDisabledAndUnreachableControlsAndWrap) {
     run([this] {
         Row row;
         row.c[1].control.look |= wiz_look::kDisabled;
@@ -51,6 +52,14 @@ TEST_F(KeysTest, TabSkipsDisabledAndUnreachableControlsAndWraps) {
         EXPECT_TRUE(row.at(3)->look & wiz_look::kFocused);
         EXPECT_FALSE(row.at(0)->look & wiz_look::kFocused);
         press(session, "Tab");
+        EXPECT_EQ(wizState.focus, row.at(0));
+        session.pressKey(key("Shift+Tab"));
+        WizEvent event{};
+        EXPECT_EQ(runWizDialogOnce(&event), nullptr);
+        EXPECT_EQ(event.kind, kEventNone);  // consumed
+        EXPECT_EQ(wizState.focus, row.at(3));
+        EXPECT_FALSE(row.at(0)->look & wiz_look::kFocused);
+        press(session, "Shift+Tab");
         EXPECT_EQ(wizState.focus, row.at(0));
         // Up goes backward among controls with the Up bit only; Down forward with Down.
         row.c[2].keys.mask = wiz_key::kDown | wiz_key::kUp;

@@ -110,6 +110,8 @@ TEST_F(MessageBoxTest, KeysThatEndTheBox) {
         {"key Enter\n", "Cancel", 1, 0},
         {"key Enter\n", "Cancel", 0, 1},
         {"key Tab\nkey Enter\n", "Cancel", 0, 0},
+        {"key Shift+Tab\nkey Enter\n", "Cancel", 0, 0},
+        {"key Shift+Tab\nkey Enter\n", "Cancel", 1, 1},
         {"key Left\nkey Space\n", "Cancel", 0, 0},
         {"key Right\nkey Right\nkey Enter\n", "Cancel", 0, 1},
         // Tab with only one button to go to changes nothing.
