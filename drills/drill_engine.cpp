@@ -89,10 +89,12 @@ void addToMissed(int16_t problem) {
     if (drillState.missedCount < kMaxMissed) drillState.missed[drillState.missedCount++] = problem;
 }
 
-// "Here's the answer.": the answer blinks twice in its field.
-void revealAnswer(const Presentation& p, const AnswerEntry& entry) {
+// "Here's the answer.": the answer blinks twice in its field. A wide symbol typed may reach
+// past the field into the problem beside it, so the problem is drawn again first.
+void revealAnswer(const Presentation& p) {
     showPrompt("Here's the answer.", true);
-    drawAnswerCursor(p.field, answerCursorX(p.field, entry.typed, entry.count), true);
+    paintProblemArea();
+    drawProblem(p, skin().actmode, nullptr, nullptr);
     for (int blink = 0; blink < 2; ++blink) {
         paintAnswerField(p.field);
         waitTicks(5);
@@ -216,7 +218,7 @@ void runProblem() {
         if (skin().onRightAnswer) skin().onRightAnswer();
     } else {
         addToMissed(currentProblem);
-        revealAnswer(p, entry);
+        revealAnswer(p);
     }
     if (skin().afterProblem) skin().afterProblem();
 }

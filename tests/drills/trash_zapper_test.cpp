@@ -182,6 +182,16 @@ TEST_F(Laser, AProblemWithoutALeftHandAnswerIsPassedOver) {
     EXPECT_EQ(drillState.correct, 3);
 }
 
+// The left-hand answer shows alone after "%" was typed twice, as it does after "9".
+TEST_F(Laser, TheRevealedAnswerShowsNothingOfAWideSymbolTyped) {
+    useProblems({"[1] + 3 = {4}"});
+    keepProblemAreaAtEachState();
+    playLaser(laser_keys::kSkipScene + keys::missedWith("9") + keys::missedWith("%") +
+              "key Esc\nwait 20\n" + keys::kMainScreen);
+    ASSERT_EQ(problemAreas_.size(), 2u);
+    EXPECT_TRUE(problemAreas_[0] == problemAreas_[1]) << "something of the % stays";
+}
+
 struct SceneInput {
     const char* input;
     bool ends;
