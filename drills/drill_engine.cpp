@@ -129,16 +129,6 @@ void fillDrillRecord() {
     resultRecord.score = 0;
 }
 
-// A set without problems cannot make a round.
-bool problemsToDrill() {
-    if (activeProblems.image.count > 0) return true;
-    static const char* const kLines[] = {"This problem file has no problems.",
-                                         "Please choose another subject or level."};
-    static const uint16_t kAligns[] = {wiz_align::kCentre, wiz_align::kCentre};
-    showMessageBox(40, 70, kLines, kAligns, 2, nullptr, "OK", 0, nullptr);
-    return false;
-}
-
 // The results loop after a round: records, the results screen, retakes. True when the pupil
 // went on to the next level (its problems are loaded).
 bool runResultsLoop() {
@@ -175,6 +165,15 @@ void showPictureKeepsActivityOut(const char* picture) {
     const char* lines[] = {"This activity can't start:", file.c_str(), "is missing or damaged."};
     const uint16_t aligns[] = {wiz_align::kCentre, wiz_align::kCentre, wiz_align::kCentre};
     showMessageBox(60, 60, lines, aligns, 3, nullptr, "OK", 0, nullptr);
+}
+
+bool problemsToDrill() {
+    if (activeProblems.image.count > 0) return true;
+    static const char* const kLines[] = {"This problem file has no problems.",
+                                         "Please choose another subject or level."};
+    static const uint16_t kAligns[] = {wiz_align::kCentre, wiz_align::kCentre};
+    showMessageBox(40, 70, kLines, kAligns, 2, nullptr, "OK", 0, nullptr);
+    return false;
 }
 
 int buildOrder(int16_t (&order)[kMaxOrder], int problemCount) {

@@ -23,6 +23,9 @@ void runProblem();
 // "This activity can't start:" with the background picture that could not be shown.
 void showPictureKeepsActivityOut(const char* picture);
 
+// A set without problems cannot make a round: false after a message box that says so.
+bool problemsToDrill();
+
 // The presentation order of a round of n problems: 0..n-1, cycled to at least 5 places, then
 // shuffled by max(n, 5) random swaps. Answers the number of places (0 when n is 0).
 int buildOrder(int16_t (&order)[kMaxOrder], int problemCount);

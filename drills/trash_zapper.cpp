@@ -93,6 +93,7 @@ void runTrashZapper() {
     drillState.cursorColour = kLaserCursor;
     drillState.glyphStyle = kGlyphStyleLaser;
     drillState.skin = &kLaserSkin;
+    if (!problemsToDrill()) return;  // before the opening scene, which would be for nothing
     if (!showProgramPicture(kBackground, 0)) {
         showPictureKeepsActivityOut(kBackground);
         return;

@@ -310,6 +310,15 @@ TEST_F(Laser, ARetakeStartsWithTheGaugeOfItsClearedCharge) {
     EXPECT_EQ(litSegments(), 2);
 }
 
+// An empty set is refused at once: neither the background nor the opening scene comes first.
+TEST_F(Laser, AnEmptySetIsRefusedBeforeTheOpeningScene) {
+    useProblems({});
+    EXPECT_EQ(playLaser("wait 10\nkey Enter\nwait 10\n"), 0);
+    EXPECT_EQ(countTrace("msgbox", "This problem file has no problems."), 1);
+    EXPECT_TRUE(events("picture").empty());
+    EXPECT_FALSE(traceHas("sound", "\"fm\":5,"));
+}
+
 // The activity says which picture keeps it from starting, once, and returns.
 TEST_F(Laser, ADamagedBackgroundSaysSoAndReturnsToTheMainScreen) {
     game_.write("ega/act2.pak", {1, 2, 3});
