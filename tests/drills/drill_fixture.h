@@ -76,6 +76,7 @@ inline const std::string kTextCertificate = "click 120 147\nwait 10\n";
 
 class DrillTest : public GameTest {
 protected:
+    explicit DrillTest(uint8_t display = 4) : GameTest(display) {}
     void useProblems(const std::vector<std::string>& lines) {
         game_.write("data/Add1.dat", problemFile(lines));
     }

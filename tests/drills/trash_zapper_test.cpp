@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -37,6 +38,7 @@ uint32_t tickOf(const std::string& line) {
 
 class Laser : public DrillTest {
 protected:
+    explicit Laser(uint8_t display = 4) : DrillTest(display) {}
     int playLaser(const std::string& script) {
         return run(script, [&] {
             startGame();
@@ -237,6 +239,46 @@ TEST_F(Laser, F1DuringAPhaseShowsTheHelpBoxAndEscStopsTheRound) {
     EXPECT_EQ(events("zap-phase-end").size(), 1u);
     EXPECT_EQ(resultsOpened(), 1);
 }
+
+// The pixels of each message box as it is drawn, its frame included.
+std::vector<std::vector<uint8_t>> boxesShown;
+const uint8_t* shownPlane = nullptr;
+void keepBox(const TkRect& frame) {
+    std::vector<uint8_t> box;
+    for (int y = std::max<int>(frame.top, 0); y <= std::min<int>(frame.bottom, 199); ++y) {
+        for (int x = std::max<int>(frame.left, 0); x <= std::min<int>(frame.right, 319); ++x) {
+            box.push_back(shownPlane[y * 320 + x]);
+        }
+    }
+    boxesShown.push_back(box);
+}
+
+// F1 in a phase shows the help box whole, as at an answer, in every display look; after OK the
+// phase goes on: its shots hit, and the next problem comes after it.
+class HelpInAPhase : public Laser, public ::testing::WithParamInterface<uint8_t> {
+protected:
+    HelpInAPhase() : Laser(GetParam()) {}
+};
+
+TEST_P(HelpInAPhase, LooksAsItDoesAtAnAnswer) {
+    useProblems(laserTwos(6));
+    boxesShown.clear();
+    shownPlane = session_.plane();
+    setMessageBoxDrawHook(keepBox);
+    playLaser(laser_keys::kSkipScene + "key F1\n" + laser_keys::kOk +
+              keys::times(5, keys::right()) + "wait 20\nkey F1\n" + laser_keys::kOk +
+              keys::times(10, "key Space\nwait 2\n") + "wait 40\n" + keys::right() +
+              "key Esc\nwait 40\n" + keys::kMainScreen);
+    setMessageBoxDrawHook(nullptr);
+    ASSERT_EQ(problemsBefore("msgbox", "\"x\":18,\"y\":45"), (std::vector<int>{1, 5}));
+    ASSERT_GE(boxesShown.size(), 2u);
+    EXPECT_FALSE(boxesShown[0].empty());
+    EXPECT_TRUE(boxesShown[0] == boxesShown[1]) << "the box in the phase differs";
+    EXPECT_EQ(zaps().size(), 10u);
+    EXPECT_EQ(presented().size(), 6u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Displays, HelpInAPhase, ::testing::Values(0, 1, 2, 3, 4));
 
 // Damaged or missing art takes the activity's failure paths: the memory message names the
 // files, and only that step is skipped; a phase that cannot be had keeps the charge, so that a
