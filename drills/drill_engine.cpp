@@ -190,13 +190,13 @@ int buildOrder(int16_t (&order)[kMaxOrder], int problemCount) {
     return m;
 }
 
-void runProblem() {
+bool runProblem() {
     DrillState& d = drillState;
     Presentation p;
     copyProblem(p.line, activeProblems.image, currentProblem);
     d.partStep = static_cast<int16_t>(std::max(1, activeProblems.image.count / 5));
     p.length = extractAnswer(p.line, answerActivity(), p.answer);
-    if (skin().answerAskable && !skin().answerAskable(p.line)) return;
+    if (skin().answerAskable && !skin().answerAskable(p.line)) return true;
     d.optionAtStart = d.option;
     traceProblem(currentProblem, p.line,
                  d.layout.vertical && verticalLayoutFits(p.line, skin().actmode));
@@ -208,7 +208,7 @@ void runProblem() {
         right = tryOnce(p, entry);
     }
     showPrompt(nullptr, false);
-    if (answerMustEnd()) return;
+    if (answerMustEnd()) return false;
 
     ++d.attempted;
     if (right) {
@@ -220,6 +220,7 @@ void runProblem() {
         revealAnswer(p);
     }
     if (skin().afterProblem) skin().afterProblem();
+    return true;
 }
 
 void runDrillRound() {
@@ -239,10 +240,11 @@ void runDrillRound() {
     while (!drillQuit()) {
         currentProblem = d.order[j];
         d.layout.atRoundPosition(shellState.format, j);
-        runProblem();
-        if (!drillQuit() && !drillOptionChanged()) ++j;
+        // A problem answered counts as done, whatever ends what follows it (Esc in the
+        // zapping phase after the last answer still completes the round).
+        if (runProblem()) ++j;
         if (j >= m) {
-            if (skin().afterPass) skin().afterPass();
+            if (!drillQuit() && skin().afterPass) skin().afterPass();
             setDrillQuit();
             d.completed = 1;
         }
@@ -265,8 +267,7 @@ void runRetakeRound() {
     int i = 0;
     while (!drillQuit() && i < k) {
         currentProblem = copy[i];
-        runProblem();
-        if (!drillQuit() && !drillOptionChanged()) ++i;
+        if (runProblem()) ++i;
     }
     if (i >= k) d.perfect = d.correct == d.attempted;
     if (skin().afterPass) skin().afterPass();

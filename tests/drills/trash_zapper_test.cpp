@@ -149,6 +149,38 @@ TEST_F(Laser, ARoundWithoutARightAnswerHasNoPhase) {
     EXPECT_EQ(resultsOpened(), 1);
 }
 
+// A round whose every problem was answered is completed, however its last phase ends: a
+// perfect pupil who stops the thirtieth problem's phase with Esc still earns the certificate.
+TEST_F(Laser, EscInThePhaseAfterTheLastAnswerKeepsTheCertificate) {
+    useProblems(laserTwos(30));
+    const std::string fiveAndZap = keys::times(5, keys::right()) + "wait 20\n" +
+                                   keys::times(10, "key Space\nwait 2\n") + "wait 40\n";
+    playLaser(laser_keys::kSkipScene + keys::times(5, fiveAndZap) + keys::times(5, keys::right()) +
+              "wait 20\nkey Esc\nwait 40\n" + keys::kTextCertificate + keys::kMainScreen);
+    EXPECT_EQ(events("zap-phase").size(), 6u);
+    EXPECT_EQ(drillState.attempted, 30);
+    EXPECT_EQ(drillState.correct, 30);
+    EXPECT_TRUE(drillState.completed);
+    EXPECT_EQ(resultsOpened(), 1);
+    EXPECT_FALSE(traceHas("msgbox", "To earn a certificate,"));
+    EXPECT_NE(printed().find("CERTIFICATE OF MASTERY"), std::string::npos);
+}
+
+// The same in a retake: the fifth problem retaken right stays off the missed list when Esc
+// stops the phase after it.
+TEST_F(Laser, EscInThePhaseAfterTheLastRetakenAnswerLeavesNothingToRetake) {
+    useProblems(laserTwos(5));
+    playLaser(laser_keys::kSkipScene + keys::times(5, keys::missed()) + "wait 40\n" +
+              keys::kRetake + keys::times(5, keys::right()) + "wait 20\nkey Esc\nwait 40\n" +
+              keys::kMainScreen);
+    EXPECT_EQ(events("zap-phase").size(), 1u);
+    EXPECT_EQ(resultsOpened(), 2);
+    EXPECT_EQ(drillState.attempted, 5);
+    EXPECT_EQ(drillState.correct, 5);
+    EXPECT_EQ(drillState.missedCount, 0);
+    EXPECT_TRUE(drillState.perfect);
+}
+
 // The right-hand answer (3) is the other activity's: typed twice, it is a miss.
 TEST_F(Laser, TheLeftHandAnswerIsAskedAndJudged) {
     useProblems(laserTwos(5));
