@@ -16,6 +16,9 @@
 namespace {
 
 constexpr int16_t kBeamY = 125;
+// For about a second after the laser runs out, shots still being pressed act on nothing that
+// follows (the next answer, the scoreboard).
+constexpr uint32_t kAfterShotsTicks = 19;
 constexpr uint32_t kBeamFlashMs = 40;
 
 // What one phase holds: its pictures, its speaker sounds, the litter and the scope.
@@ -198,6 +201,7 @@ void runZappingPhase() {
         paintPlayArea();
         setUpItems(phase);
         frameLoop(phase);
+        dropInputFor(kAfterShotsTicks);
         tkSetPort(&saved);
         paintColourRect(kPlayLeft, kPlayTop, kPlayRight, kPlayBottom, kLaserBackground);
         plat::TraceEvent("zap-phase-end").num("charge", drillState.charge).emit();

@@ -140,6 +140,29 @@ TEST_F(Laser, FiveRightAnswersStartAPhaseWithTenShots) {
     EXPECT_EQ(resultsOpened(), 1);
 }
 
+// A shot pressed as the laser runs out acts on nothing that follows: a Space just after the
+// phase ends is no blank in the next answer, and one just after the scoreboard opens presses
+// none of its buttons.
+TEST_F(Laser, AShotPressedAsTheLaserRunsOutIsNoBlankInTheNextAnswer) {
+    useProblems(laserTwos(6));
+    playLaser(laser_keys::kSkipScene + keys::times(5, keys::right()) + "wait 20\n" +
+              keys::times(10, "key Space\nwait 2\n") + "wait 12\nkey Space\nwait 10\n" +
+              keys::right() + "key Esc\nwait 40\n" + keys::kMainScreen);
+    EXPECT_EQ(drillState.attempted, 6);
+    EXPECT_EQ(drillState.correct, 6);
+    EXPECT_FALSE(traceHas("msgbox", "Try again."));
+}
+
+TEST_F(Laser, AShotPressedAsTheLaserRunsOutPressesNoScoreboardButton) {
+    useProblems(laserTwos(5));
+    playLaser(laser_keys::kSkipScene + keys::times(5, keys::right()) + "wait 20\n" +
+              keys::times(10, "key Space\nwait 2\n") + "wait 12\nkey Space\nwait 20\n" +
+              keys::kMainScreen);
+    EXPECT_EQ(resultsOpened(), 1);
+    EXPECT_EQ(presented().size(), 5u);
+    EXPECT_EQ(shellState.level, 1);
+}
+
 TEST_F(Laser, ARoundWithoutARightAnswerHasNoPhase) {
     useProblems(laserTwos(5));
     playLaser(laser_keys::kSkipScene + keys::times(5, keys::missed()) + "wait 40\n" +

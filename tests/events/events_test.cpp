@@ -164,4 +164,27 @@ TEST_F(EventsTest, TapBetweenTwoPollsGivesAPressThenARelease) {
     });
 }
 
+// dropInputFor: keys and presses read inside the window are gone, a press's release goes
+// with it even after the window, and input after the window is kept.
+TEST_F(EventsTest, InputInsideTheDropWindowIsGoneAndAfterItKept) {
+    session.run([&] {
+        dropInputFor(5);
+        session.pressKey(0x3920);  // Space
+        EXPECT_EQ(next().kind, kEventNone);
+        session.setMouse(40, 60, true);
+        EXPECT_EQ(next().kind, kEventNone);
+        session.advanceTicks(6);
+        session.setMouse(41, 60, true);
+        EXPECT_EQ(next().kind, kEventNone);  // the drag of the dropped press
+        session.setMouse(41, 60, false);
+        EXPECT_EQ(next().kind, kEventNone);  // and its release
+        session.pressKey(0x3920);
+        EXPECT_EQ(next().kind, kEventKey);
+        session.setMouse(40, 60, true);
+        EXPECT_EQ(next().kind, kEventButtonDown);
+        session.setMouse(40, 60, false);
+        EXPECT_EQ(next().kind, kEventButtonUp);
+    });
+}
+
 }  // namespace
