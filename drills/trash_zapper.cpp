@@ -137,6 +137,16 @@ void drawButton(int frame) {
     if (laserButton) drawImage(laserButton, frame, buttonX(), kButtonY);
 }
 
+bool onLaserButton(int16_t x, int16_t y) {
+    if (!laserButton) return false;
+    const PixelDepth depth = tkCgaClass() ? PixelDepth::Cga : PixelDepth::Ega;
+    const ImageLookup found = findImage(laserButton->span(), kButtonNormal, depth);
+    if (!found.ok()) return false;
+    const int left = buttonX();
+    return x >= left && x < left + static_cast<int>(found.record.width) && y >= kButtonY &&
+           y < kButtonY + static_cast<int>(found.record.height);
+}
+
 uint8_t litSegmentByte() {
     return tkCgaClass() ? 170 : 238;
 }

@@ -156,6 +156,11 @@ void moveItems(Phase& phase) {
     }
 }
 
+// A press on the laser button fires, as a key does.
+bool clickedFire(const WizEvent& event) {
+    return event.kind == kEventButtonDown && onLaserButton(event.x, event.y);
+}
+
 // The event is taken while the scope still shows: a poll that finds nothing lets the window
 // present the screen, and a present between erasing and redrawing would make the scope flicker.
 void frameLoop(Phase& phase) {
@@ -166,7 +171,7 @@ void frameLoop(Phase& phase) {
         fetchDrillEvent(&event);
         drawScope(phase.scope);
         if (event.kind == kEventExtKey) moveScope(phase.scope, event.scan);
-        if (event.kind == kEventKey) fire(phase);
+        if (event.kind == kEventKey || clickedFire(event)) fire(phase);
         moveItems(phase);
         if (drillState.charge <= 0 || !anyTrashInPlay(phase.items, kTrashItems)) break;
     }
@@ -193,7 +198,7 @@ void runZappingPhase() {
     if (loadPhase(phase)) {
         plat::TraceEvent("zap-phase").num("charge", drillState.charge).emit();
         flushEvents();
-        tkHideCursor();
+        // The pointer stays in sight: a click on the laser button fires.
         TkPort saved;
         tkGetPort(&saved);
         const TkPort play = playAreaPort();
@@ -208,7 +213,6 @@ void runZappingPhase() {
         drainCharge();
         waitTicks(10);
         flushEvents();
-        tkShowCursor();
     } else {
         showMemoryMessage("trash.cmb 4800 hot.cmb 4800 button.cmb 4950");
     }

@@ -106,6 +106,20 @@ TEST_F(Laser, APhaseWithChargeThreeEndsAfterThreeShots) {
     EXPECT_EQ(litSegments(), 0);
 }
 
+// A click on the FIRE button fires as Space does; a click beside it does not. The pointer
+// stays in sight for it.
+TEST_F(Laser, AClickOnTheFireButtonFires) {
+    bool pointerShown = false;
+    plat::setStateReporter([&](plat::TraceEvent&) { pointerShown = plat::mouseCursorVisible(); });
+    run("wait 3\nstate\nclick 75 145\nwait 3\nclick 150 185\nwait 3\nclick 52 127\nwait 40\n", [&] {
+        enterLaserScreen();
+        drillState.charge = 3;
+        runZappingPhase();
+    });
+    EXPECT_EQ(zaps().size(), 2u);
+    EXPECT_TRUE(pointerShown);
+}
+
 TEST_F(Laser, WithoutShotsTheLitterDriftsByAndTheChargeDrains) {
     run("wait 600\n", [&] {
         enterLaserScreen();
