@@ -170,7 +170,11 @@ void frameLoop(Phase& phase) {
         WizEvent event{};
         fetchDrillEvent(&event);
         drawScope(phase.scope);
-        if (event.kind == kEventExtKey) moveScope(phase.scope, event.scan);
+        if (event.kind == kEventExtKey) {
+            // One step a frame while an arrow is held; the repeats that came meanwhile go.
+            dropKeyRepeats(event);
+            moveScope(phase.scope, event.scan);
+        }
         if (event.kind == kEventKey || clickedFire(event)) fire(phase);
         moveItems(phase);
         if (drillState.charge <= 0 || !anyTrashInPlay(phase.items, kTrashItems)) break;

@@ -120,6 +120,39 @@ TEST_F(Laser, AClickOnTheFireButtonFires) {
     EXPECT_TRUE(pointerShown);
 }
 
+// The scope's centre column as the screen shows it: the column left of the litter's way in
+// with the most pixels of the scope's colour (its vertical line).
+int scopeColumn(const uint8_t* plane) {
+    int best = -1, bestCount = 0;
+    for (int x = kPlayLeft; x < 200; ++x) {
+        int count = 0;
+        for (int y = kPlayTop; y < kPlayBottom; ++y) count += plane[y * 320 + x] == 4;
+        if (count > bestCount) {
+            best = x;
+            bestCount = count;
+        }
+    }
+    return best;
+}
+
+// A held arrow moves the scope while it is held and stops it when it is let go, even when the
+// keyboard repeats faster than the frames come (30 a second): the repeats queued behind the
+// key a frame takes are dropped.
+TEST_F(Laser, AHeldArrowStopsTheScopeWhenLetGo) {
+    std::vector<int> columns;
+    plat::setStateReporter(
+        [&](plat::TraceEvent&) { columns.push_back(scopeColumn(session_.plane())); });
+    run("wait 3\nstate\nhold Left 17 30\nstate\nwait 10\nstate\n", [&] {
+        enterLaserScreen();
+        drillState.charge = 3;
+        runZappingPhase();
+    });
+    ASSERT_EQ(columns.size(), 3u);
+    EXPECT_EQ(columns[0], 166);
+    EXPECT_LT(columns[1], columns[0] - 30);  // it moved while held
+    EXPECT_GE(columns[2], columns[1] - 6);   // and at most one step after
+}
+
 TEST_F(Laser, WithoutShotsTheLitterDriftsByAndTheChargeDrains) {
     run("wait 600\n", [&] {
         enterLaserScreen();

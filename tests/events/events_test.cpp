@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "platform/platform.h"
 #include "platform/runner.h"
 
@@ -184,6 +186,22 @@ TEST_F(EventsTest, InputInsideTheDropWindowIsGoneAndAfterItKept) {
         EXPECT_EQ(next().kind, kEventButtonDown);
         session.setMouse(40, 60, false);
         EXPECT_EQ(next().kind, kEventButtonUp);
+    });
+}
+
+// dropKeyRepeats drops only the copies right behind the key taken: another key stops it, and
+// what comes after that key stays.
+TEST_F(EventsTest, RepeatsOfTheKeyTakenAreDroppedUpToAnotherKey) {
+    for (uint16_t key : {0x4B00, 0x4B00, 0x4B00, 0x4D00, 0x4B00, 0x1E61, 0x1E61, 0x3062}) {
+        session.pressKey(key);
+    }
+    session.run([] {
+        std::vector<uint8_t> taken;
+        for (WizEvent e = next(); e.kind != kEventNone; e = next()) {
+            taken.push_back(e.kind == kEventExtKey ? e.scan : e.ascii);
+            dropKeyRepeats(e);
+        }
+        EXPECT_EQ(taken, (std::vector<uint8_t>{0x4B, 0x4D, 0x4B, 'a', 'b'}));
     });
 }
 

@@ -160,6 +160,20 @@ void flushEvents() {
     eventQueue.wheelSteps = 0;
 }
 
+namespace {
+
+bool sameKey(uint16_t keyWord, const WizEvent& event) {
+    const auto character = static_cast<uint8_t>(keyWord & 0xFF);
+    if (event.kind == kEventExtKey) return character == 0 && keyWord >> 8 == event.scan;
+    return event.kind == kEventKey && character != 0 && character == event.ascii;
+}
+
+}  // namespace
+
+void dropKeyRepeats(const WizEvent& taken) {
+    while (plat::keyAvailable() && sameKey(plat::peekKey(), taken)) plat::readKey();
+}
+
 void dropInputFor(uint32_t ticks) {
     eventQueue.dropFrom = getTicks();
     eventQueue.dropTicks = ticks;

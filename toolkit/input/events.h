@@ -38,6 +38,10 @@ void flushEvents();
 // and the release of a press dropped), so that what was meant for one screen does not act on
 // the next.
 void dropInputFor(uint32_t ticks);
+// Drops the copies of a key just taken that wait right behind it in the type-ahead buffer:
+// the repeats of a key held down, so that a loop taking one key a frame stops when the key is
+// let go.
+void dropKeyRepeats(const WizEvent& taken);
 
 // The queue's state, visible for tests and for the few screens that look at it.
 struct EventQueue {
