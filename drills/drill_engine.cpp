@@ -89,10 +89,12 @@ void addToMissed(int16_t problem) {
     if (drillState.missedCount < kMaxMissed) drillState.missed[drillState.missedCount++] = problem;
 }
 
-// "Here's the answer.": the answer blinks twice in its field.
-void revealAnswer(const Presentation& p, const AnswerEntry& entry) {
+// "Here's the answer.": the answer blinks twice in its field. A wide symbol typed may reach
+// past the field into the problem beside it, so the problem is drawn again first.
+void revealAnswer(const Presentation& p) {
     showPrompt("Here's the answer.", true);
-    drawAnswerCursor(p.field, answerCursorX(p.field, entry.typed, entry.count), true);
+    paintProblemArea();
+    drawProblem(p, skin().actmode, nullptr, nullptr);
     for (int blink = 0; blink < 2; ++blink) {
         paintAnswerField(p.field);
         waitTicks(5);
@@ -125,16 +127,6 @@ void fillDrillRecord() {
     resultRecord.total = static_cast<uint8_t>(drillState.attempted);
     resultRecord.correct = static_cast<uint8_t>(drillState.correct);
     resultRecord.score = 0;
-}
-
-// A set without problems cannot make a round.
-bool problemsToDrill() {
-    if (activeProblems.image.count > 0) return true;
-    static const char* const kLines[] = {"This problem file has no problems.",
-                                         "Please choose another subject or level."};
-    static const uint16_t kAligns[] = {wiz_align::kCentre, wiz_align::kCentre};
-    showMessageBox(40, 70, kLines, kAligns, 2, nullptr, "OK", 0, nullptr);
-    return false;
 }
 
 // The results loop after a round: records, the results screen, retakes. True when the pupil
@@ -175,6 +167,15 @@ void showPictureKeepsActivityOut(const char* picture) {
     showMessageBox(60, 60, lines, aligns, 3, nullptr, "OK", 0, nullptr);
 }
 
+bool problemsToDrill() {
+    if (activeProblems.image.count > 0) return true;
+    static const char* const kLines[] = {"This problem file has no problems.",
+                                         "Please choose another subject or level."};
+    static const uint16_t kAligns[] = {wiz_align::kCentre, wiz_align::kCentre};
+    showMessageBox(40, 70, kLines, kAligns, 2, nullptr, "OK", 0, nullptr);
+    return false;
+}
+
 int buildOrder(int16_t (&order)[kMaxOrder], int problemCount) {
     const int n = std::min(problemCount, kMaxProblems);
     if (n <= 0) return 0;
@@ -189,13 +190,13 @@ int buildOrder(int16_t (&order)[kMaxOrder], int problemCount) {
     return m;
 }
 
-void runProblem() {
+bool runProblem() {
     DrillState& d = drillState;
     Presentation p;
     copyProblem(p.line, activeProblems.image, currentProblem);
     d.partStep = static_cast<int16_t>(std::max(1, activeProblems.image.count / 5));
     p.length = extractAnswer(p.line, answerActivity(), p.answer);
-    if (skin().answerAskable && !skin().answerAskable(p.line)) return;
+    if (skin().answerAskable && !skin().answerAskable(p.line)) return true;
     d.optionAtStart = d.option;
     traceProblem(currentProblem, p.line,
                  d.layout.vertical && verticalLayoutFits(p.line, skin().actmode));
@@ -207,7 +208,7 @@ void runProblem() {
         right = tryOnce(p, entry);
     }
     showPrompt(nullptr, false);
-    if (answerMustEnd()) return;
+    if (answerMustEnd()) return false;
 
     ++d.attempted;
     if (right) {
@@ -216,9 +217,10 @@ void runProblem() {
         if (skin().onRightAnswer) skin().onRightAnswer();
     } else {
         addToMissed(currentProblem);
-        revealAnswer(p, entry);
+        revealAnswer(p);
     }
     if (skin().afterProblem) skin().afterProblem();
+    return true;
 }
 
 void runDrillRound() {
@@ -238,10 +240,11 @@ void runDrillRound() {
     while (!drillQuit()) {
         currentProblem = d.order[j];
         d.layout.atRoundPosition(shellState.format, j);
-        runProblem();
-        if (!drillQuit() && !drillOptionChanged()) ++j;
+        // A problem answered counts as done, whatever ends what follows it (Esc in the
+        // zapping phase after the last answer still completes the round).
+        if (runProblem()) ++j;
         if (j >= m) {
-            if (skin().afterPass) skin().afterPass();
+            if (!drillQuit() && skin().afterPass) skin().afterPass();
             setDrillQuit();
             d.completed = 1;
         }
@@ -264,8 +267,7 @@ void runRetakeRound() {
     int i = 0;
     while (!drillQuit() && i < k) {
         currentProblem = copy[i];
-        runProblem();
-        if (!drillQuit() && !drillOptionChanged()) ++i;
+        if (runProblem()) ++i;
     }
     if (i >= k) d.perfect = d.correct == d.attempted;
     if (skin().afterPass) skin().afterPass();

@@ -15,13 +15,19 @@ constexpr int kPromptLeft = 80, kPromptTop = 103, kPromptRight = 240, kPromptBot
 // The whole activity from entry to the return to the main screen. The entry has set the
 // activity, its colours and skin, and cleared the quit flag.
 void runDrillActivity();
-// One round through the problem set, one round through the missed list, one problem.
+// One round through the problem set, one round through the missed list.
 void runDrillRound();
 void runRetakeRound();
-void runProblem();
+// One problem with its two tries. False when it was abandoned uncounted (Esc, or the option
+// changed while it was asked): it is then asked again or the round ends. A problem answered,
+// or passed over as having no answer for the activity, answers true.
+bool runProblem();
 
 // "This activity can't start:" with the background picture that could not be shown.
 void showPictureKeepsActivityOut(const char* picture);
+
+// A set without problems cannot make a round: false after a message box that says so.
+bool problemsToDrill();
 
 // The presentation order of a round of n problems: 0..n-1, cycled to at least 5 places, then
 // shuffled by max(n, 5) random swaps. Answers the number of places (0 when n is 0).

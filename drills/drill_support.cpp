@@ -37,6 +37,16 @@ int helpFlagIndex() {
     return drillState.activity == kDrillLaser ? 1 : 0;
 }
 
+// A box asked for while a clipped port is current (the zapping phase's play area) is still
+// drawn whole; the caller's port comes back after it.
+void showOnTheWholeScreen(void (*show)()) {
+    PortKeeper keep;
+    TkPort screen;
+    initPort(&screen);
+    tkSetPort(&screen);
+    show();
+}
+
 }  // namespace
 
 bool drillQuit() {
@@ -115,7 +125,7 @@ void fetchDrillEvent(WizEvent* event) {
     int16_t& help = shellState.helpRequested[helpFlagIndex()];
     if (help) {
         help = 0;
-        if (skin && skin->showHelp) skin->showHelp();
+        if (skin && skin->showHelp) showOnTheWholeScreen(skin->showHelp);
     }
 }
 

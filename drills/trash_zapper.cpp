@@ -93,6 +93,7 @@ void runTrashZapper() {
     drillState.cursorColour = kLaserCursor;
     drillState.glyphStyle = kGlyphStyleLaser;
     drillState.skin = &kLaserSkin;
+    if (!problemsToDrill()) return;  // before the opening scene, which would be for nothing
     if (!showProgramPicture(kBackground, 0)) {
         showPictureKeepsActivityOut(kBackground);
         return;
@@ -135,6 +136,16 @@ void chargeLaser() {
 
 void drawButton(int frame) {
     if (laserButton) drawImage(laserButton, frame, buttonX(), kButtonY);
+}
+
+bool onLaserButton(int16_t x, int16_t y) {
+    if (!laserButton) return false;
+    const PixelDepth depth = tkCgaClass() ? PixelDepth::Cga : PixelDepth::Ega;
+    const ImageLookup found = findImage(laserButton->span(), kButtonNormal, depth);
+    if (!found.ok()) return false;
+    const int left = buttonX();
+    return x >= left && x < left + static_cast<int>(found.record.width) && y >= kButtonY &&
+           y < kButtonY + static_cast<int>(found.record.height);
 }
 
 uint8_t litSegmentByte() {

@@ -39,6 +39,8 @@ enum ButtonFrame : int { kButtonNormal = 1, kButtonFiring = 2, kButtonCharged = 
 // The laser button, loaded with the drill's sounds and released with them.
 extern NamedBlock* laserButton;
 void drawButton(int frame);
+// Whether a point of the screen lies on the laser button (its normal frame).
+bool onLaserButton(int16_t x, int16_t y);
 
 // Gauge segment k (0 the bottom, 9 the top), lit or unlit, on the whole screen.
 void paintSegment(int k, bool lit);

@@ -16,6 +16,9 @@
 namespace {
 
 constexpr int16_t kBeamY = 125;
+// For about a second after the laser runs out, shots still being pressed act on nothing that
+// follows (the next answer, the scoreboard).
+constexpr uint32_t kAfterShotsTicks = 19;
 constexpr uint32_t kBeamFlashMs = 40;
 
 // What one phase holds: its pictures, its speaker sounds, the litter and the scope.
@@ -153,6 +156,11 @@ void moveItems(Phase& phase) {
     }
 }
 
+// A press on the laser button fires, as a key does.
+bool clickedFire(const WizEvent& event) {
+    return event.kind == kEventButtonDown && onLaserButton(event.x, event.y);
+}
+
 // The event is taken while the scope still shows: a poll that finds nothing lets the window
 // present the screen, and a present between erasing and redrawing would make the scope flicker.
 void frameLoop(Phase& phase) {
@@ -162,8 +170,12 @@ void frameLoop(Phase& phase) {
         WizEvent event{};
         fetchDrillEvent(&event);
         drawScope(phase.scope);
-        if (event.kind == kEventExtKey) moveScope(phase.scope, event.scan);
-        if (event.kind == kEventKey) fire(phase);
+        if (event.kind == kEventExtKey) {
+            // One step a frame while an arrow is held; the repeats that came meanwhile go.
+            dropKeyRepeats(event);
+            moveScope(phase.scope, event.scan);
+        }
+        if (event.kind == kEventKey || clickedFire(event)) fire(phase);
         moveItems(phase);
         if (drillState.charge <= 0 || !anyTrashInPlay(phase.items, kTrashItems)) break;
     }
@@ -190,7 +202,7 @@ void runZappingPhase() {
     if (loadPhase(phase)) {
         plat::TraceEvent("zap-phase").num("charge", drillState.charge).emit();
         flushEvents();
-        tkHideCursor();
+        // The pointer stays in sight: a click on the laser button fires.
         TkPort saved;
         tkGetPort(&saved);
         const TkPort play = playAreaPort();
@@ -198,13 +210,13 @@ void runZappingPhase() {
         paintPlayArea();
         setUpItems(phase);
         frameLoop(phase);
+        dropInputFor(kAfterShotsTicks);
         tkSetPort(&saved);
         paintColourRect(kPlayLeft, kPlayTop, kPlayRight, kPlayBottom, kLaserBackground);
         plat::TraceEvent("zap-phase-end").num("charge", drillState.charge).emit();
         drainCharge();
         waitTicks(10);
         flushEvents();
-        tkShowCursor();
     } else {
         showMemoryMessage("trash.cmb 4800 hot.cmb 4800 button.cmb 4950");
     }

@@ -13,10 +13,38 @@ bool reached(uint32_t now, uint32_t due) {
     return static_cast<int32_t>(now - due) >= 0;
 }
 
+// A `hold`: the key goes down now and stays down for its ticks.
+void holdKey(const ScriptCommand& c) {
+    ScriptRun& r = state().script;
+    pushKey(c.keyWord);
+    r.heldKey = c.keyWord;
+    r.repeatMs = 1000 / static_cast<uint32_t>(c.rate);
+    r.nextRepeatMs = state().virtualMs + kTypematicDelayMs;
+    r.releaseTick = currentTicks() + c.ticks;
+}
+
+// The typematic repeats of a held key reach the type-ahead buffer as time passes, whether or
+// not the program polls (a full buffer drops them, as the BIOS does).
+void repeatHeldKey() {
+    ScriptRun& r = state().script;
+    if (r.heldKey == 0) return;
+    if (reached(currentTicks(), r.releaseTick)) {
+        r.heldKey = 0;
+        return;
+    }
+    while (state().virtualMs >= r.nextRepeatMs) {
+        pushKey(r.heldKey);
+        r.nextRepeatMs += r.repeatMs;
+    }
+}
+
 void deliverInput(const ScriptCommand& c) {
     switch (c.op) {
         case ScriptOp::key:
             pushKey(c.keyWord);
+            break;
+        case ScriptOp::hold:
+            holdKey(c);
             break;
         case ScriptOp::press:
             setMousePosition(c.x * 2, c.y);
@@ -45,8 +73,8 @@ void reportState() {
 }
 
 bool isInput(ScriptOp op) {
-    return op == ScriptOp::key || op == ScriptOp::press || op == ScriptOp::move ||
-           op == ScriptOp::release || op == ScriptOp::wheel;
+    return op == ScriptOp::key || op == ScriptOp::hold || op == ScriptOp::press ||
+           op == ScriptOp::move || op == ScriptOp::release || op == ScriptOp::wheel;
 }
 
 }  // namespace
@@ -63,6 +91,7 @@ void runShot(const std::string& name) {
 void runScript(bool atPoll) {
     ScriptRun& r = state().script;
     if (!r.present) return;
+    repeatHeldKey();
     const uint32_t now = currentTicks();
     while (r.next < r.commands.size() && reached(now, r.dueTick)) {
         const ScriptCommand& c = r.commands[r.next];
@@ -70,6 +99,11 @@ void runScript(bool atPoll) {
             if (!atPoll) return;
             deliverInput(c);
             r.dueTick = now + 1;
+            if (c.op == ScriptOp::hold) {
+                // The next command comes once the key is up.
+                r.dueTick = r.releaseTick;
+                r.waitEnd = r.dueTick;
+            }
         } else if (c.op == ScriptOp::wait) {
             r.dueTick = now + c.ticks;
             r.waitEnd = r.dueTick;

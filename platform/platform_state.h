@@ -72,6 +72,11 @@ struct ScriptRun {
     uint32_t dueTick = 0;       // the next command runs at or after this tick
     uint32_t waitEnd = 0;       // when the last wait reached is over
     uint32_t lastStepTick = 0;  // when the last command ran
+    // The key a `hold` keeps down (0: none): its next repeat and the tick it goes up.
+    uint16_t heldKey = 0;
+    uint64_t nextRepeatMs = 0;
+    uint32_t repeatMs = 0;
+    uint32_t releaseTick = 0;
 };
 
 struct DosHandle {

@@ -267,6 +267,25 @@ bool parseType(LineReader& r, const std::vector<std::string>& w, ScriptCommand b
     return true;
 }
 
+// hold KEY TICKS [RATE]: the key goes down, repeats while it is held and goes up TICKS ticks
+// later.
+bool parseHold(LineReader& r, const std::vector<std::string>& w, ScriptCommand c,
+               std::vector<ScriptCommand>& out) {
+    long long ticks = 0, rate = kTypematicRate;
+    if (w.size() != 3 && w.size() != 4) return r.fail("hold needs KEY TICKS [RATE]");
+    c.keyWord = keyWordForName(w[1]);
+    if (c.keyWord == 0) return r.fail("unknown key name \"" + w[1] + "\"");
+    if (!parseNumber(w[2], 0x7FFFFFFF, ticks) || ticks == 0)
+        return r.fail("hold needs a tick count 1..2147483647");
+    if (w.size() == 4 && (!parseNumber(w[3], kTypematicMaxRate, rate) || rate < kTypematicMinRate))
+        return r.fail("hold: repeats a second 2..30");
+    c.op = ScriptOp::hold;
+    c.ticks = static_cast<uint32_t>(ticks);
+    c.rate = static_cast<int>(rate);
+    out.push_back(c);
+    return true;
+}
+
 bool parseLine(LineReader& r, std::vector<ScriptCommand>& out) {
     std::vector<std::string> w;
     bool unterminated = false;
@@ -279,6 +298,7 @@ bool parseLine(LineReader& r, std::vector<ScriptCommand>& out) {
         c.op = ScriptOp::key;
         return parseKeys(r, w, c, out);
     }
+    if (cmd == "hold") return parseHold(r, w, c, out);
     if (cmd == "type") {
         c.op = ScriptOp::key;
         return parseType(r, w, c, out);

@@ -15,18 +15,25 @@ uint16_t keyWordForCharacter(char c);
 
 namespace plat::detail {
 
-enum class ScriptOp { key, press, move, release, wheel, wait, shot, state };
+enum class ScriptOp { key, hold, press, move, release, wheel, wait, shot, state };
+
+// A held key repeats as a PC keyboard's typematic does: the first repeat this long after the
+// key went down, then `rate` a second (10 unless the script names 2..30).
+constexpr uint32_t kTypematicDelayMs = 500;
+constexpr int kTypematicRate = 10;
+constexpr int kTypematicMinRate = 2, kTypematicMaxRate = 30;
 
 // One step of a script. A `key` or `type` line becomes one `key` step per keystroke and a
 // `click` line a press and a release step, so that every input happening is its own step.
 struct ScriptCommand {
     ScriptOp op = ScriptOp::wait;
-    uint16_t keyWord = 0;  // key
-    int x = 0, y = 0;      // press, move, release, wheel: plane coordinates
-    int steps = 0;         // wheel: steps towards the user (negative: away)
-    uint32_t ticks = 0;    // wait
-    std::string name;      // shot
-    int line = 0;          // where it came from
+    uint16_t keyWord = 0;       // key, hold
+    int x = 0, y = 0;           // press, move, release, wheel: plane coordinates
+    int steps = 0;              // wheel: steps towards the user (negative: away)
+    uint32_t ticks = 0;         // wait; hold: how long the key stays down
+    int rate = kTypematicRate;  // hold: repeats a second
+    std::string name;           // shot
+    int line = 0;               // where it came from
 };
 
 // Parses script text; lines are numbered from firstLine. On a bad line answers false and sets

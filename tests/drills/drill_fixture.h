@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "drills/drill_engine.h"
 #include "drills/drill_state.h"
 #include "drills/rocket.h"
 #include "problems/problem_file.h"
@@ -55,6 +56,11 @@ inline std::string wrongThenRight() {
 inline std::string missed() {
     return "type \"9\"\nkey Enter\nwait 3\ntype \"9\"\nkey Enter\nwait 30\nkey Space\nwait 5\n";
 }
+// Two misses with `typed`, the state line while the answer shows, then Space goes on.
+inline std::string missedWith(const char* typed) {
+    const std::string once = std::string("type \"") + typed + "\"\nkey Enter\nwait 3\n";
+    return once + once + "wait 30\nstate\nkey Space\nwait 5\n";
+}
 inline std::string times(int n, const std::string& keys) {
     std::string s;
     for (int i = 0; i < n; ++i) s += keys;
@@ -70,6 +76,7 @@ inline const std::string kTextCertificate = "click 120 147\nwait 10\n";
 
 class DrillTest : public GameTest {
 protected:
+    explicit DrillTest(uint8_t display = 4) : GameTest(display) {}
     void useProblems(const std::vector<std::string>& lines) {
         game_.write("data/Add1.dat", problemFile(lines));
     }
@@ -113,6 +120,21 @@ protected:
         }
         return at;
     }
+    // The problem area's pixels at each `state` line of the script, in problemAreas_.
+    void keepProblemAreaAtEachState() {
+        plat::setStateReporter([this](plat::TraceEvent&) {
+            std::vector<uint8_t> area;
+            for (int y = kProblemAreaTop; y < kProblemAreaBottom; ++y) {
+                for (int x = kProblemAreaLeft; x < kProblemAreaRight; ++x) {
+                    area.push_back(session_.plane()[y * 320 + x]);
+                }
+            }
+            problemAreas_.push_back(area);
+        });
+    }
+    void TearDown() override { plat::setStateReporter(nullptr); }
+    std::vector<std::vector<uint8_t>> problemAreas_;
+
     int resultsOpened() const {
         return countTrace("dialog-open", "\"ev\":\"dialog-open\",\"id\":10,");
     }

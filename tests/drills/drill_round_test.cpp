@@ -213,6 +213,19 @@ TEST_F(DrillRound, F1ShowsTheHelpBox) {
                          "activity.\"],\"left\":null,\"right\":\"OK\""));
 }
 
+// "Here's the answer." clears all that was typed: after a wide symbol the revealed answer looks
+// exactly as it does after a narrow digit. The one problem of the set comes five times, the
+// same way each time; the first is missed with "9", the second with "%".
+TEST_F(DrillRound, TheRevealedAnswerShowsNothingOfAWideSymbolTyped) {
+    useProblems({"[1] + 3 = {4}"});
+    keepProblemAreaAtEachState();
+    play(keys::kSolve + keys::missedWith("9") + keys::missedWith("%") + "key Esc\nwait 20\n" +
+         keys::kMainScreen);
+    ASSERT_EQ(problemAreas_.size(), 2u);
+    EXPECT_EQ(presented(), (std::vector<int>{0, 0, 0}));
+    EXPECT_TRUE(problemAreas_[0] == problemAreas_[1]) << "something of the % stays";
+}
+
 TEST_F(DrillRound, AnEmptySetIsRefused) {
     useProblems({});
     EXPECT_EQ(play("wait 10\nkey Enter\nwait 10\n"), 0);

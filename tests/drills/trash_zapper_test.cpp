@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -37,6 +38,7 @@ uint32_t tickOf(const std::string& line) {
 
 class Laser : public DrillTest {
 protected:
+    explicit Laser(uint8_t display = 4) : DrillTest(display) {}
     int playLaser(const std::string& script) {
         return run(script, [&] {
             startGame();
@@ -104,6 +106,53 @@ TEST_F(Laser, APhaseWithChargeThreeEndsAfterThreeShots) {
     EXPECT_EQ(litSegments(), 0);
 }
 
+// A click on the FIRE button fires as Space does; a click beside it does not. The pointer
+// stays in sight for it.
+TEST_F(Laser, AClickOnTheFireButtonFires) {
+    bool pointerShown = false;
+    plat::setStateReporter([&](plat::TraceEvent&) { pointerShown = plat::mouseCursorVisible(); });
+    run("wait 3\nstate\nclick 75 145\nwait 3\nclick 150 185\nwait 3\nclick 52 127\nwait 40\n", [&] {
+        enterLaserScreen();
+        drillState.charge = 3;
+        runZappingPhase();
+    });
+    EXPECT_EQ(zaps().size(), 2u);
+    EXPECT_TRUE(pointerShown);
+}
+
+// The scope's centre column as the screen shows it: the column left of the litter's way in
+// with the most pixels of the scope's colour (its vertical line).
+int scopeColumn(const uint8_t* plane) {
+    int best = -1, bestCount = 0;
+    for (int x = kPlayLeft; x < 200; ++x) {
+        int count = 0;
+        for (int y = kPlayTop; y < kPlayBottom; ++y) count += plane[y * 320 + x] == 4;
+        if (count > bestCount) {
+            best = x;
+            bestCount = count;
+        }
+    }
+    return best;
+}
+
+// A held arrow moves the scope while it is held and stops it when it is let go, even when the
+// keyboard repeats faster than the frames come (30 a second): the repeats queued behind the
+// key a frame takes are dropped.
+TEST_F(Laser, AHeldArrowStopsTheScopeWhenLetGo) {
+    std::vector<int> columns;
+    plat::setStateReporter(
+        [&](plat::TraceEvent&) { columns.push_back(scopeColumn(session_.plane())); });
+    run("wait 3\nstate\nhold Left 17 30\nstate\nwait 10\nstate\n", [&] {
+        enterLaserScreen();
+        drillState.charge = 3;
+        runZappingPhase();
+    });
+    ASSERT_EQ(columns.size(), 3u);
+    EXPECT_EQ(columns[0], 166);
+    EXPECT_LT(columns[1], columns[0] - 30);  // it moved while held
+    EXPECT_GE(columns[2], columns[1] - 6);   // and at most one step after
+}
+
 TEST_F(Laser, WithoutShotsTheLitterDriftsByAndTheChargeDrains) {
     run("wait 600\n", [&] {
         enterLaserScreen();
@@ -138,6 +187,29 @@ TEST_F(Laser, FiveRightAnswersStartAPhaseWithTenShots) {
     EXPECT_EQ(resultsOpened(), 1);
 }
 
+// A shot pressed as the laser runs out acts on nothing that follows: a Space just after the
+// phase ends is no blank in the next answer, and one just after the scoreboard opens presses
+// none of its buttons.
+TEST_F(Laser, AShotPressedAsTheLaserRunsOutIsNoBlankInTheNextAnswer) {
+    useProblems(laserTwos(6));
+    playLaser(laser_keys::kSkipScene + keys::times(5, keys::right()) + "wait 20\n" +
+              keys::times(10, "key Space\nwait 2\n") + "wait 12\nkey Space\nwait 10\n" +
+              keys::right() + "key Esc\nwait 40\n" + keys::kMainScreen);
+    EXPECT_EQ(drillState.attempted, 6);
+    EXPECT_EQ(drillState.correct, 6);
+    EXPECT_FALSE(traceHas("msgbox", "Try again."));
+}
+
+TEST_F(Laser, AShotPressedAsTheLaserRunsOutPressesNoScoreboardButton) {
+    useProblems(laserTwos(5));
+    playLaser(laser_keys::kSkipScene + keys::times(5, keys::right()) + "wait 20\n" +
+              keys::times(10, "key Space\nwait 2\n") + "wait 12\nkey Space\nwait 20\n" +
+              keys::kMainScreen);
+    EXPECT_EQ(resultsOpened(), 1);
+    EXPECT_EQ(presented().size(), 5u);
+    EXPECT_EQ(shellState.level, 1);
+}
+
 TEST_F(Laser, ARoundWithoutARightAnswerHasNoPhase) {
     useProblems(laserTwos(5));
     playLaser(laser_keys::kSkipScene + keys::times(5, keys::missed()) + "wait 40\n" +
@@ -145,6 +217,38 @@ TEST_F(Laser, ARoundWithoutARightAnswerHasNoPhase) {
     EXPECT_EQ(presented().size(), 5u);
     EXPECT_TRUE(events("zap-phase").empty());
     EXPECT_EQ(resultsOpened(), 1);
+}
+
+// A round whose every problem was answered is completed, however its last phase ends: a
+// perfect pupil who stops the thirtieth problem's phase with Esc still earns the certificate.
+TEST_F(Laser, EscInThePhaseAfterTheLastAnswerKeepsTheCertificate) {
+    useProblems(laserTwos(30));
+    const std::string fiveAndZap = keys::times(5, keys::right()) + "wait 20\n" +
+                                   keys::times(10, "key Space\nwait 2\n") + "wait 40\n";
+    playLaser(laser_keys::kSkipScene + keys::times(5, fiveAndZap) + keys::times(5, keys::right()) +
+              "wait 20\nkey Esc\nwait 40\n" + keys::kTextCertificate + keys::kMainScreen);
+    EXPECT_EQ(events("zap-phase").size(), 6u);
+    EXPECT_EQ(drillState.attempted, 30);
+    EXPECT_EQ(drillState.correct, 30);
+    EXPECT_TRUE(drillState.completed);
+    EXPECT_EQ(resultsOpened(), 1);
+    EXPECT_FALSE(traceHas("msgbox", "To earn a certificate,"));
+    EXPECT_NE(printed().find("CERTIFICATE OF MASTERY"), std::string::npos);
+}
+
+// The same in a retake: the fifth problem retaken right stays off the missed list when Esc
+// stops the phase after it.
+TEST_F(Laser, EscInThePhaseAfterTheLastRetakenAnswerLeavesNothingToRetake) {
+    useProblems(laserTwos(5));
+    playLaser(laser_keys::kSkipScene + keys::times(5, keys::missed()) + "wait 40\n" +
+              keys::kRetake + keys::times(5, keys::right()) + "wait 20\nkey Esc\nwait 40\n" +
+              keys::kMainScreen);
+    EXPECT_EQ(events("zap-phase").size(), 1u);
+    EXPECT_EQ(resultsOpened(), 2);
+    EXPECT_EQ(drillState.attempted, 5);
+    EXPECT_EQ(drillState.correct, 5);
+    EXPECT_EQ(drillState.missedCount, 0);
+    EXPECT_TRUE(drillState.perfect);
 }
 
 // The right-hand answer (3) is the other activity's: typed twice, it is a miss.
@@ -180,6 +284,16 @@ TEST_F(Laser, AProblemWithoutALeftHandAnswerIsPassedOver) {
     for (int index : shown) EXPECT_NE(index, 0);
     EXPECT_EQ(drillState.attempted, 3);
     EXPECT_EQ(drillState.correct, 3);
+}
+
+// The left-hand answer shows alone after "%" was typed twice, as it does after "9".
+TEST_F(Laser, TheRevealedAnswerShowsNothingOfAWideSymbolTyped) {
+    useProblems({"[1] + 3 = {4}"});
+    keepProblemAreaAtEachState();
+    playLaser(laser_keys::kSkipScene + keys::missedWith("9") + keys::missedWith("%") +
+              "key Esc\nwait 20\n" + keys::kMainScreen);
+    ASSERT_EQ(problemAreas_.size(), 2u);
+    EXPECT_TRUE(problemAreas_[0] == problemAreas_[1]) << "something of the % stays";
 }
 
 struct SceneInput {
@@ -227,6 +341,46 @@ TEST_F(Laser, F1DuringAPhaseShowsTheHelpBoxAndEscStopsTheRound) {
     EXPECT_EQ(events("zap-phase-end").size(), 1u);
     EXPECT_EQ(resultsOpened(), 1);
 }
+
+// The pixels of each message box as it is drawn, its frame included.
+std::vector<std::vector<uint8_t>> boxesShown;
+const uint8_t* shownPlane = nullptr;
+void keepBox(const TkRect& frame) {
+    std::vector<uint8_t> box;
+    for (int y = std::max<int>(frame.top, 0); y <= std::min<int>(frame.bottom, 199); ++y) {
+        for (int x = std::max<int>(frame.left, 0); x <= std::min<int>(frame.right, 319); ++x) {
+            box.push_back(shownPlane[y * 320 + x]);
+        }
+    }
+    boxesShown.push_back(box);
+}
+
+// F1 in a phase shows the help box whole, as at an answer, in every display look; after OK the
+// phase goes on: its shots hit, and the next problem comes after it.
+class HelpInAPhase : public Laser, public ::testing::WithParamInterface<uint8_t> {
+protected:
+    HelpInAPhase() : Laser(GetParam()) {}
+};
+
+TEST_P(HelpInAPhase, LooksAsItDoesAtAnAnswer) {
+    useProblems(laserTwos(6));
+    boxesShown.clear();
+    shownPlane = session_.plane();
+    setMessageBoxDrawHook(keepBox);
+    playLaser(laser_keys::kSkipScene + "key F1\n" + laser_keys::kOk +
+              keys::times(5, keys::right()) + "wait 20\nkey F1\n" + laser_keys::kOk +
+              keys::times(10, "key Space\nwait 2\n") + "wait 40\n" + keys::right() +
+              "key Esc\nwait 40\n" + keys::kMainScreen);
+    setMessageBoxDrawHook(nullptr);
+    ASSERT_EQ(problemsBefore("msgbox", "\"x\":18,\"y\":45"), (std::vector<int>{1, 5}));
+    ASSERT_GE(boxesShown.size(), 2u);
+    EXPECT_FALSE(boxesShown[0].empty());
+    EXPECT_TRUE(boxesShown[0] == boxesShown[1]) << "the box in the phase differs";
+    EXPECT_EQ(zaps().size(), 10u);
+    EXPECT_EQ(presented().size(), 6u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Displays, HelpInAPhase, ::testing::Values(0, 1, 2, 3, 4));
 
 // Damaged or missing art takes the activity's failure paths: the memory message names the
 // files, and only that step is skipped; a phase that cannot be had keeps the charge, so that a
@@ -298,6 +452,15 @@ TEST_F(Laser, ARetakeStartsWithTheGaugeOfItsClearedCharge) {
     EXPECT_EQ(resultsOpened(), 2);
     EXPECT_EQ(drillState.charge, 2);
     EXPECT_EQ(litSegments(), 2);
+}
+
+// An empty set is refused at once: neither the background nor the opening scene comes first.
+TEST_F(Laser, AnEmptySetIsRefusedBeforeTheOpeningScene) {
+    useProblems({});
+    EXPECT_EQ(playLaser("wait 10\nkey Enter\nwait 10\n"), 0);
+    EXPECT_EQ(countTrace("msgbox", "This problem file has no problems."), 1);
+    EXPECT_TRUE(events("picture").empty());
+    EXPECT_FALSE(traceHas("sound", "\"fm\":5,"));
 }
 
 // The activity says which picture keeps it from starting, once, and returns.

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "platform/platform.h"
 #include "platform/runner.h"
 
@@ -161,6 +163,45 @@ TEST_F(EventsTest, TapBetweenTwoPollsGivesAPressThenARelease) {
         EXPECT_EQ(press.x, 40);
         EXPECT_EQ(next().kind, kEventButtonUp);
         EXPECT_EQ(next().kind, kEventNone);
+    });
+}
+
+// dropInputFor: keys and presses read inside the window are gone, a press's release goes
+// with it even after the window, and input after the window is kept.
+TEST_F(EventsTest, InputInsideTheDropWindowIsGoneAndAfterItKept) {
+    session.run([&] {
+        dropInputFor(5);
+        session.pressKey(0x3920);  // Space
+        EXPECT_EQ(next().kind, kEventNone);
+        session.setMouse(40, 60, true);
+        EXPECT_EQ(next().kind, kEventNone);
+        session.advanceTicks(6);
+        session.setMouse(41, 60, true);
+        EXPECT_EQ(next().kind, kEventNone);  // the drag of the dropped press
+        session.setMouse(41, 60, false);
+        EXPECT_EQ(next().kind, kEventNone);  // and its release
+        session.pressKey(0x3920);
+        EXPECT_EQ(next().kind, kEventKey);
+        session.setMouse(40, 60, true);
+        EXPECT_EQ(next().kind, kEventButtonDown);
+        session.setMouse(40, 60, false);
+        EXPECT_EQ(next().kind, kEventButtonUp);
+    });
+}
+
+// dropKeyRepeats drops only the copies right behind the key taken: another key stops it, and
+// what comes after that key stays.
+TEST_F(EventsTest, RepeatsOfTheKeyTakenAreDroppedUpToAnotherKey) {
+    for (uint16_t key : {0x4B00, 0x4B00, 0x4B00, 0x4D00, 0x4B00, 0x1E61, 0x1E61, 0x3062}) {
+        session.pressKey(key);
+    }
+    session.run([] {
+        std::vector<uint8_t> taken;
+        for (WizEvent e = next(); e.kind != kEventNone; e = next()) {
+            taken.push_back(e.kind == kEventExtKey ? e.scan : e.ascii);
+            dropKeyRepeats(e);
+        }
+        EXPECT_EQ(taken, (std::vector<uint8_t>{0x4B, 0x4D, 0x4B, 'a', 'b'}));
     });
 }
 

@@ -47,6 +47,7 @@ TEST(ScriptParse, GoodLinesAreAccepted) {
                        "release 10 20\n"
                        "wait 0\n"
                        "wait 2147483647\n"
+                       "hold Left 1\nhold a 18 30\n"
                        "shot screen-1_a.PNG\n"
                        "state\n",
                        &error))
@@ -85,7 +86,10 @@ INSTANTIATE_TEST_SUITE_P(
         BadLine{"wait 2147483648", "count too large"}, BadLine{"wait 5 6", "two counts"},
         BadLine{"shot", "no name"}, BadLine{"shot a.bmp", "not a png"},
         BadLine{"shot ../x.png", "a path"}, BadLine{"shot sub/x.png", "a folder"},
-        BadLine{"shot .png", "no name"}, BadLine{"state now", "argument"}));
+        BadLine{"shot .png", "no name"}, BadLine{"state now", "argument"},
+        BadLine{"hold Left", "no ticks"}, BadLine{"hold Left 0", "held no time"},
+        BadLine{"hold Foo 5", "unknown name"}, BadLine{"hold Left 5 31", "repeats too fast"},
+        BadLine{"hold Left 5 1", "repeats too slow"}, BadLine{"hold Left 5 10 2", "extra"}));
 
 TEST(ScriptParse, LineNumbersContinueAcrossCalls) {
     plat::HeadlessSession session;
@@ -135,6 +139,51 @@ TEST(ScriptRun, WaitDelaysTheNextCommandByItsTicks) {
     session.run([&] { keys = collectKeys(2); });
     EXPECT_EQ(keys[0].tick, 10u);
     EXPECT_EQ(keys[1].tick, 14u);  // spacing tick, then the wait reached at tick 11
+}
+
+// A held key repeats like a PC keyboard: the first repeat half a second after it went down,
+// then 10 a second, into the type-ahead buffer; the next command comes when the key goes up.
+// (The key goes down at the poll after the first millisecond.)
+TEST(ScriptRun, AHeldKeyRepeatsAsTypematicAndThenLetsTheScriptGoOn) {
+    plat::HeadlessSession session;
+    ASSERT_TRUE(session.script("hold Left 20\nkey a\n"));
+    std::vector<uint64_t> leftMs;
+    uint32_t aTick = 0;
+    session.run([&] {
+        while (aTick == 0) {
+            plat::idle();
+            while (plat::keyAvailable()) {
+                if (plat::readKey() == 0x4B00) {
+                    leftMs.push_back(session.virtualMilliseconds());
+                } else {
+                    aTick = plat::biosTicks();
+                }
+            }
+        }
+    });
+    EXPECT_EQ(leftMs, (std::vector<uint64_t>{1, 501, 601, 701, 801, 901, 1001}));
+    EXPECT_EQ(aTick, 20u);
+}
+
+// The repeats come whether the program polls or not, at the rate given; a full buffer (15
+// keys) drops the rest, as the BIOS does.
+TEST(ScriptRun, AHeldKeyFillsTheBufferWhileNothingPolls) {
+    struct Case {
+        const char* script;
+        uint32_t untilTick;
+        int keys;
+    };
+    for (const Case& c : {Case{"hold Down 14 30\n", 14, 10}, Case{"hold Down 60 30\n", 60, 15}}) {
+        plat::HeadlessSession session;
+        ASSERT_TRUE(session.script(c.script));
+        int keys = 0;
+        session.run([&] {
+            plat::keyAvailable();  // the poll that hands the key down over
+            while (plat::biosTicks() < c.untilTick) plat::idle();
+            while (plat::keyAvailable() && plat::readKey() == 0x5000) ++keys;
+        });
+        EXPECT_EQ(keys, c.keys) << c.script;
+    }
 }
 
 struct MouseChange {

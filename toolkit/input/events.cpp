@@ -24,9 +24,31 @@ WizEvent& pushMouse(uint8_t kind, int16_t x, int16_t y) {
     return slot;
 }
 
+bool inDropWindow() {
+    EventQueue& q = eventQueue;
+    if (q.dropTicks == 0) return false;
+    if (getTicks() - q.dropFrom < q.dropTicks) return true;
+    q.dropTicks = 0;  // over, or a clock that started again below dropFrom
+    return false;
+}
+
+// Whether an event of this kind, just read, is queued; each one read counts as taken in.
+bool keepInput(uint8_t kind) {
+    EventQueue& q = eventQueue;
+    if (kind == kEventDrag || kind == kEventButtonUp) {
+        const bool drop = q.pressDropped || inDropWindow();
+        if (kind == kEventButtonUp) q.pressDropped = 0;
+        return !drop;
+    }
+    const bool drop = inDropWindow();
+    if (kind == kEventButtonDown) q.pressDropped = drop ? 1 : 0;
+    return !drop;
+}
+
 bool pollKeyboard() {
     if (!plat::keyAvailable()) return false;
     const uint16_t key = plat::readKey();
+    if (!keepInput(kEventKey)) return true;
     WizEvent& slot = pushSlot();
     const uint8_t character = key & 0xFF;
     if (character == 0) {
@@ -44,13 +66,13 @@ bool pollKeyboard() {
 // one a poll; the buttons are looked at when no step is waiting.
 bool pollWheel() {
     const plat::MouseWheel wheel = plat::mouseWheel();
-    eventQueue.wheelSteps = static_cast<int16_t>(std::clamp(eventQueue.wheelSteps + wheel.steps,
-                                                            -kMaxWheelSteps, kMaxWheelSteps));
+    eventQueue.wheelSteps = static_cast<int16_t>(
+        std::clamp(eventQueue.wheelSteps + wheel.steps, -kMaxWheelSteps, kMaxWheelSteps));
     if (eventQueue.wheelSteps == 0) return false;
     const int8_t step = eventQueue.wheelSteps > 0 ? 1 : -1;
     eventQueue.wheelSteps = static_cast<int16_t>(eventQueue.wheelSteps - step);
-    WizEvent& slot = pushMouse(kEventWheel, static_cast<int16_t>(wheel.x / 2),
-                               static_cast<int16_t>(wheel.y));
+    WizEvent& slot =
+        pushMouse(kEventWheel, static_cast<int16_t>(wheel.x / 2), static_cast<int16_t>(wheel.y));
     slot.wheel = step;
     stampEvent();
     return true;
@@ -63,19 +85,20 @@ bool pollMouse() {
     // The driver works in a 640-wide range; the plane is half as wide.
     const auto x = static_cast<int16_t>(mouse.x / 2);
     const auto y = static_cast<int16_t>(mouse.y);
+    uint8_t kind = kEventNone;
     if (down && !eventQueue.buttonHeld) {
-        pushMouse(kEventButtonDown, x, y);
+        kind = kEventButtonDown;
         // A button held still after its press reports nothing more until the mouse moves.
         eventQueue.lastX = x;
         eventQueue.lastY = y;
         eventQueue.buttonHeld = 1;
     } else if (down) {
         if (x == eventQueue.lastX && y == eventQueue.lastY) return false;
-        pushMouse(kEventDrag, x, y);
+        kind = kEventDrag;
         eventQueue.lastX = x;
         eventQueue.lastY = y;
     } else if (eventQueue.buttonHeld) {
-        pushMouse(kEventButtonUp, x, y);
+        kind = kEventButtonUp;
         // So that the first move after the next press always reports.
         eventQueue.lastX = 1000;
         eventQueue.lastY = 1000;
@@ -83,6 +106,8 @@ bool pollMouse() {
     } else {
         return false;
     }
+    if (!keepInput(kind)) return true;
+    pushMouse(kind, x, y);
     stampEvent();
     return true;
 }
@@ -131,5 +156,25 @@ void flushEvents() {
     for (WizEvent& slot : eventQueue.slots) slot = WizEvent{};
     eventQueue.top = 0;
     eventQueue.buttonHeld = 0;
+    eventQueue.pressDropped = 0;
     eventQueue.wheelSteps = 0;
+}
+
+namespace {
+
+bool sameKey(uint16_t keyWord, const WizEvent& event) {
+    const auto character = static_cast<uint8_t>(keyWord & 0xFF);
+    if (event.kind == kEventExtKey) return character == 0 && keyWord >> 8 == event.scan;
+    return event.kind == kEventKey && character != 0 && character == event.ascii;
+}
+
+}  // namespace
+
+void dropKeyRepeats(const WizEvent& taken) {
+    while (plat::keyAvailable() && sameKey(plat::peekKey(), taken)) plat::readKey();
+}
+
+void dropInputFor(uint32_t ticks) {
+    eventQueue.dropFrom = getTicks();
+    eventQueue.dropTicks = ticks;
 }

@@ -34,6 +34,14 @@ void stampEvent();
 uint32_t getTicks();
 void setEventTimestamps(bool on);
 void flushEvents();
+// Drops the keys and mouse presses that arrive in the next `ticks` BIOS ticks (with the drags
+// and the release of a press dropped), so that what was meant for one screen does not act on
+// the next.
+void dropInputFor(uint32_t ticks);
+// Drops the copies of a key just taken that wait right behind it in the type-ahead buffer:
+// the repeats of a key held down, so that a loop taking one key a frame stops when the key is
+// let go.
+void dropKeyRepeats(const WizEvent& taken);
 
 // The queue's state, visible for tests and for the few screens that look at it.
 struct EventQueue {
@@ -43,6 +51,11 @@ struct EventQueue {
     int16_t lastX, lastY;
     uint8_t stampTicks;
     int16_t wheelSteps;  // wheel steps not yet handed out as events
+    // dropInputFor: input read while fewer than dropTicks have passed since dropFrom is
+    // dropped; pressDropped, the last press was, so its drags and release go too.
+    uint32_t dropFrom = 0;
+    uint32_t dropTicks = 0;
+    uint8_t pressDropped = 0;
 };
 constexpr int kMaxWheelSteps = 100;
 extern EventQueue eventQueue;
