@@ -123,6 +123,7 @@ TEST(WindowPace, EveryAnimationTakesAsManyTicksInAWindowAsHeadless) {
          [] {
              arcade::setUpWalkingRound();
              playRound(arcade::walkingPass);
+             EXPECT_LT(arcade::vex.y, 20);  // it landed
          }},
         {"a flight round that runs out", "",
          [] {
