@@ -20,15 +20,6 @@ void countPoll() {
     exitProgram(4);
 }
 
-uint32_t realTicks() {
-    const int64_t now = std::chrono::duration_cast<std::chrono::nanoseconds>(
-                            std::chrono::steady_clock::now().time_since_epoch())
-                            .count();
-    const int64_t us = (now - state().realStartNs) / 1000;
-    // us * 1193182 stays below 2^63 for about 89 days of running.
-    return static_cast<uint32_t>(us * 1193182 / 65536000000LL);
-}
-
 // Taken while the program is loaded, before main: the origin of the trace's `us` times.
 const std::chrono::steady_clock::time_point gProcessStart = std::chrono::steady_clock::now();
 
@@ -40,25 +31,13 @@ int64_t processMicros() {
         .count();
 }
 
-void noteClockRead() {
-    State& s = state();
-    if (!s.headless) ++s.clockReadsSinceIdle;
-}
-
-uint32_t wakeTick() {
+int64_t clockMicros() {
     const State& s = state();
-    const bool hinted = s.dueHintsSinceIdle > 0 && s.clockReadsSinceIdle <= s.dueHintsSinceIdle;
-    return hinted ? s.dueTick : realTicks() + 1;
-}
-
-int msUntilTick(uint32_t tick, int capMs) {
-    const int64_t dueUs = static_cast<int64_t>(tick) * 65536000000LL / 1193182;
-    const int64_t nowUs = (std::chrono::duration_cast<std::chrono::nanoseconds>(
-                               std::chrono::steady_clock::now().time_since_epoch())
-                               .count() -
-                           state().realStartNs) /
-                          1000;
-    return static_cast<int>(std::clamp<int64_t>((dueUs - nowUs + 999) / 1000, 1, capMs));
+    if (s.headless) return static_cast<int64_t>(s.virtualMs) * 1000;
+    const int64_t now = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                            std::chrono::steady_clock::now().time_since_epoch())
+                            .count();
+    return (now - s.realStartNs) / 1000;
 }
 
 uint32_t ticksFromMs(uint64_t ms) {
@@ -68,19 +47,18 @@ uint32_t ticksFromMs(uint64_t ms) {
 
 uint32_t currentTicks() {
     const State& s = state();
-    return s.headless ? ticksFromMs(s.virtualMs) : realTicks();
+    if (s.headless) return ticksFromMs(s.virtualMs);
+    // us * 1193182 stays below 2^63 for about 89 days of running.
+    return static_cast<uint32_t>(clockMicros() * 1193182 / 65536000000LL);
 }
 
 void headlessIdle() {
-    State& s = state();
-    s.pollsSinceIdle = 0;
-    ++s.virtualMs;
-    audio::advanceVirtualTime(1.0);
-    runScript(false);
+    passVirtualTime(state().options.windowPacing ? windowPacedIdleMs() : 1);
 }
 
 void notePoll() {
     State& s = state();
+    noteInputPoll();
     if (!s.headless) {
         audio::keepTime();
         if (s.backendPoll) s.backendPoll();
@@ -100,6 +78,7 @@ uint32_t biosTicks() {
 
 void idle() {
     detail::State& s = detail::state();
+    detail::noteIdleBegins();
     if (s.headless) {
         detail::headlessIdle();
     } else if (s.backendIdle) {
@@ -107,15 +86,7 @@ void idle() {
         s.backendIdle();
         audio::keepTime();
     }
-    s.clockReadsSinceIdle = s.dueHintsSinceIdle = 0;
-}
-
-void timerDueAt(uint32_t tick) {
-    detail::State& s = detail::state();
-    if (s.headless) return;
-    const auto ahead = [&](uint32_t t) { return static_cast<int32_t>(t - detail::realTicks()); };
-    if (s.dueHintsSinceIdle == 0 || ahead(tick) < ahead(s.dueTick)) s.dueTick = tick;
-    ++s.dueHintsSinceIdle;
+    detail::noteIdleOver();
 }
 
 void idleFor(uint32_t ms) {
@@ -124,10 +95,14 @@ void idleFor(uint32_t ms) {
         audio::keepTime();
         s.backendIdleFor(ms);
         audio::keepTime();
-        s.clockReadsSinceIdle = s.dueHintsSinceIdle = 0;
+    } else if (s.headless && s.options.windowPacing) {
+        for (uint32_t i = 0; i < ms; ++i) detail::passVirtualTime(1);  // a window's pause is exact
+    } else {
+        for (uint32_t i = 0; i < ms; ++i) idle();
         return;
     }
-    for (uint32_t i = 0; i < ms; ++i) idle();
+    detail::noteIdleOver();
+    detail::notePauseOver();
 }
 
 }  // namespace plat

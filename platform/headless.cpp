@@ -38,7 +38,26 @@ void repeatHeldKey() {
     }
 }
 
+// The first virtual millisecond at which the tick count reaches `tick`.
+uint64_t msAtTick(uint64_t tick) {
+    return (tick * 65536000u + 1193181u) / 1193182u;
+}
+
+// When a script whose every command has run ends: a tick after its last step or wait.
+uint32_t endTick(const ScriptRun& r) {
+    return (reached(r.waitEnd, r.lastStepTick) ? r.waitEnd : r.lastStepTick) + 1;
+}
+
+// The tick at which the script has something to do next; false without a script.
+bool nextScriptTick(uint32_t& tick) {
+    const ScriptRun& r = state().script;
+    if (!r.present) return false;
+    tick = r.next < r.commands.size() ? r.dueTick : endTick(r);
+    return true;
+}
+
 void deliverInput(const ScriptCommand& c) {
+    state().script.inputMs = static_cast<int64_t>(state().virtualMs);
     switch (c.op) {
         case ScriptOp::key:
             pushKey(c.keyWord);
@@ -117,8 +136,27 @@ void runScript(bool atPoll) {
         if (isInput(c.op)) return;
     }
     if (r.next < r.commands.size()) return;
-    const uint32_t over = reached(r.waitEnd, r.lastStepTick) ? r.waitEnd : r.lastStepTick;
-    if (reached(now, over + 1)) exitProgram(3);
+    if (reached(now, endTick(r))) exitProgram(3);
+}
+
+void passVirtualTime(uint64_t ms) {
+    State& s = state();
+    s.pollsSinceIdle = 0;
+    s.virtualMs += ms;
+    audio::advanceVirtualTime(static_cast<double>(ms));
+    runScript(false);
+}
+
+// A window's idle on the virtual clock: as long as the window's pacing lets it sleep, but no
+// later than the script's next command, as input wakes a window.
+uint64_t windowPacedIdleMs() {
+    const State& s = state();
+    uint64_t ms =
+        static_cast<uint64_t>(idleSleepMs(static_cast<int64_t>(s.virtualMs) - s.script.inputMs));
+    uint32_t due = 0;
+    if (nextScriptTick(due) && !reached(currentTicks(), due))
+        ms = std::min(ms, msAtTick(due) - s.virtualMs);
+    return std::max<uint64_t>(ms, 1);
 }
 
 }  // namespace detail
@@ -175,8 +213,7 @@ int HeadlessSession::run(const std::function<void()>& body) {
 void HeadlessSession::advanceTicks(uint32_t n) {
     detail::State& s = detail::state();
     const uint64_t target = detail::ticksFromMs(s.virtualMs) + static_cast<uint64_t>(n);
-    // The first millisecond at which the count reaches the target.
-    const uint64_t untilMs = (target * 65536000u + 1193181u) / 1193182u;
+    const uint64_t untilMs = detail::msAtTick(target);
     while (s.virtualMs < untilMs) {
         // No program runs meanwhile, so the sound machine may take the time in larger steps.
         const uint64_t step = std::min<uint64_t>(untilMs - s.virtualMs, 50);

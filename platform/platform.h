@@ -38,7 +38,8 @@ void idle();
 // A waiting loop that knows when its next timer falls due says so right after it reads the
 // clock: a window's idle may then sleep until that tick (or input) instead of waking at every
 // tick. It holds only when every clock read since the last idle was answered this way; any
-// other read keeps the wake at the next tick. Headless runs ignore it.
+// other read keeps the wake at the next tick. Headless runs ignore it (unless a test session
+// plays a window's pacing).
 void timerDueAt(uint32_t tick);
 // Waits about `ms` milliseconds the same way: the window keeps pumping events and presenting;
 // headless, `ms` milliseconds of virtual time pass. For the program's short pacing pauses.

@@ -33,6 +33,9 @@ void resetState(const Options& options, bool headless) {
                         std::chrono::steady_clock::now().time_since_epoch())
                         .count();
     s.pollsSinceIdle = 0;
+    s.clockReadsSinceIdle = s.dueHintsSinceIdle = 0;
+    s.polledSinceIdle = s.pauseOver = s.onlyLook = false;
+    s.lookTick = UINT32_MAX;
     s.keys = KeyBuffer{};
     s.mouse = MouseState{};
     s.video = VideoState{};

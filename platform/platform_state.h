@@ -77,6 +77,7 @@ struct ScriptRun {
     uint64_t nextRepeatMs = 0;
     uint32_t repeatMs = 0;
     uint32_t releaseTick = 0;
+    int64_t inputMs = -1000;    // when the last input was delivered (virtual milliseconds)
 };
 
 struct DosHandle {
@@ -105,10 +106,16 @@ struct State {
     uint64_t virtualMs = 0;
     int64_t realStartNs = 0;
     long pollsSinceIdle = 0;
-    // Window: clock reads and timer hints since the last idle, and the earliest hinted tick.
+    // Window pacing: since the last idle, the clock reads and timer hints, the earliest hinted
+    // tick, whether the program polled the keyboard or the mouse and whether a pause ended;
+    // the tick of the last idle after a poll, and whether the idle under way only looks.
     int clockReadsSinceIdle = 0;
     int dueHintsSinceIdle = 0;
     uint32_t dueTick = 0;
+    bool polledSinceIdle = false;
+    bool pauseOver = false;
+    uint32_t lookTick = UINT32_MAX;
+    bool onlyLook = false;
     KeyBuffer keys;
     MouseState mouse;
     VideoState video;
@@ -137,16 +144,38 @@ void closeState();
 // Clock.
 uint32_t ticksFromMs(uint64_t ms);
 uint32_t currentTicks();
+// The clock the ticks count, in microseconds: virtual headless, else the steady clock since
+// the machine started.
+int64_t clockMicros();
 // Microseconds of the monotonic clock since the process started (the trace's `us`).
 int64_t processMicros();
-// Window: the tick an idle sleeps until (input aside): the hinted one when every clock read
-// since the last idle came with a hint, else the next; and the milliseconds until it begins
-// (1 to capMs).
+void headlessIdle();
+// Headless: `ms` milliseconds of virtual time pass at once (the sound machine runs them), then
+// the script runs what is due.
+void passVirtualTime(uint64_t ms);
+uint64_t windowPacedIdleMs();
+
+// Window pacing (pacing.cpp), the one policy of both window backends, which headless sessions
+// with Options::windowPacing play on the virtual clock.
+bool windowPaced();
+// How long an idle may sleep before it looks again, input aside: a millisecond for the first
+// idle in a tick after a poll that found nothing (or after a pause), so that an animation
+// step's own event fetch does not cost it another tick; at most 10 ms shortly after input;
+// otherwise until wakeTick.
+int idleSleepMs(int64_t msSinceInput);
+// The tick an idle sleeps until (input aside): the hinted one when every clock read since the
+// last idle came with a hint, else the next; and the milliseconds until it begins (1 to capMs).
 uint32_t wakeTick();
 int msUntilTick(uint32_t tick, int capMs);
-// A clock read by the program (the tick count, the time of day).
+// The program read the clock (the tick count, the time of day), polled the keyboard or the
+// mouse, or a pacing pause ended.
 void noteClockRead();
-void headlessIdle();
+void noteInputPoll();
+void notePauseOver();
+// An idle begins (it decides whether it only looks) or is over (what happened since the last
+// one starts again).
+void noteIdleBegins();
+void noteIdleOver();
 
 // Every keyboard and mouse poll goes through here: the watchdog counts, the script delivers.
 void notePoll();

@@ -53,6 +53,10 @@ struct Options {
     bool noFm = false;           // no FM card: the speaker path
     bool noSound = false;        // no audio at all
     std::vector<std::string> failAllocations;  // named allocations that fail (tests)
+    // Headless tests: each idle lasts as long as a window's idle would sleep (the window
+    // backends' pacing on the virtual clock, woken early only when the script has something
+    // due), so that a test can compare a window's pace with the headless one.
+    bool windowPacing = false;
 };
 
 // Whether a printerFault text is one of the forms above.

@@ -1,6 +1,7 @@
 // The window backend: an SDL2 window (its picture is sdl_present's), keyboard and mouse input
 // into the BIOS buffer and the mouse driver, and an idle that sleeps until the next event, the
-// next BIOS tick or the next allowed present, whichever comes first.
+// end of the sleep the window's pacing allows or the next allowed present, whichever comes
+// first.
 #include "platform/sdl_backend.h"
 #include "platform/window_backend.h"
 
@@ -18,9 +19,6 @@ namespace plat::detail {
 namespace {
 
 constexpr int64_t kPollPumpGapMs = 2;  // a program that polls without idling still gets input
-constexpr int kLongestSleepMs = 1000;  // even with nothing due, look again now and then
-constexpr int64_t kActingAfterInputMs = 150;
-constexpr int kActingSleepMs = 10;
 
 struct Window {
     SDL_Window* window = nullptr;
@@ -158,19 +156,14 @@ int sleepMs(int64_t limitMs) {
     return static_cast<int>(std::max<int64_t>(1, timeout));
 }
 
-// Waiting: pump, show what changed, then sleep until an event arrives or the tick changes
-// (whichever is first), so that a program waiting at a screen costs next to nothing. When the
-// program said when its next timer falls due, the sleep lasts until that tick.
+// Waiting: pump, show what changed, then sleep as the window's pacing allows (until the next
+// tick, the tick the program named, or a moment when it has just begun a step) or until an
+// event arrives, so that a program waiting at a screen costs next to nothing.
 void windowIdle() {
     drainEvents();  // the wait below asks the system for new events first
     presentIfChanged();
-    // Shortly after a key or a click the program may still be acting on it over a few waits
-    // (a request it checks after the next one): look again soon instead of sleeping until its
-    // next timer.
-    const bool acting = nowMs() - win.inputMs < kActingAfterInputMs;
-    const int limit = acting ? kActingSleepMs : kLongestSleepMs;
     SDL_Event e;
-    if (SDL_WaitEventTimeout(&e, sleepMs(msUntilTick(wakeTick(), limit)))) {
+    if (SDL_WaitEventTimeout(&e, sleepMs(idleSleepMs(nowMs() - win.inputMs)))) {
         handle(e);
         drainEvents();
     }

@@ -47,9 +47,6 @@ namespace {
 // The kinds of page events (page.js sends the same numbers).
 enum EventKind { kNone = 0, kKey = 1, kMove = 2, kButtonDown = 3, kButtonUp = 4, kWheel = 5 };
 
-constexpr int kLongestWaitMs = 1000;   // even with nothing due, look again now and then
-constexpr int64_t kActingAfterInputMs = 150;
-constexpr int kActingWaitMs = 10;
 constexpr int64_t kMinPresentGapMs = 16;  // about 60 pictures a second at most
 // A program that polls without waiting still lets the page draw and take input this often.
 constexpr int64_t kLongestBusyMs = 50;
@@ -151,14 +148,12 @@ int waitLimit(int limitMs) {
     return static_cast<int>(std::max<int64_t>(1, timeout));
 }
 
-// Waiting: show what changed, then wait until an event arrives or the tick changes. Shortly
-// after a key or a click the program may still be acting on it over a few waits: look again
-// soon instead of waiting until its next timer.
+// Waiting: show what changed, then wait until an event arrives or for as long as the window's
+// pacing allows (the same policy as the desktop window's).
 void browserIdle() {
     drainEvents();
     presentIfChanged();
-    const bool acting = nowMs() - page.inputMs < kActingAfterInputMs;
-    wait(waitLimit(msUntilTick(wakeTick(), acting ? kActingWaitMs : kLongestWaitMs)));
+    wait(waitLimit(idleSleepMs(nowMs() - page.inputMs)));
     presentIfChanged();
 }
 

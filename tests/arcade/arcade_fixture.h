@@ -26,6 +26,16 @@ inline long long numberIn(const std::string& line, const std::string& key) {
     return std::stoll(line.substr(at + key.size() + 3));
 }
 
+// The playfield as a game sets it up: its frames, station pictures and sprites.
+inline void setUpPlayfield() {
+    startGame();
+    spriteSetDisplay(shellState.displayCode);
+    ASSERT_EQ(arcade::loadArcadeFrames(), nullptr);
+    ASSERT_EQ(arcade::loadStationPictures(), nullptr);
+    ASSERT_TRUE(arcade::setUpSprites());
+    ASSERT_NE(spriteEngineOpen(), nullptr);
+}
+
 class ArcadeTest : public GameTest {
 protected:
     // The hall of fame in memory starts as the program's does.
@@ -62,12 +72,8 @@ protected:
     // The sprites set up over the screen and a new game of `phase`, then `body`.
     int onPlayfield(int16_t phase, const std::function<void()>& body) {
         return run("", [&] {
-            startGame();
-            spriteSetDisplay(shellState.displayCode);
-            ASSERT_EQ(arcade::loadArcadeFrames(), nullptr);
-            ASSERT_EQ(arcade::loadStationPictures(), nullptr);
-            ASSERT_TRUE(arcade::setUpSprites());
-            ASSERT_NE(spriteEngineOpen(), nullptr);
+            setUpPlayfield();
+            if (HasFatalFailure()) return;
             arcade::game = arcade::GameState{};
             arcade::game.phase = phase;
             body();
