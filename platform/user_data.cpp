@@ -11,9 +11,9 @@
 #include <cctype>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 
+#include "platform/host_files.h"
 #include "platform/platform_state.h"
 
 #ifndef QUORBIX_DATA_FROM_PROGRAM
@@ -152,13 +152,11 @@ bool parseDriveLine(const std::string& line, char& letter, std::string& folder) 
 
 Config readConfig(const fs::path& path, Notices& notices) {
     Config config;
-    std::error_code ec;
-    if (!fs::exists(path, ec)) return config;
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    const std::string bytes = text.str();
-    if (!in || fs::file_size(path, ec) > kMaxConfigBytes || bytes.find('\0') != std::string::npos) {
+    // Never more than a configuration can be is read, and a FIFO or device is not waited for.
+    std::string bytes;
+    const detail::HostRead read = detail::readRegularFile(path, kMaxConfigBytes, bytes);
+    if (read == detail::HostRead::kMissing) return config;
+    if (read != detail::HostRead::kRead || bytes.find('\0') != std::string::npos) {
         config.damaged = true;
         notices.add("the configuration file " + path.string() + " cannot be read; it is ignored",
                     {"The configuration file is damaged:", shortPath(path.string()),
@@ -190,14 +188,12 @@ bool writeConfig(const fs::path& path, const Config& config) {
     std::error_code ec;
     fs::create_directories(path.parent_path(), ec);
     const fs::path temp = path.string() + ".new";
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        out << "# Quorbix: drive letters for folders (one \"drive LETTER = /folder\" a line)\n";
-        for (const auto& [letter, folder] : config.drives)
-            out << "drive " << letter << " = " << folder << "\n";
-        out.flush();
-        if (!out) return false;
-    }
+    std::string text =
+        "# Quorbix: drive letters for folders (one \"drive LETTER = /folder\" a line)\n";
+    for (const auto& [letter, folder] : config.drives)
+        text += std::string("drive ") + letter + " = " + folder + "\n";
+    const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
+    if (!detail::writeTemporaryFile(temp, path, std::span(bytes, text.size()))) return false;
     fs::rename(temp, path, ec);
     if (ec) fs::remove(temp, ec);
     return !ec;

@@ -170,7 +170,7 @@ TEST_F(LayeredTest, AUserFolderThatCannotBeMadeKeepsReadsAndRefusesWrites) {
     plat::HeadlessSession session(options(user.root / "file" / "quorbix"));
     int asked = 0;
     plat::setCriticalErrorHandler([&](int code, bool) {
-        EXPECT_EQ(code, kWriteProtected);
+        EXPECT_EQ(code, kAccessDenied);
         ++asked;
         return false;
     });

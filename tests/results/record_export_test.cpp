@@ -150,6 +150,10 @@ std::vector<FileCase> fileCases() {
     std::vector<uint8_t> pieceAfter = fileOf(two);
     pieceAfter.resize(pieceAfter.size() + 30, 'z');
     const std::vector<uint8_t> header = fileOf({});
+    // A count numbers at most 65,535 records: a file holding more cannot be exported whole.
+    const auto many = [](size_t n) {
+        return fileOf(std::vector<ResultRecord>(n, record("Ann", 0, 0, 1, 2, 1)), 0xFFFF);
+    };
     return {
         {"Empty", {}, -1},
         {"ShorterThanAHeader", std::vector<uint8_t>(header.begin(), header.end() - 1), -1},
@@ -159,6 +163,9 @@ std::vector<FileCase> fileCases() {
         {"NoRecords", fileOf({}), 0},
         {"APieceOfARecordAfterTheLast", pieceAfter, 2},
         {"CountBehindTheRecords", fileOf(two, 1), 2},  // as the game's readers take them
+        {"AsManyRecordsAsACountNumbers", many(0xFFFF), 0xFFFF},
+        {"OneRecordMoreThanACountNumbers", many(0x10000), -1},
+        {"FarMoreRecordsThanACountNumbers", many(0x10100), -1},
     };
 }
 

@@ -112,9 +112,12 @@ constexpr int kPrinterErrorIndex = 9;
 extern const char* const kCriticalErrorLines[kCriticalMessages][2];
 
 // The message index for a DOS error code handed to the handler: 9 for character devices, else
-// code - 19 for the critical codes, "Disk write error." for a full disk, "Unknown error was
-// detected." for anything else.
+// code - 19 for the critical codes, "Unknown error was detected." for anything else.
 int criticalErrorIndex(int errorCode, bool characterDevice);
+// The lines the standard handler shows: the index's, or for the two host causes DOS has no
+// message for, "The disk is full." and "Access denied: " with the file's DOS path.
+std::vector<std::string> criticalErrorText(int errorCode, bool characterDevice,
+                                           const std::string& path);
 
 // The standard handler: message box at (100, 20) with the index's lines, "Esc" and "Retry".
 // Answers true (retry) for Retry; for Esc it sets wizError to 5 and answers false, so that the
