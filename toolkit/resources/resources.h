@@ -96,6 +96,10 @@ inline int locateFile(std::nullptr_t, const char* name, int disk) {
 // maxSize bytes of it into a new block of maxSize bytes named after the file; null when it is
 // not found or cannot be read, or memory is short (after reportNoMemory).
 NamedBlock* loadResource(const char* name, size_t maxSize, bool forceEga, int disk);
+// Why the last loadResource that answered null did: the file is not there, it is there but
+// cannot be read, or memory was short (reportNoMemory has said so).
+enum class ResourceFailure { kMissing, kUnreadable, kNoMemory };
+ResourceFailure lastResourceFailure();
 NamedBlock* loadProgramResource(const char* name, size_t maxSize, bool forceEga);
 NamedBlock* loadDataResource(const char* name, size_t maxSize, bool forceEga);
 
