@@ -13,6 +13,7 @@
 #include "results/records.h"
 #include "tests/support/game_copy.h"
 #include "tests/support/pdf_tools.h"
+#include "tests/support/record_tools_run.h"
 
 namespace {
 
@@ -196,17 +197,7 @@ protected:
             .write(reinterpret_cast<const char*>(bytes.data()),
                    static_cast<std::streamsize>(bytes.size()));
     }
-    int run(std::vector<std::string> args) {
-        args.insert(args.begin(), "quorbix");
-        std::vector<char*> argv;
-        for (std::string& a : args) argv.push_back(a.data());
-        ::testing::internal::CaptureStderr();
-        const int code = plat::runMain(static_cast<int>(argv.size()), argv.data(),
-                                       [] { ADD_FAILURE() << "the game started"; },
-                                       {exportRecordsCsv, buildClassReport});
-        stderr_ = ::testing::internal::GetCapturedStderr();
-        return code;
-    }
+    int run(std::vector<std::string> args) { return test_support::runRecordTool(args, stderr_); }
     std::string path(const std::string& name) const { return (root_ / name).string(); }
 
     fs::path root_;
