@@ -123,6 +123,7 @@ TEST(NotAFile, TheRecordToolsRefuseAFifo) {
 
 // ---- the configuration file
 
+#if !defined(__SANITIZE_ADDRESS__)
 // Limits the address space to what the process has now and `more` bytes.
 bool limitMemory(rlim_t more) {
     long pages = 0;
@@ -134,6 +135,7 @@ bool limitMemory(rlim_t more) {
     const rlimit cap{limit, limit};
     return read && ::setrlimit(RLIMIT_AS, &cap) == 0;
 }
+#endif
 
 class Configuration : public ::testing::Test {
 protected:

@@ -39,6 +39,8 @@ TEST(CriticalMessages, HostCausesSayWhatHappened) {
               Lines{"The disk is full."});
     EXPECT_EQ(criticalErrorText(plat::dos_error::kAccessDenied, false, "C:\\CLASS.REC"),
               Lines{"Access denied: C:\\CLASS.REC"});
+    EXPECT_EQ(criticalErrorText(plat::dos_error::kAccessDenied, false, ""),
+              Lines{"Access denied."});
     // A path too long for one line of the box goes on a line of its own.
     const std::string deep = "N:\\TEACHERS\\MRSSMITH\\CLASSES\\GRADE4\\AUTUMN\\RECORDS.REC";
     EXPECT_EQ(criticalErrorText(plat::dos_error::kAccessDenied, false, deep),

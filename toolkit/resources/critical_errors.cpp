@@ -36,6 +36,7 @@ constexpr int kWidestLine = 280;
 int failedBoxesInARow = 0;
 
 std::vector<std::string> accessDeniedLines(const std::string& path) {
+    if (path.empty()) return {"Access denied."};
     const std::string line = "Access denied: " + path;
     if (tkTextWidth(line.c_str()) <= kWidestLine) return {line};
     return {"Access denied:", path};
