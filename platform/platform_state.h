@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/headless/script.h"
 #include "platform/platform.h"
 #include "platform/runner.h"
-#include "platform/script.h"
 
 namespace plat::detail {
 

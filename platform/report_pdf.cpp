@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/pdf_support.h"
+#include "platform/printer/pdf_support.h"
 
 namespace plat::detail {
 namespace {

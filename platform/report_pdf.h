@@ -3,7 +3,7 @@
 
 #include <filesystem>
 
-#include "platform/paper.h"
+#include "platform/printer/paper.h"
 #include "platform/report_document.h"
 
 namespace plat::detail {

@@ -14,7 +14,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "platform/host_save.h"
+#include "platform/dos/host_save.h"
 #include "platform/platform_state.h"
 
 #ifndef QUORBIX_DATA_FROM_PROGRAM

@@ -11,7 +11,7 @@
 
 #include "platform/platform_state.h"
 #include "platform/web/browser_keys.h"
-#include "platform/window_backend.h"
+#include "platform/window/window_backend.h"
 
 // ---- the page's side (page.js)
 

@@ -1,8 +1,8 @@
 // What the browser's builds leave out for want of the libraries: the FM chip's emulation (no
 // FM card: every effect plays on the speaker), PDF drawing (a printout is its bytes and its
 // readable form) and the host's printing system.
-#include "platform/opl_chip.h"
-#include "platform/printer_internal.h"
+#include "platform/audio/opl_chip.h"
+#include "platform/printer/printer_internal.h"
 #include "platform/report_pdf.h"
 
 namespace plat::hw {

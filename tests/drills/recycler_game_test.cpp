@@ -10,7 +10,7 @@
 
 #include "drills/recycler.h"
 #include "drills/recycler_internal.h"
-#include "platform/audio.h"
+#include "platform/audio/audio.h"
 #include "platform/platform.h"
 #include "results/record_export.h"
 #include "tests/results/results_fixture.h"
