@@ -4,6 +4,7 @@
 
 #include "platform/audio/audio.h"
 #include "platform/platform_state.h"
+#include "platform/window/pacing.h"
 
 namespace plat {
 namespace detail {

@@ -6,6 +6,7 @@
 #include <ctime>
 
 #include "platform/platform_state.h"
+#include "platform/window/pacing.h"
 
 namespace plat {
 namespace detail {

@@ -1,8 +1,12 @@
 // The window's pacing, one policy for both window backends: how long an idle may sleep before
-// it looks again. A window must keep the pace the headless runner keeps, where every idle is
-// one millisecond, while sleeping as long as nothing can happen. Headless sessions that ask
-// for it play the same policy on the virtual clock.
+// it looks again, how often the picture is presented, and the idle loop over the backend's own
+// wait. A window must keep the pace the headless runner keeps, where every idle is one
+// millisecond, while sleeping as long as nothing can happen. Headless sessions that ask for it
+// play the same policy on the virtual clock.
+#include "platform/window/pacing.h"
+
 #include <algorithm>
+#include <chrono>
 
 #include "platform/platform_state.h"
 
@@ -71,6 +75,46 @@ int idleSleepMs(int64_t msSinceInput) {
     if (state().onlyLook) return 1;
     const bool acting = msSinceInput < kActingAfterInputMs;
     return msUntilTick(wakeTick(), acting ? kActingSleepMs : kLongestSleepMs);
+}
+
+int64_t usUntilPresentAllowed(int64_t sincePresentUs) {
+    return std::max<int64_t>(0, kMinPresentGapUs - sincePresentUs);
+}
+
+int64_t steadyMs() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+namespace {
+
+// A wait lasts at least a millisecond, and no longer than until a present held back by the
+// frame gap may happen: nothing else is due while the program waits, so nothing else wakes it.
+int waitMs(const WindowLoop& loop, int64_t limitMs) {
+    int64_t timeout = limitMs;
+    if (loop.presentPending()) timeout = std::min(timeout, (loop.usUntilPresent() + 999) / 1000);
+    return static_cast<int>(std::max<int64_t>(1, timeout));
+}
+
+}  // namespace
+
+void pacedIdle(const WindowLoop& loop) {
+    loop.takeEvents();  // the wait asks the system for new events first
+    loop.present();
+    loop.waitForEvent(waitMs(loop, idleSleepMs(loop.nowMs() - loop.lastInputMs())));
+    loop.present();
+}
+
+void pacedIdleFor(const WindowLoop& loop, uint32_t ms) {
+    const int64_t deadline = loop.nowMs() + ms;
+    for (;;) {
+        loop.takeEvents();
+        loop.present();
+        const int64_t remaining = deadline - loop.nowMs();
+        if (remaining <= 0) break;
+        loop.waitForEvent(waitMs(loop, remaining));
+    }
 }
 
 }  // namespace detail

@@ -3,17 +3,17 @@
 // end of the sleep the window's pacing allows or the next allowed present, whichever comes
 // first.
 #include "platform/window/sdl_backend.h"
-#include "platform/window/window_backend.h"
 
 #include <SDL.h>
 
 #include <algorithm>
 #include <array>
-#include <chrono>
 #include <vector>
 
 #include "platform/platform_state.h"
+#include "platform/window/pacing.h"
 #include "platform/window/sdl_present.h"
+#include "platform/window/window_backend.h"
 
 namespace plat::detail {
 namespace {
@@ -29,17 +29,11 @@ struct Window {
 
 Window win;
 
-int64_t nowMs() {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(
-               std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
-
 // The `input` trace lines: when a key or a click reached the program, for reading the delay
 // to the `present` that shows its effect.
 void pushWindowKey(uint16_t keyWord) {
     if (!pushKey(keyWord)) return;
-    win.inputMs = nowMs();
+    win.inputMs = steadyMs();
     TraceEvent("input").str("key", keyNameForWord(keyWord)).micros().emit();
 }
 
@@ -67,7 +61,7 @@ void setButton(uint8_t sdlButton, bool down) {
     if (!bit) return;
     const int b = state().mouse.buttons;
     setMouseButtons(down ? b | bit : b & ~bit);
-    win.inputMs = nowMs();
+    win.inputMs = steadyMs();
 }
 
 // SDL counts a roll away from the user as positive; the driver's wheel counts towards the user.
@@ -145,50 +139,41 @@ void drainEvents() {
 void pumpEvents() {
     SDL_PumpEvents();
     drainEvents();
-    win.lastPumpMs = nowMs();
+    win.lastPumpMs = steadyMs();
 }
 
-// How long an idle may sleep: at most the limit, and less when a present is held back by the
-// frame gap. Nothing else is due while the program waits, so nothing else wakes it.
-int sleepMs(int64_t limitMs) {
-    int64_t timeout = limitMs;
-    if (presentPending()) timeout = std::min(timeout, (usUntilPresentAllowed() + 999) / 1000);
-    return static_cast<int>(std::max<int64_t>(1, timeout));
-}
-
-// Waiting: pump, show what changed, then sleep as the window's pacing allows (until the next
-// tick, the tick the program named, or a moment when it has just begun a step) or until an
-// event arrives, so that a program waiting at a screen costs next to nothing.
-void windowIdle() {
-    drainEvents();  // the wait below asks the system for new events first
-    presentIfChanged();
+// Waits up to `ms` for an event and handles it with whatever came behind it.
+void waitForEvent(int ms) {
     SDL_Event e;
-    if (SDL_WaitEventTimeout(&e, sleepMs(idleSleepMs(nowMs() - win.inputMs)))) {
+    if (SDL_WaitEventTimeout(&e, ms)) {
         handle(e);
         drainEvents();
     }
-    win.lastPumpMs = nowMs();
-    presentIfChanged();
+    win.lastPumpMs = steadyMs();
 }
 
-// A pacing pause: keep pumping and presenting until the time is up.
+int64_t lastInputMs() {
+    return win.inputMs;
+}
+
+constexpr WindowLoop kLoop{drainEvents,  presentIfChanged, presentPending, usUntilPresentAllowed,
+                           waitForEvent, steadyMs,         lastInputMs};
+
+// Waiting: the window's pacing (until the next tick, the tick the program named, or a moment
+// when it has just begun a step) over SDL's event wait, so that a program waiting at a screen
+// costs next to nothing.
+void windowIdle() {
+    pacedIdle(kLoop);
+}
+
 void windowIdleFor(uint32_t ms) {
-    const int64_t deadline = nowMs() + ms;
-    for (;;) {
-        drainEvents();
-        presentIfChanged();
-        const int64_t remaining = deadline - nowMs();
-        if (remaining <= 0) break;
-        SDL_Event e;
-        if (SDL_WaitEventTimeout(&e, sleepMs(remaining))) handle(e);
-    }
-    win.lastPumpMs = nowMs();
+    pacedIdleFor(kLoop, ms);
 }
 
 // A poll of the keyboard, mouse or clock between idles: take events now and then, so that
 // a program that spins on a key still sees it.
 void windowPoll() {
-    if (nowMs() - win.lastPumpMs < kPollPumpGapMs) return;
+    if (steadyMs() - win.lastPumpMs < kPollPumpGapMs) return;
     pumpEvents();
     presentIfChanged();
 }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/platform_state.h"
+#include "platform/window/pacing.h"
 
 namespace plat::detail {
 namespace {
@@ -192,7 +193,7 @@ bool presentPending() {
 }
 
 int64_t usUntilPresentAllowed() {
-    return std::max<int64_t>(0, kMinPresentGapUs - (processMicros() - p.lastPresentUs));
+    return detail::usUntilPresentAllowed(processMicros() - p.lastPresentUs);
 }
 
 void presentIfChanged() {

@@ -12,7 +12,6 @@ namespace plat::detail {
 
 // The picture is 320 x 240 units: each plane pixel 1.2 units tall.
 constexpr int kUnitsWide = 320, kUnitsHigh = 240;
-constexpr int64_t kMinPresentGapUs = 16'000;  // about 60 pictures a second at most
 
 struct PictureRect {
     int x, y, w, h;
@@ -27,7 +26,7 @@ void stopPresenter();
 void invalidatePicture();
 // Something may have changed since the last present (drawing, colours, cursor, a redraw).
 bool presentPending();
-// Microseconds until the next present may happen (0: now).
+// Microseconds until the next present may happen (0: now), as the window's pacing allows.
 int64_t usUntilPresentAllowed();
 // Shows what changed, when anything did and the last present is long enough ago; a present
 // writes a `present` trace line.

@@ -13,6 +13,7 @@
 #include "platform/platform.h"
 #include "platform/platform_state.h"
 #include "platform/runner.h"
+#include "platform/window/pacing.h"
 #include "platform/window/sdl_backend.h"
 #include "platform/window/sdl_present.h"
 #include "platform/window/window_backend.h"
