@@ -8,7 +8,7 @@
 #include "platform/audio/audio.h"
 #include "platform/platform_state.h"
 #include "platform/printer/paper.h"
-#include "platform/record_tools.h"
+#include "platform/record_tool_options.h"
 #include "platform/window/window_backend.h"
 
 namespace plat {

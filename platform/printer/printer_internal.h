@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/printer/paper.h"
+#include "platform/runner.h"
 
 namespace plat::detail {
 
@@ -100,6 +101,9 @@ bool writeJobPdf(const std::filesystem::path& path, std::span<const uint8_t> job
 // Whether this build draws PDFs (the browser's has no PDF library): without, a printout is its
 // bytes and its readable form only.
 bool pdfPrintoutsAvailable();
+// A document for paper (the record tools' class report) drawn into a PDF's bytes on pages of
+// the paper, with DejaVu Sans; false when it cannot be drawn.
+bool documentPdfBytes(const DocumentDrawing& drawing, Paper paper, std::string& pdf);
 
 // Runs a program without a shell (argv[0] looked up in PATH), its output discarded. Answers
 // whether it ran and exited with status 0 within a bounded wait.

@@ -3,7 +3,6 @@
 // readable form) and the host's printing system.
 #include "platform/audio/opl_chip.h"
 #include "platform/printer/printer_internal.h"
-#include "platform/report_pdf.h"
 
 namespace plat::hw {
 
@@ -37,7 +36,7 @@ bool writeImagePdf(const std::filesystem::path&, const PrintedImage&, Paper) {
 bool writeJobPdf(const std::filesystem::path&, std::span<const uint8_t>) {
     return false;
 }
-bool reportPdfBytes(const ReportDocument&, Paper, std::string&) {
+bool documentPdfBytes(const DocumentDrawing&, Paper, std::string&) {
     return false;
 }
 bool runHostPrintCommand(const std::vector<std::string>&) {

@@ -1,7 +1,9 @@
-// The record-file tools of the command line: "--export-records FILE [OUT]" writes a record
-// file's records as CSV, "--report FILE OUT" its class report as a PDF. They run without the
-// game; the output appears whole or not at all.
-#include "platform/record_tools.h"
+// The record-file tools' command line: "--export-records FILE [OUT]" writes a record file's
+// records as CSV, "--report FILE OUT" its class report as a PDF. They run without the game:
+// the platform reads the record file, the game side's tools (RecordTools) make the CSV text or
+// the report's drawing, and the platform draws the PDF and writes the output, which appears
+// whole or not at all.
+#include "platform/record_tool_options.h"
 
 #include <unistd.h>
 
@@ -10,7 +12,7 @@
 #include "platform/dos/host_files.h"
 #include "platform/dos/host_save.h"
 #include "platform/platform_state.h"
-#include "platform/report_pdf.h"
+#include "platform/printer/printer_internal.h"
 
 namespace plat::detail {
 namespace {
@@ -125,13 +127,13 @@ int runRecordTool(int argc, char** argv, const RecordTools& tools) {
     std::string error;
     if (!readInput(c.input, bytes, error)) return failure(error);
     if (c.report) {
-        ReportDocument report;
+        DocumentDrawing report;
         if (!tools.report || !tools.report(bytes, report, error))
             return failure(c.input + ": " + error);
         Paper paper = paperFromLocale();
         if (!c.paper.empty()) paperFromName(c.paper, paper);
         std::string pdf;
-        if (!reportPdfBytes(report, paper, pdf) || !writeWhole(c.output, pdf))
+        if (!documentPdfBytes(report, paper, pdf) || !writeWhole(c.output, pdf))
             return failure("cannot write " + c.output);
         return 0;
     }

@@ -1,11 +1,12 @@
-// A report as the platform draws it into a PDF: pages of headings, lines of text, line charts
-// and tables. The game fills it (what the report says); the platform lays it out on paper.
+// The class report as a document for paper: pages of headings, lines of text, line charts and
+// tables. The report's builder fills it (what the report says); the layout puts it on pages of
+// the platform's document (where each part goes, what continues on another sheet).
 #pragma once
 
 #include <string>
 #include <vector>
 
-namespace plat {
+#include "platform/platform.h"
 
 // A line chart of one series: one value per point, the points in order along the axis.
 struct ReportChart {
@@ -33,9 +34,12 @@ struct ReportPage {
 };
 
 struct ReportDocument {
-    std::string title;   // the PDF's title
+    std::string title;   // the document's title
     std::string footer;  // at the foot of every page, beside the page number
     std::vector<ReportPage> pages;
 };
 
-}  // namespace plat
+// Lays the report out on the document's pages: a title, lines, line charts two abreast and
+// tables flowed down each page, continued on further sheets under "(continued)" with the
+// tables' headings repeated, every sheet numbered. Black ink and greys only.
+void drawReport(const ReportDocument& report, plat::Document& pages);

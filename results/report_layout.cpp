@@ -1,39 +1,33 @@
-// The class report drawn with cairo into a PDF: a title, lines, line charts two abreast and
-// tables flowed down the page, continued on further pages under the same title. Black ink
-// and greys only, so that it reads alike on any printer.
-#include "platform/report_pdf.h"
-
+// The class report laid out on the platform's document: a title, lines, line charts two
+// abreast and tables flowed down the page, continued on further pages under the same title.
+// Black ink and greys only, so that it reads alike on any printer.
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <numbers>
+#include <string>
+#include <vector>
 
-#include "platform/printer/pdf_support.h"
+#include "results/report_document.h"
 
-namespace plat::detail {
 namespace {
 
-constexpr const char* kFont = "DejaVu Sans";
+using plat::Document;
+using plat::DocumentFont;
+using plat::DocumentPoint;
+
 constexpr double kMargin = 48;
 constexpr double kTitleSize = 17, kTextSize = 10, kTableSize = 8.5, kSmallSize = 6.5;
 constexpr double kLineGap = 14;
 constexpr double kRowHeight = 12.5;
 constexpr double kChartHeight = 190, kChartGap = 18;
 constexpr double kFooterSpace = 26;
-
-void setFont(cairo_t* cr, double size, bool bold = false) {
-    selectFont(cr, kFont, bold);
-    cairo_set_font_size(cr, size);
-}
-
-double textWidth(cairo_t* cr, const std::string& text) {
-    cairo_text_extents_t e;
-    cairo_text_extents(cr, text.c_str(), &e);
-    return e.x_advance;
-}
+constexpr double kBlack = 0, kGridGrey = 0.75, kBandGrey = 0.9;
 
 // The text cut (at a character boundary) with an ellipsis so that it fits the width.
-std::string fitted(cairo_t* cr, std::string text, double width) {
-    if (textWidth(cr, text) <= width) return text;
-    while (!text.empty() && textWidth(cr, text + "\u2026") > width) {
+std::string fitted(Document& pages, DocumentFont font, std::string text, double width) {
+    if (pages.textWidth(text, font) <= width) return text;
+    while (!text.empty() && pages.textWidth(text + "\u2026", font) > width) {
         text.pop_back();
         while (!text.empty() && (static_cast<unsigned char>(text.back()) & 0xC0) == 0x80)
             text.pop_back();
@@ -42,9 +36,9 @@ std::string fitted(cairo_t* cr, std::string text, double width) {
     return text + "\u2026";
 }
 
-void showAt(cairo_t* cr, double x, double y, const std::string& text) {
-    cairo_move_to(cr, x, y);
-    cairo_show_text(cr, text.c_str());
+void rule(Document& pages, double left, double right, double y, double width, double grey) {
+    const DocumentPoint ends[] = {{left, y}, {right, y}};
+    pages.line(ends, width, grey);
 }
 
 // A step of 1, 2 or 5 times a power of ten that cuts the range into about four parts.
@@ -66,39 +60,37 @@ std::string axisNumber(double v) {
 
 class ReportWriter {
 public:
-    ReportWriter(PdfDocument& pdf, PageSize page, const ReportDocument& doc)
-        : cr_(pdf.context()), page_(page), doc_(doc) {}
+    ReportWriter(Document& pages, const ReportDocument& doc) : pages_(pages), doc_(doc) {}
 
     void write() {
         for (const ReportPage& p : doc_.pages) writePage(p);
     }
 
 private:
-    double right() const { return page_.width - kMargin; }
-    double contentWidth() const { return page_.width - 2 * kMargin; }
-    double bottom() const { return page_.height - kMargin - kFooterSpace; }
+    double right() const { return pages_.pageWidth() - kMargin; }
+    double contentWidth() const { return pages_.pageWidth() - 2 * kMargin; }
+    double bottom() const { return pages_.pageHeight() - kMargin - kFooterSpace; }
+
+    // A text cut to fit the width.
+    void fittedText(double x, double y, const std::string& text, DocumentFont font, double width) {
+        pages_.text(x, y, fitted(pages_, font, text, width), font);
+    }
 
     void startSheet(const ReportPage& p, bool continued) {
         ++sheet_;
-        cairo_set_source_rgb(cr_, 0, 0, 0);
-        setFont(cr_, kTitleSize, true);
         y_ = kMargin + kTitleSize;
-        showAt(cr_, kMargin, y_,
-               fitted(cr_, p.title + (continued ? " (continued)" : ""), contentWidth()));
-        cairo_set_line_width(cr_, 1.2);
-        cairo_move_to(cr_, kMargin, y_ + 6);
-        cairo_line_to(cr_, right(), y_ + 6);
-        cairo_stroke(cr_);
+        fittedText(kMargin, y_, p.title + (continued ? " (continued)" : ""), {kTitleSize, true},
+                   contentWidth());
+        rule(pages_, kMargin, right(), y_ + 6, 1.2, kBlack);
         y_ += 12;
     }
     void endSheet() {
-        cairo_set_source_rgb(cr_, 0, 0, 0);
-        setFont(cr_, kSmallSize + 1);
-        const double y = page_.height - kMargin + 4;
-        showAt(cr_, kMargin, y, doc_.footer);
+        const DocumentFont font{kSmallSize + 1};
+        const double y = pages_.pageHeight() - kMargin + 4;
+        pages_.text(kMargin, y, doc_.footer, font);
         const std::string number = "Page " + std::to_string(sheet_);
-        showAt(cr_, right() - textWidth(cr_, number), y, number);
-        cairo_show_page(cr_);
+        pages_.text(right() - pages_.textWidth(number, font), y, number, font);
+        pages_.endPage();
     }
     // Room for `height` more on this sheet, or a new sheet of the same page.
     void need(const ReportPage& p, double height) {
@@ -109,11 +101,10 @@ private:
 
     void writePage(const ReportPage& p) {
         startSheet(p, false);
-        setFont(cr_, kTextSize);
         for (const std::string& line : p.lines) {
             need(p, kLineGap);
             y_ += kLineGap;
-            showAt(cr_, kMargin, y_, fitted(cr_, line, contentWidth()));
+            fittedText(kMargin, y_, line, {kTextSize}, contentWidth());
         }
         y_ += 8;
         const double chartWidth = (contentWidth() - kChartGap) / 2;
@@ -148,37 +139,31 @@ private:
 
     void drawCells(const ReportTable& t, const std::vector<std::string>& cells, bool bold) {
         const std::vector<double> lefts = columnLefts(t);
-        setFont(cr_, kTableSize, bold);
+        const DocumentFont font{kTableSize, bold};
         for (size_t c = 0; c < t.headings.size() && c < cells.size(); ++c) {
             const double width = lefts[c + 1] - lefts[c] - 6;
-            const std::string text = fitted(cr_, cells[c], width);
+            const std::string text = fitted(pages_, font, cells[c], width);
             const bool number = c < t.numbers.size() && t.numbers[c];
-            const double x = number ? lefts[c + 1] - 6 - textWidth(cr_, text) : lefts[c] + 3;
-            showAt(cr_, x, y_ - 3.5, text);
+            const double x =
+                number ? lefts[c + 1] - 6 - pages_.textWidth(text, font) : lefts[c] + 3;
+            pages_.text(x, y_ - 3.5, text, font);
         }
     }
 
     void drawHeadings(const ReportTable& t) {
         y_ += kRowHeight;
-        cairo_set_source_rgb(cr_, 0, 0, 0);
         drawCells(t, t.headings, true);
-        cairo_set_line_width(cr_, 0.8);
-        cairo_move_to(cr_, kMargin, y_ + 0.5);
-        cairo_line_to(cr_, right(), y_ + 0.5);
-        cairo_stroke(cr_);
+        rule(pages_, kMargin, right(), y_ + 0.5, 0.8, kBlack);
     }
 
     void drawTable(const ReportPage& p, const ReportTable& t) {
         need(p, kLineGap + 3 * kRowHeight);
         y_ += kLineGap + 6;
-        cairo_set_source_rgb(cr_, 0, 0, 0);
-        setFont(cr_, kTextSize, true);
-        showAt(cr_, kMargin, y_, fitted(cr_, t.caption, contentWidth()));
+        fittedText(kMargin, y_, t.caption, {kTextSize, true}, contentWidth());
         drawHeadings(t);
         if (t.rows.empty()) {
             y_ += kRowHeight;
-            setFont(cr_, kTableSize);
-            showAt(cr_, kMargin + 3, y_ - 3.5, "None.");
+            pages_.text(kMargin + 3, y_ - 3.5, "None.", {kTableSize});
         }
         for (size_t r = 0; r < t.rows.size(); ++r) {
             if (y_ + kRowHeight > bottom()) {
@@ -187,11 +172,8 @@ private:
             }
             y_ += kRowHeight;
             if (r % 2 == 1) {  // every other row on a light grey band
-                cairo_set_source_rgb(cr_, 0.9, 0.9, 0.9);
-                cairo_rectangle(cr_, kMargin, y_ - kRowHeight + 1, contentWidth(), kRowHeight);
-                cairo_fill(cr_);
+                pages_.box(kMargin, y_ - kRowHeight + 1, contentWidth(), kRowHeight, kBandGrey);
             }
-            cairo_set_source_rgb(cr_, 0, 0, 0);
             drawCells(t, t.rows[r], false);
         }
         y_ += 4;
@@ -201,10 +183,7 @@ private:
     // Charts
 
     void drawChart(const ReportChart& c, double x, double y, double w, double h) {
-        cairo_save(cr_);
-        cairo_set_source_rgb(cr_, 0, 0, 0);
-        setFont(cr_, kTableSize, true);
-        showAt(cr_, x, y + 9, fitted(cr_, c.title, w));
+        fittedText(x, y + 9, c.title, {kTableSize, true}, w);
         const double left = x + 30, top = y + 22, plotW = w - 38, plotH = h - 22 - 64;
         double low = 0, high = c.top;
         for (const double v : c.values) {
@@ -216,57 +195,37 @@ private:
         high = std::max(low + step, std::ceil(high / step) * step);
         auto yOf = [&](double v) { return top + plotH - (v - low) / (high - low) * plotH; };
         // Value axis: grid lines in light grey, numbers and the unit in black.
-        setFont(cr_, kSmallSize);
-        cairo_set_line_width(cr_, 0.4);
+        const DocumentFont small{kSmallSize};
         for (double v = low; v <= high + step / 2; v += step) {
-            cairo_set_source_rgb(cr_, 0.75, 0.75, 0.75);
-            cairo_move_to(cr_, left, yOf(v));
-            cairo_line_to(cr_, left + plotW, yOf(v));
-            cairo_stroke(cr_);
-            cairo_set_source_rgb(cr_, 0, 0, 0);
+            rule(pages_, left, left + plotW, yOf(v), 0.4, kGridGrey);
             const std::string n = axisNumber(v);
-            showAt(cr_, left - 3 - textWidth(cr_, n), yOf(v) + 2.2, n);
+            pages_.text(left - 3 - pages_.textWidth(n, small), yOf(v) + 2.2, n, small);
         }
-        showAt(cr_, x, top - 4, c.unit);
-        cairo_set_line_width(cr_, 0.8);
-        cairo_move_to(cr_, left, top);
-        cairo_line_to(cr_, left, top + plotH);
-        cairo_line_to(cr_, left + plotW, top + plotH);
-        cairo_stroke(cr_);
+        pages_.text(x, top - 4, c.unit, small);
+        const DocumentPoint axes[] = {
+            {left, top}, {left, top + plotH}, {left + plotW, top + plotH}};
+        pages_.line(axes, 0.8);
         const size_t n = c.values.size();
         auto xOf = [&](size_t i) {
             return n <= 1 ? left + plotW / 2 : left + 8 + (plotW - 16) * i / (n - 1);
         };
         drawSeries(c, xOf, yOf);
         drawAxisLabels(c, xOf, top + plotH);
-        cairo_restore(cr_);
     }
 
     template <typename XOf, typename YOf>
     void drawSeries(const ReportChart& c, XOf xOf, YOf yOf) {
         const size_t n = c.values.size();
-        cairo_set_source_rgb(cr_, 0, 0, 0);
-        cairo_set_line_width(cr_, 1.3);
+        std::vector<DocumentPoint> points;
+        for (size_t i = 0; i < n; ++i) points.push_back({xOf(i), yOf(c.values[i])});
+        pages_.line(points, 1.3);
+        const DocumentFont small{kSmallSize};
         for (size_t i = 0; i < n; ++i) {
-            if (i == 0) {
-                cairo_move_to(cr_, xOf(i), yOf(c.values[i]));
-            } else {
-                cairo_line_to(cr_, xOf(i), yOf(c.values[i]));
-            }
-        }
-        cairo_stroke(cr_);
-        setFont(cr_, kSmallSize);
-        for (size_t i = 0; i < n; ++i) {
-            cairo_new_path(cr_);
-            cairo_arc(cr_, xOf(i), yOf(c.values[i]), 2.3, 0, 2 * M_PI);
-            cairo_set_source_rgb(cr_, 1, 1, 1);
-            cairo_fill_preserve(cr_);
-            cairo_set_source_rgb(cr_, 0, 0, 0);
-            cairo_set_line_width(cr_, 1);
-            cairo_stroke(cr_);
+            pages_.pointMark(xOf(i), yOf(c.values[i]), 2.3, 1);
             if (n <= 16) {  // the values themselves while there is room for them
                 const std::string v = axisNumber(c.values[i]);
-                showAt(cr_, xOf(i) - textWidth(cr_, v) / 2, yOf(c.values[i]) - 4.5, v);
+                pages_.text(xOf(i) - pages_.textWidth(v, small) / 2, yOf(c.values[i]) - 4.5, v,
+                            small);
             }
         }
     }
@@ -276,22 +235,16 @@ private:
     void drawAxisLabels(const ReportChart& c, XOf xOf, double axisY) {
         const size_t n = c.labels.size();
         const size_t every = std::max<size_t>(1, (n + 11) / 12);
-        setFont(cr_, kSmallSize);
+        const DocumentFont small{kSmallSize};
         for (size_t i = 0; i < n; i += every) {
-            cairo_save(cr_);
-            cairo_move_to(cr_, xOf(i), axisY);
-            cairo_line_to(cr_, xOf(i), axisY + 3);
-            cairo_set_line_width(cr_, 0.6);
-            cairo_stroke(cr_);
-            cairo_translate(cr_, xOf(i) + 2, axisY + 6);
-            cairo_rotate(cr_, M_PI / 4);
-            showAt(cr_, 0, 0, fitted(cr_, c.labels[i], 84));
-            cairo_restore(cr_);
+            const DocumentPoint tick[] = {{xOf(i), axisY}, {xOf(i), axisY + 3}};
+            pages_.line(tick, 0.6);
+            pages_.text(xOf(i) + 2, axisY + 6, fitted(pages_, small, c.labels[i], 84), small,
+                        std::numbers::pi / 4);
         }
     }
 
-    cairo_t* cr_;
-    PageSize page_;
+    Document& pages_;
     const ReportDocument& doc_;
     double y_ = 0;
     int sheet_ = 0;
@@ -299,12 +252,6 @@ private:
 
 }  // namespace
 
-bool reportPdfBytes(const ReportDocument& report, Paper paper, std::string& bytes) {
-    const PageSize page = pageSize(paper);
-    PdfDocument pdf(bytes, page, report.title);
-    if (!pdf.ok()) return false;
-    ReportWriter(pdf, page, report).write();
-    return pdf.finish();
+void drawReport(const ReportDocument& report, Document& pages) {
+    ReportWriter(pages, report).write();
 }
-
-}  // namespace plat::detail

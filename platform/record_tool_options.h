@@ -1,4 +1,5 @@
-// Platform-internal: the record-file tools of the command line.
+// Platform-internal: the record-file tools' command line (the tools themselves are the game
+// side's, given to runMain).
 #pragma once
 
 #include "platform/runner.h"
