@@ -134,8 +134,12 @@ void wait(int ms) {
     drainEvents();
 }
 
+int64_t lastInputMs() {
+    return page.inputMs;
+}
+
 constexpr WindowLoop kLoop{drainEvents, presentIfChanged, presentPending, usUntilPresent,
-                           wait,        steadyMs};
+                           wait,        steadyMs,         lastInputMs};
 
 // Waiting: the window's pacing, the desktop window's policy, over the page's wait.
 void browserIdle() {
