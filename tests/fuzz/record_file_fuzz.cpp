@@ -69,7 +69,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string csv, error;
     exportRecordsCsv(bytes, csv, error);
     plat::DocumentDrawing report;
-    if (classReportDrawing(bytes, report, error)) {
+    plat::RecordToolFiles files;
+    files.records = bytes;
+    if (classReportDrawing(files, report, error)) {
         NoPages pages;
         report.draw(pages);
     }

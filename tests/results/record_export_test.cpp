@@ -107,22 +107,24 @@ TEST(RecordCsv, RoundTripsEveryRecordsValues) {
     ASSERT_TRUE(parseCsv(csv, rows)) << csv;
     using Row = std::vector<std::string>;
     const std::vector<Row> expected = {
-        {"name", "date", "activity", "subject", "level", "total", "correct", "score", "start round",
-         "end round", "problem file"},
-        {"Ann", "September 3, 1990", "Rezari Rodururu", "Addition", "3", "9", "7", "77", "", "",
+        {"name", "date", "iso date", "activity", "subject", "level", "total", "correct", "score",
+         "start round", "end round", "problem file"},
+        {"Ann", "September 3, 1990", "1990-09-03", "Rezari Rodururu", "Addition", "3", "9", "7",
+         "77", "", "", ""},
+        {"Bob", "May 5, 1990", "1990-05-05", "Raraz Uduvaz", "Your Data", "", "20", "20", "100", "",
+         "", "MYSET.DAT"},
+        {"Cleo", "May 6, 1990", "1990-05-06", "Verara Viziviru", "Addition, Subtraction", "", "",
+         "", "1234", "1", "10", ""},
+        {"Dan", "May 7, 1990", "1990-05-07", "Quorbix", "Review", "6", "", "", "-5", "", "", ""},
+        {"Eve", "May 7, 1990", "1990-05-07", "Quorbix", "Your Data", "", "", "", "70000", "", "",
+         "OURS.DAT"},
+        {"Ann \"A\", B", "May 8, 1990", "1990-05-08", "Rezari Rodururu", "Subtraction", "2", "0",
+         "0", "0", "", "", ""},
+        {"'=SUM(A1)", "", "", "Raraz Uduvaz", "Division", "4", "4", "2", "50", "", "", ""},
+        {"Jos\xC3\xA9", "", "", "Raraz Uduvaz", "Fractions, Decimals, Percents", "5", "3", "3",
+         "100", "", "", ""},
+        {std::string(21, 'N'), "", "", "Rezari Rodururu", "Review", "6", "3", "1", "33", "", "",
          ""},
-        {"Bob", "May 5, 1990", "Raraz Uduvaz", "Your Data", "", "20", "20", "100", "", "",
-         "MYSET.DAT"},
-        {"Cleo", "May 6, 1990", "Verara Viziviru", "Addition, Subtraction", "", "", "", "1234", "1",
-         "10", ""},
-        {"Dan", "May 7, 1990", "Quorbix", "Review", "6", "", "", "-5", "", "", ""},
-        {"Eve", "May 7, 1990", "Quorbix", "Your Data", "", "", "", "70000", "", "", "OURS.DAT"},
-        {"Ann \"A\", B", "May 8, 1990", "Rezari Rodururu", "Subtraction", "2", "0", "0", "0", "",
-         "", ""},
-        {"'=SUM(A1)", "", "Raraz Uduvaz", "Division", "4", "4", "2", "50", "", "", ""},
-        {"Jos\xC3\xA9", "", "Raraz Uduvaz", "Fractions, Decimals, Percents", "5", "3", "3", "100",
-         "", "", ""},
-        {std::string(21, 'N'), "", "Rezari Rodururu", "Review", "6", "3", "1", "33", "", "", ""},
     };
     ASSERT_EQ(rows.size(), expected.size());
     for (size_t i = 0; i < rows.size(); ++i) EXPECT_EQ(rows[i], expected[i]) << "line " << i;
@@ -209,8 +211,9 @@ TEST_F(RecordTools, ExportWritesTheCsvFileWithoutStartingTheGame) {
     ASSERT_EQ(run({"--export-records", path("CLASS.REC"), path("class.csv")}), 0) << stderr_;
     std::ifstream in(root_ / "class.csv", std::ios::binary);
     const std::string csv(std::istreambuf_iterator<char>(in), {});
-    EXPECT_NE(csv.find("\r\nAnn,\"May 5, 1990\",Rezari Rodururu,Addition,1,4,3,75,,,\r\n"),
-              std::string::npos)
+    EXPECT_NE(
+        csv.find("\r\nAnn,\"May 5, 1990\",1990-05-05,Rezari Rodururu,Addition,1,4,3,75,,,\r\n"),
+        std::string::npos)
         << csv;
     EXPECT_EQ(std::distance(fs::directory_iterator(root_), {}), 2);  // no temporary left
 }

@@ -63,7 +63,7 @@ public:
 
 ReportDocument longReport() {
     ReportTable table{
-        "Rounds", {"First", "Second", "Score"}, {0.4, 0.4, 0.2}, {false, false, true}, {}};
+        "Rounds", {"First", "Second", "Score"}, {0.4, 0.4, 0.2}, {false, false, true}, {}, ""};
     for (int r = 0; r < 90; ++r) {
         table.rows.push_back({"row " + std::to_string(r), std::string(80, 'w'), "100 %"});
     }
