@@ -6,6 +6,7 @@
 #include "arcade/arcade.h"
 #include "arcade/arcade_internal.h"
 #include "arcade/hall_of_fame.h"
+#include "core/random.h"
 #include "platform/platform.h"
 #include "problems/problem_set.h"
 #include "results/records.h"

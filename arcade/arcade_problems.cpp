@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "arcade/arcade_internal.h"
+#include "core/random.h"
 #include "problems/problem_set.h"
 #include "shell/shell_state.h"
 

@@ -4,6 +4,7 @@
 #include <array>
 
 #include "arcade/arcade_internal.h"
+#include "core/random.h"
 #include "platform/platform.h"
 #include "shell/shell_state.h"
 #include "sound/sound.h"

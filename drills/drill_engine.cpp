@@ -5,6 +5,7 @@
 #include <string>
 #include <utility>
 
+#include "core/random.h"
 #include "problems/problems.h"
 #include "results/records.h"
 #include "results/results_screen.h"

@@ -3,6 +3,7 @@
 #include <array>
 #include <vector>
 
+#include "core/random.h"
 #include "drills/drill_engine.h"
 #include "problems/problem_display.h"
 #include "shell/main_screen.h"

@@ -5,6 +5,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "core/random.h"
 #include "drills/recycler.h"
 #include "platform/platform.h"
 #include "results/result_texts.h"

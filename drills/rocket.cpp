@@ -1,6 +1,7 @@
 // Rezari Rodururu: its entry, the options dialog, the help box and the rocket parts.
 #include "drills/rocket.h"
 
+#include "core/random.h"
 #include "drills/drill_engine.h"
 #include "problems/problems.h"
 #include "results/dialog_parts.h"

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "core/random.h"
 #include "drills/trash_zapper.h"
 #include "shell/shell_state.h"
 

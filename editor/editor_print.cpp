@@ -7,6 +7,7 @@
 #include <numeric>
 #include <string>
 
+#include "core/random.h"
 #include "editor/editor.h"
 #include "editor/editor_internal.h"
 #include "results/printing.h"

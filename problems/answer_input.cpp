@@ -1,7 +1,7 @@
 #include "problems/answer_input.h"
 
+#include "core/settings.h"
 #include "platform/platform.h"
-#include "shell/shell_state.h"
 
 namespace {
 
@@ -59,10 +59,9 @@ AnswerEntry readAnswer(const AnswerField& field, const AnswerInput& input) {
     paintAnswerField(field);
     int cursorX = answerCursorX(field, entry.typed, 0);
     drawAnswerCursor(field, cursorX, false);
-    void (*fetch)(WizEvent*) = input.fetch ? input.fetch : GetWizEvent;
     while (!mustEndNow(input)) {
         WizEvent event{};
-        fetch(&event);
+        input.fetch(&event);
         if (mustEndNow(input)) break;
         const AnswerKeyEffect effect = applyAnswerEvent(entry, event);
         if (effect == AnswerKeyEffect::kEnter) {

@@ -4,9 +4,9 @@
 #include <cstring>
 #include <string>
 
+#include "core/settings.h"
 #include "platform/platform.h"
 #include "problems/problem_rules.h"
-#include "shell/shell_state.h"
 #include "toolkit/resources/safe_save.h"
 #include "wiz/wiz.h"
 

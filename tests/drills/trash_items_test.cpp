@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "core/random.h"
 #include "shell/shell_state.h"
 
 namespace {

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <string>
 
+#include "core/random.h"
 #include "platform/runner.h"
 #include "shell/shell_state.h"
 #include "tests/support/game_copy.h"

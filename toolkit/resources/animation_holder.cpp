@@ -2,7 +2,7 @@
 // engine, for the intro's flights.
 #include <vector>
 
-#include "shell/shell_state.h"
+#include "core/settings.h"
 #include "toolkit/resources/resources.h"
 
 int16_t holderFrames = 0;

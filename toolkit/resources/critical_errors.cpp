@@ -1,9 +1,9 @@
 // The critical-error handlers: the standard one asks the user in a message box, the lookup's
 // one stays silent.
+#include "core/program.h"
 #include "platform/platform.h"
 #include "toolkit/resources/resources.h"
 #include "toolkit/resources/resources_internal.h"
-#include "wiz/wiz.h"
 
 const char* const kCriticalErrorLines[kCriticalMessages][2] = {
     {"Disk is write-protected.", "Please check write-protect tab on disk."},
@@ -40,16 +40,12 @@ int criticalErrorIndex(int errorCode, bool characterDevice) {
 }
 
 bool onCriticalError(int errorCode, bool characterDevice) {
-    // The box may interrupt a dialog's own work (a directory listing): its state comes back.
-    const WizDialogState savedState = wizState;
-    const WizControlState savedControls = wizControlState;
+    // The box may interrupt a dialog's own work (a directory listing): it keeps its state.
     const int16_t savedError = wizError;
     const auto& lines = kCriticalErrorLines[criticalErrorIndex(errorCode, characterDevice)];
     const int answer =
-        lines[1] ? resourceMessageBox(100, 20, {lines[0], lines[1]}, "Esc", "Retry", false)
-                 : resourceMessageBox(100, 20, {lines[0]}, "Esc", "Retry", false);
-    wizState = savedState;
-    wizControlState = savedControls;
+        lines[1] ? resourceMessageBox(100, 20, {lines[0], lines[1]}, "Esc", "Retry", false, true)
+                 : resourceMessageBox(100, 20, {lines[0]}, "Esc", "Retry", false, true);
     if (answer < 0) {
         // No box: retry as the user could not be asked, but not for ever.
         if (++failedBoxesInARow < kMaxFailedBoxes) return true;

@@ -2,8 +2,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "core/settings.h"
 #include "platform/platform.h"
-#include "shell/shell_state.h"
 #include "toolkit/resources/resources.h"
 
 int16_t lastPaletteVariant = 0;

@@ -3,8 +3,8 @@
 #include <cstring>
 #include <string>
 
+#include "core/settings.h"
 #include "platform/platform.h"
-#include "shell/shell_state.h"
 #include "toolkit/input/events.h"
 #include "toolkit/resources/resources.h"
 #include "toolkit/resources/resources_internal.h"

@@ -104,6 +104,23 @@ constexpr size_t kShipImagesSize = 2600;
 constexpr size_t kBubbleImagesSize = 8000;
 
 // ---------------------------------------------------------------------------------------------
+// Message boxes
+
+// The resource services ask the user in message boxes of the dialog system (wiz/), which sits
+// above the Toolkit and installs this hook at start-up. Without it no box can be shown.
+struct ResourceBox {
+    int16_t x, y;
+    std::span<const char* const> lines;  // centred
+    const char* left;                    // the left button's label, or null for one button
+    const char* right;
+    bool leftIsDefault;
+    bool keepsDialogState;  // a critical error's box, which may interrupt a dialog at work
+};
+// Answers 0 for the left button, 1 for the right, -1 when the box could not be shown.
+using ResourceBoxHook = int (*)(const ResourceBox& box);
+void setResourceBoxHook(ResourceBoxHook hook);
+
+// ---------------------------------------------------------------------------------------------
 // Critical errors
 
 constexpr int kCriticalMessages = 13;

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "shell/shell_state.h"
+#include "core/settings.h"
 #include "toolkit/resources/resources.h"
 #include "toolkit/sprites/sprites.h"
 
