@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/dos_text.h"
 #include "platform/platform.h"
 #include "shell/shell_state.h"
 #include "toolkit/resources/resources.h"
@@ -32,8 +33,7 @@ std::string currentDirectory() {
 
 // "score.lst" in the current directory.
 std::string listPathHere() {
-    const std::string current = currentDirectory();
-    return current + (current.size() >= 3 ? "\\" : "") + kHallOfFameFile;
+    return joinDosPath(currentDirectory(), kHallOfFameFile);
 }
 
 // Set by loadHallOfFame: the list's file was nowhere to be found.
@@ -44,9 +44,7 @@ bool listMissing = false;
 // program." would be wrong, as the program makes the file itself.
 bool findListFile(std::string& path) {
     char dir[kMaxPathText] = {};
-    const std::string current = currentDirectory();
-    if (current.size() + 1 > sizeof dir) return false;
-    current.copy(dir, current.size());
+    if (!copyTextOrRefuse(dir, currentDirectory().c_str())) return false;
     const bool installed = shellState.hardDiskInstall || shellState.networkInstall;
     if (installed && !tryOpen(dir, kHallOfFameFile) && lastOpenFailure() == OpenFailure::kMissing) {
         listMissing = true;
@@ -56,9 +54,7 @@ bool findListFile(std::string& path) {
         listMissing = lastOpenFailure() == OpenFailure::kMissing;
         return false;
     }
-    path = dir;
-    if (path.size() >= 3 && path.back() != '\\') path += '\\';
-    path += kHallOfFameFile;
+    path = joinDosPath(dir, kHallOfFameFile);
     return true;
 }
 
@@ -145,9 +141,7 @@ void enterHallOfFame(uint32_t score) {
     }
     HallOfFameEntry& entry = hallOfFame.entries[place];
     entry.score = score;
-    std::string_view name(shellState.studentName,
-                          strnlen(shellState.studentName, sizeof shellState.studentName));
-    setHallOfFameName(entry, name);
+    setHallOfFameName(entry, fieldText(shellState.studentName));
     if (!saveHallOfFame()) showListMessage("Could not save high score list.");
 }
 

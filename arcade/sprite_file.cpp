@@ -6,15 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "core/little_endian.h"
 #include "platform/platform.h"
 #include "shell/shell_state.h"
 #include "toolkit/resources/resources.h"
 
 namespace {
-
-size_t wordAt(std::span<const uint8_t> file, size_t at) {
-    return size_t(file[at]) | size_t(file[at + 1]) << 8;
-}
 
 // The whole file (at most kSpriteFileMaxSize bytes); false when it cannot be read.
 bool readWholeFile(const std::string& path, std::vector<uint8_t>& bytes) {
@@ -38,15 +35,15 @@ bool readWholeFile(const std::string& path, std::vector<uint8_t>& bytes) {
 
 bool readSpriteEntries(std::span<const uint8_t> file, std::span<const std::span<uint8_t>> buffers) {
     const size_t n = buffers.size();
-    if (n == 0 || file.size() < 2 || wordAt(file, 0) != n) return false;
+    if (n == 0 || file.size() < 2 || readLe16(file, 0) != n) return false;
     const size_t tableEnd = 2 + 2 * n;
     if (file.size() < tableEnd) return false;
     for (size_t i = 0; i < n; ++i) {
-        const size_t start = wordAt(file, 2 + 2 * i) + kSpriteEntryHeader;
+        const size_t start = readLe16(file, 2 + 2 * i) + kSpriteEntryHeader;
         if (start - kSpriteEntryHeader < tableEnd || start > file.size()) return false;
         size_t end = std::min(file.size(), start + kSpriteLastEntryRead);
         if (i + 1 < n) {
-            end = wordAt(file, 2 + 2 * (i + 1));
+            end = readLe16(file, 2 + 2 * (i + 1));
             if (end < start || end > file.size()) return false;
         }
         if (end - start < buffers[i].size()) return false;

@@ -1,9 +1,9 @@
 // The editor's file commands: New, Open, Save and Save as, the question asked before changes
 // would be lost, and the check that refuses to write over a file that is no problem file.
-#include <cstdio>
 #include <cstring>
 #include <string>
 
+#include "core/dos_text.h"
 #include "editor/editor_internal.h"
 #include "platform/platform.h"
 #include "wiz/file_requester.h"
@@ -35,7 +35,7 @@ int saveAcceptCheck() {
 
 int requestEditorFile(const char* title, FileAcceptCheck accept) {
     char extension[4];
-    std::snprintf(extension, sizeof extension, "%s", kExtension);
+    copyTextCutting(extension, kExtension);
     return requestFile(title, file().fileName, file().directory, extension, accept);
 }
 
@@ -84,9 +84,7 @@ void reportInvalidProblem(int number) {
 }
 
 std::string editorFilePath() {
-    std::string path(file().directory, strnlen(file().directory, sizeof file().directory));
-    if (path.size() >= 3 && path.back() != '\\') path += '\\';
-    return path + file().fileName;
+    return joinDosPath(fieldText(file().directory), file().fileName);
 }
 
 int checkSaveOver() {
@@ -148,7 +146,7 @@ int askSaveChanges() {
 bool newFileCommand() {
     if (editorState.changed && askSaveChanges() == kAnswerCancel) return false;
     file().image = newProblemFile();
-    std::snprintf(file().fileName, sizeof file().fileName, "%s", kUntitled);
+    copyTextCutting(file().fileName, kUntitled);
     editorState.changed = false;
     menusForNewFile();
     return true;

@@ -21,7 +21,7 @@ char* recordDirBuffer = shellState.recordDir;
 char* recordNameBuffer = shellState.recordFile;
 
 std::string keptRecordPath() {
-    return joinRecordPath(recordDirBuffer, recordNameBuffer);
+    return joinDosPath(recordDirBuffer, recordNameBuffer);
 }
 
 void showRecordMessage(int x, int y, const std::string& line, const char* button) {
@@ -35,7 +35,7 @@ int findRecordFileAt(const char* directory, const char* name, bool offerNewFile)
     static const uint16_t kAligns[] = {wiz_align::kCentre};
     for (;;) {
         wizError = 0;
-        const std::string path = joinRecordPath(directory, name);
+        const std::string path = joinDosPath(directory, name);
         const plat::DosResult opened = plat::dosOpen(path, plat::OpenMode::readWrite);
         if (opened.ok()) {
             plat::dosClose(opened.value);
@@ -93,11 +93,6 @@ bool sameDosPath(const std::string& a, const std::string& b) {
            });
 }
 
-void copyText(char* out, size_t size, const char* text) {
-    std::strncpy(out, text ? text : "", size - 1);
-    out[size - 1] = '\0';
-}
-
 }  // namespace
 
 void takeRecordCopies() {
@@ -134,7 +129,7 @@ int prepareRecordFile() {
 }
 
 int checkRecordFile(const char* directory, const char* name) {
-    const RecordFileInfo info = inspectRecordFile(joinRecordPath(directory, name));
+    const RecordFileInfo info = inspectRecordFile(joinDosPath(directory, name));
     if (!info.opened) return 0;
     if (!info.magicOk) {
         showRecordMessage(135, 75, "This is not a record file.", "Retry");
@@ -176,13 +171,13 @@ void appendRecord() {
 bool deleteRecordFile() {
     recordRequestMode = kRecordModeChoose;
     deleteName[0] = '\0';
-    copyText(deleteDir, sizeof deleteDir, recordDirBuffer);
+    copyTextCutting(deleteDir, recordDirBuffer);
     resetExtension();
     if (requestFile("   Delete a record file.", deleteName, deleteDir, requestExtension,
                     checkFileToDelete) != kFileAccepted)
         return false;
     if (!confirmDelete(deleteName)) return false;
-    const std::string path = joinRecordPath(deleteDir, deleteName);
+    const std::string path = joinDosPath(deleteDir, deleteName);
     if (!plat::dosDelete(path).ok()) {
         showRecordMessage(60, 70, std::string("Could not delete ") + deleteName + "?", "Ok");
         return false;

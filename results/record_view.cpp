@@ -171,11 +171,6 @@ void buildViewDialog() {
     d.afterDraw = afterDraw;
 }
 
-void copyText(char* out, size_t size, const char* text) {
-    std::strncpy(out, text ? text : "", size - 1);
-    out[size - 1] = '\0';
-}
-
 int checkFileToView() {
     return checkRecordFile(recordView.directory, recordView.name);
 }
@@ -222,12 +217,12 @@ std::string recordSubjectText(const ResultRecord& r) {
 void viewRecordFile() {
     recordRequestMode = kRecordModeView;
     recordView.name[0] = '\0';
-    copyText(recordView.directory, sizeof recordView.directory, recordDirBuffer);
+    copyTextCutting(recordView.directory, recordDirBuffer);
     char extension[4] = "REC";
     if (requestFile("   View a record file.", recordView.name, recordView.directory, extension,
                     checkFileToView) != kFileAccepted)
         return;
-    recordView.path = joinRecordPath(recordView.directory, recordView.name);
+    recordView.path = joinDosPath(recordView.directory, recordView.name);
     recordView.fileName = recordView.name;
     const RecordFileInfo info = inspectRecordFile(recordView.path);
     const auto first = readRecordAt(recordView.path, 0);

@@ -6,9 +6,9 @@
 // machine and display.
 #include "shell/intro.h"
 
-#include <cstdio>
 #include <cstring>
 
+#include "core/dos_text.h"
 #include "platform/platform.h"
 #include "shell/shell_internal.h"
 #include "shell/shell_state.h"
@@ -252,7 +252,7 @@ bool runIntro() {
     pickDate(80, 60);
     const plat::DosDate today = plat::dosGetDate();
     const std::string text = dateText(today.year, today.month, today.day);
-    std::snprintf(shellState.dateText, sizeof shellState.dateText, "%s", text.c_str());
+    copyTextCutting(shellState.dateText, text.c_str());
     introSkipped = 0;
     if (inputWaiting()) return true;
     spaceIntro();
