@@ -6,6 +6,7 @@
 #include "arcade/arcade.h"
 #include "arcade/arcade_internal.h"
 #include "arcade/hall_of_fame.h"
+#include "core/display.h"
 #include "core/random.h"
 #include "platform/platform.h"
 #include "problems/problem_set.h"
@@ -73,7 +74,8 @@ const char* loadArcade() {
     if (const char* failure = loadStationPictures()) return failure;
     if (const char* failure = loadArcadeFrames()) return failure;
     if (!paintPlayfield()) {
-        return shellState.displayCode < 3 ? "Can't find CGAGAME.PAK" : "Can't find EGAGAME.PAK";
+        return cgaClassDisplay(shellState.displayCode) ? "Can't find CGAGAME.PAK"
+                                                       : "Can't find EGAGAME.PAK";
     }
     return nullptr;
 }
@@ -259,7 +261,7 @@ void refuseProblemSet() {
 }  // namespace
 
 bool paintPlayfield() {
-    const bool cga = shellState.displayCode < 3;
+    const bool cga = cgaClassDisplay(shellState.displayCode);
     NamedBlock* picture =
         loadProgramResource(cga ? "CGAGAME.PAK" : "EGAGAME.PAK", kPictureBlockSize, false);
     if (!picture) return false;

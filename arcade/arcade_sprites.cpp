@@ -6,6 +6,7 @@
 
 #include "arcade/arcade_internal.h"
 #include "arcade/sprite_file.h"
+#include "core/display.h"
 #include "shell/shell_state.h"
 #include "sound/sound.h"
 #include "toolkit/resources/embedded_art.h"
@@ -117,12 +118,8 @@ std::array<std::vector<SpritePixels>, kFrameSets> imageFrames, maskFrames;
 NamedBlock* stationBuffers[kStations] = {};
 std::array<TkBitmap, kFrameSets> setImages{}, setMasks{};
 
-bool cgaClass() {
-    return shellState.displayCode <= 2;
-}
-
 PixelDepth depth() {
-    return cgaClass() ? PixelDepth::Cga : PixelDepth::Ega;
+    return cgaClassDisplay(shellState.displayCode) ? PixelDepth::Cga : PixelDepth::Ega;
 }
 
 // Where each entry of a CLIPS file lies in its block.
@@ -159,7 +156,7 @@ const char* fillClipBlock(int file, bool masks, NamedBlock*& block) {
     block = allocNamed(name, total);
     if (!block) return "Low memory";
     const std::vector<std::span<uint8_t>> buffers = entryBuffers(block, file);
-    if (!cgaClass()) {
+    if (!cgaClassDisplay(shellState.displayCode)) {
         const std::string embedded = std::string(kClipFiles[file].embedded) + (masks ? "Mask" : "");
         return readSpriteEntries(embeddedArt(embedded), buffers) ? nullptr : "Low memory";
     }
@@ -187,7 +184,8 @@ void takeFrameTables() {
         setMasks[s] = setImages[s];
     }
     // The lights' bitmaps are 6 pixels wide on CGA-class displays.
-    if (cgaClass()) setImages[kSetLight].width = setMasks[kSetLight].width = 6;
+    if (cgaClassDisplay(shellState.displayCode))
+        setImages[kSetLight].width = setMasks[kSetLight].width = 6;
 }
 
 void freeBlock(NamedBlock*& block) {
@@ -227,9 +225,10 @@ const char* loadStationPictures() {
         if (!stationBuffers[s]) return "Low memory";
         buffers[s] = stationBuffers[s]->span().first(needed);
     }
-    const char* name = cgaClass() ? "STATS.CGA" : "STATS.EGA";
+    const char* name = cgaClassDisplay(shellState.displayCode) ? "STATS.CGA" : "STATS.EGA";
     if (loadSpriteFile(name, buffers) != SpriteFileResult::kOk) {
-        return cgaClass() ? "Can't find STATS.CGA" : "Can't find STATS.EGA";
+        return cgaClassDisplay(shellState.displayCode) ? "Can't find STATS.CGA"
+                                                       : "Can't find STATS.EGA";
     }
     return nullptr;
 }
@@ -256,11 +255,11 @@ std::span<const uint8_t> lifeIconPixels() {
 }
 
 int stationRowBytes() {
-    return cgaClass() ? 16 : 32;
+    return cgaClassDisplay(shellState.displayCode) ? 16 : 32;
 }
 
 int lifeIconRowBytes() {
-    return cgaClass() ? 2 : 4;
+    return cgaClassDisplay(shellState.displayCode) ? 2 : 4;
 }
 
 bool setUpSprites() {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/dos_file.h"
 #include "core/dos_text.h"
 #include "platform/platform.h"
 #include "shell/shell_state.h"
@@ -95,24 +96,10 @@ int loadHallOfFame() {
     listMissing = false;
     std::string path;
     if (!findListFile(path)) return 0;
-    const plat::DosResult file = plat::dosOpen(path, plat::OpenMode::read);
-    if (!file.ok()) return 0;
     HallOfFameBytes bytes{};
-    size_t got = 0;
-    while (got < bytes.size()) {
-        const plat::DosResult r = plat::dosRead(file.value, std::span(bytes).subspan(got));
-        if (!r.ok() || r.value <= 0) break;
-        got += static_cast<size_t>(r.value);
-    }
     // A longer file is not a hall of fame either.
-    uint8_t extra = 0;
-    bool longer = false;
-    if (got == bytes.size()) {
-        const plat::DosResult r = plat::dosRead(file.value, std::span(&extra, 1));
-        longer = r.ok() && r.value > 0;
-    }
-    plat::dosClose(file.value);
-    if (got != bytes.size() || longer) return 0;
+    const WholeFileRead read = readWholeFile(path, bytes, WholeFileLimit::kCheck);
+    if (read.size != bytes.size() || read.longer) return 0;
     return decodeHallOfFame(bytes, hallOfFame) ? 1 : 0;
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/dos_file.h"
 #include "core/little_endian.h"
 #include "platform/platform.h"
 #include "shell/shell_state.h"
@@ -14,21 +15,11 @@
 namespace {
 
 // The whole file (at most kSpriteFileMaxSize bytes); false when it cannot be read.
-bool readWholeFile(const std::string& path, std::vector<uint8_t>& bytes) {
-    const plat::DosResult file = plat::dosOpen(path, plat::OpenMode::read);
-    if (!file.ok()) return false;
+bool readSpriteFile(const std::string& path, std::vector<uint8_t>& bytes) {
     bytes.assign(kSpriteFileMaxSize, 0);
-    size_t got = 0;
-    bool ok = true;
-    while (got < bytes.size()) {
-        const plat::DosResult r = plat::dosRead(file.value, std::span(bytes).subspan(got));
-        if (!r.ok()) ok = false;
-        if (!r.ok() || r.value <= 0) break;
-        got += static_cast<size_t>(r.value);
-    }
-    plat::dosClose(file.value);
-    bytes.resize(got);
-    return ok;
+    const WholeFileRead read = readWholeFile(path, bytes);
+    bytes.resize(read.size);
+    return read.opened && !read.failed;
 }
 
 }  // namespace
@@ -55,10 +46,9 @@ bool readSpriteEntries(std::span<const uint8_t> file, std::span<const std::span<
 
 SpriteFileResult loadSpriteFile(const char* name, std::span<const std::span<uint8_t>> buffers) {
     char dir[kMaxPathText];
-    std::strcpy(dir, DriveTable[kProgramDisk]);
-    std::strcat(dir, shellState.displayCode > 2 ? "ega\\" : "cga\\");
+    artFolderPath(dir, kProgramDisk, shellState.displayCode);
     if (!locateFile(dir, name, kProgramDisk)) return SpriteFileResult::kNotFound;
     std::vector<uint8_t> bytes;
-    if (!readWholeFile(std::string(dir) + name, bytes)) return SpriteFileResult::kNotFound;
+    if (!readSpriteFile(std::string(dir) + name, bytes)) return SpriteFileResult::kNotFound;
     return readSpriteEntries(bytes, buffers) ? SpriteFileResult::kOk : SpriteFileResult::kDamaged;
 }

@@ -2,6 +2,7 @@
 // and 4 EGA, EGA-class, two pixels a byte) and the folder its art is read from.
 #pragma once
 
+constexpr int kVgaDisplayCode = 3;
 constexpr int kEgaDisplayCode = 4;
 
 // Codes 0..2: CGA-class, 2 bits a pixel, art from "cga\".

@@ -203,9 +203,8 @@ bool fail(const char* text) {
 
 bool loadPicture() {
     const char* name = tkCgaClass() ? "a4scrcga.pak" : "act4scr.pak";
-    char path[80] = "";
-    std::snprintf(path, sizeof path, "%s%s", DriveTable[kProgramDisk],
-                  tkCgaClass() ? "cga\\" : "ega\\");
+    char path[kMaxPathText];
+    artFolderPath(path, kProgramDisk, tkDrawingCode());
     if (!locateFile(path, name, kProgramDisk)) return fail("main pic File not found for act4.");
     art.screen = loadProgramResource(name, kScreenSize, false);
     if (!pictureWhole(art.screen)) return fail("couldn't load act4 picture.");

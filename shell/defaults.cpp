@@ -9,6 +9,7 @@
 
 #include <string>
 
+#include "core/dos_file.h"
 #include "core/dos_text.h"
 #include "platform/platform.h"
 #include "shell/main_screen.h"
@@ -36,16 +37,7 @@ bool fileExists(const std::string& path) {
 
 // Reads up to the whole record; answers the bytes read (0 when the file cannot be opened).
 size_t readDefaultsFile(const std::string& path, DefaultsFileBytes& bytes) {
-    const plat::DosResult file = plat::dosOpen(path, plat::OpenMode::read);
-    if (!file.ok()) return 0;
-    size_t got = 0;
-    while (got < bytes.size()) {
-        const plat::DosResult r = plat::dosRead(file.value, std::span(bytes).subspan(got));
-        if (!r.ok() || r.value <= 0) break;
-        got += static_cast<size_t>(r.value);
-    }
-    plat::dosClose(file.value);
-    return got;
+    return readWholeFile(path, bytes).size;
 }
 
 // A save cut short between its two renames leaves the new copy (or the old file) beside the

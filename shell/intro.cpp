@@ -8,6 +8,7 @@
 
 #include <cstring>
 
+#include "core/display.h"
 #include "core/dos_text.h"
 #include "platform/platform.h"
 #include "shell/shell_internal.h"
@@ -29,10 +30,6 @@ constexpr size_t kFlightImagesSize = 300;
 // Collections of the intro: the EGA art, converted when a CGA-class display shows it.
 NamedBlock* loadIntroImages(const char* name, size_t size) {
     return loadProgramResource(name, size, true);
-}
-
-bool cgaDisplay() {
-    return shellState.displayCode <= 2;
 }
 
 // The step's pause, then whether input now waits (which ends the intro).
@@ -64,7 +61,7 @@ void flyLeftwards(const NamedBlock* ships, const NamedBlock* masks) {
     playSound(80, 20);
     setMargins(0, 2, 0, 0);
     reserveHolder();
-    if (openHolder(ships, masks, 1, cgaDisplay())) {
+    if (openHolder(ships, masks, 1, cgaClassDisplay(shellState.displayCode))) {
         for (int16_t x = 304; x > 1; x = static_cast<int16_t>(x - 2)) {
             placeHolder(x, 30, 0);
             updateHolder();
@@ -76,7 +73,7 @@ void flyLeftwards(const NamedBlock* ships, const NamedBlock* masks) {
     }
     closeHolder();
     // The pauses between the legs are those of the CGA-class displays' own slower drawing.
-    if (!introSkipped && cgaDisplay()) waitTicks(10);
+    if (!introSkipped && cgaClassDisplay(shellState.displayCode)) waitTicks(10);
 }
 
 // Leg 2: down to the right, towards the landing place.
@@ -84,7 +81,7 @@ void flyDownwards(const NamedBlock* ships, const NamedBlock* masks) {
     playSound(80, 20);
     setMargins(4, 0, 2, 0);
     reserveHolder();
-    if (openHolder(ships, masks, 2, cgaDisplay())) {
+    if (openHolder(ships, masks, 2, cgaClassDisplay(shellState.displayCode))) {
         int16_t y = 30;
         for (int16_t x = 6; x < 297;
              x = static_cast<int16_t>(x + 4), y = static_cast<int16_t>(y + 2)) {
@@ -98,7 +95,7 @@ void flyDownwards(const NamedBlock* ships, const NamedBlock* masks) {
         updateHolder();
     }
     closeHolder();
-    if (!introSkipped && cgaDisplay()) waitTicks(30);
+    if (!introSkipped && cgaClassDisplay(shellState.displayCode)) waitTicks(30);
 }
 
 void shipFlight() {
@@ -120,7 +117,7 @@ void landing() {
     if (ships && masks && reserveHolder()) {
         const bool speaker = prepareForSpeaker(20);
         setMargins(0, 0, 0, 4);
-        if (openHolder(ships, masks, 1, cgaDisplay())) {
+        if (openHolder(ships, masks, 1, cgaClassDisplay(shellState.displayCode))) {
             shipX = 144;
             shipY = 164;
             playSound(80, 20);

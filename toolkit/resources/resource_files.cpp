@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 
+#include "core/display.h"
 #include "core/dos_text.h"
 #include "core/settings.h"
 #include "platform/platform.h"
@@ -163,11 +164,14 @@ int locateFile(char* path, size_t capacity, const char* name, int disk) {
     return found;
 }
 
+void artFolderPath(char (&dir)[kMaxPathText], int disk, int displayCode) {
+    copyTextCutting(dir, std::string(DriveTable[disk]) + artFolder(displayCode));
+}
+
 NamedBlock* loadResource(const char* name, size_t maxSize, bool forceEga, int disk) {
     if (disk < 0 || disk >= kLogicalDisks) return nullptr;
     char dir[kMaxPathText];
-    std::strcpy(dir, DriveTable[disk]);
-    std::strcat(dir, (shellState.displayCode > 2 || forceEga) ? "ega\\" : "cga\\");
+    artFolderPath(dir, disk, forceEga ? kEgaDisplayCode : shellState.displayCode);
     if (!locateFile(dir, name, disk)) return nullptr;
 
     const plat::DosResult file = plat::dosOpen(std::string(dir) + name, plat::OpenMode::read);

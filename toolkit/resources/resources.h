@@ -92,6 +92,9 @@ inline int locateFile(std::nullptr_t, const char* name, int disk) {
     return locateFile(nullptr, 0, name, disk);
 }
 
+// The art folder of a display on a logical disk: its drive, then "cga\" or "ega\" (artFolder).
+void artFolderPath(char (&dir)[kMaxPathText], int disk, int displayCode);
+
 // Locates the file in "ega\" (EGA-class displays, or forceEga) or "cga\" and reads up to
 // maxSize bytes of it into a new block of maxSize bytes named after the file; null when it is
 // not found or cannot be read, or memory is short (after reportNoMemory).
