@@ -47,8 +47,11 @@ bool readSpriteEntries(std::span<const uint8_t> file, std::span<const std::span<
 SpriteFileResult loadSpriteFile(const char* name, std::span<const std::span<uint8_t>> buffers) {
     char dir[kMaxPathText];
     artFolderPath(dir, kProgramDisk, shellState.displayCode);
-    if (!locateFile(dir, name, kProgramDisk)) return SpriteFileResult::kNotFound;
+    if (!locateFile(dir, name, kProgramDisk)) {
+        return lastOpenFailure() == OpenFailure::kMissing ? SpriteFileResult::kNotFound
+                                                          : SpriteFileResult::kUnreadable;
+    }
     std::vector<uint8_t> bytes;
-    if (!readSpriteFile(std::string(dir) + name, bytes)) return SpriteFileResult::kNotFound;
+    if (!readSpriteFile(std::string(dir) + name, bytes)) return SpriteFileResult::kUnreadable;
     return readSpriteEntries(bytes, buffers) ? SpriteFileResult::kOk : SpriteFileResult::kDamaged;
 }

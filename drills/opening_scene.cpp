@@ -104,8 +104,9 @@ void playScene(Scene& scene) {
 void playOpeningScene() {
     Scene scene;
     scene.cga = tkCgaClass();
-    scene.bag = loadFrames("trashbag.cmb", kBagSize, 1);
-    scene.trash = loadFrames("trash.cmb", kTrashSize, kTrashKinds);
+    ArtFailure failure;
+    scene.bag = loadFrames("trashbag.cmb", kBagSize, 1, failure);
+    scene.trash = loadFrames("trash.cmb", kTrashSize, kTrashKinds, failure);
     if (!shellState.fmPresent) scene.preparedSound = prepareSpeakerSound(33) != 0;
     const bool soundReady = shellState.fmPresent || speakerSoundReady(33);
     if (scene.bag && scene.trash && soundReady) {
@@ -119,7 +120,7 @@ void playOpeningScene() {
         tkSetPort(&saved);
         tkShowCursor();
     } else {
-        showMemoryMessage("trashbag.cmb 900 trash.cmb 4800");
+        reportArtFailure(failure, "trashbag.cmb 900 trash.cmb 4800");
     }
     freeImages(scene.bag);
     freeImages(scene.trash);
