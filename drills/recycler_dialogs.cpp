@@ -2,6 +2,7 @@
 // answer, "Would you like to play again?", the end of round 10 with its certificates.
 #include <cstdio>
 
+#include "core/keys.h"
 #include "drills/recycler_internal.h"
 #include "platform/platform.h"
 #include "results/certificates.h"
@@ -15,7 +16,6 @@ namespace recycler {
 namespace {
 
 constexpr int16_t kStartDialogId = 15, kCongratulationsId = 16;
-constexpr uint8_t kEsc = 27;
 constexpr uint16_t kHelpBoxFlags = 0x07;  // save under, zoom open and close; not centred
 
 void okBox(int x, int y, const char* const* lines, int count, uint16_t align) {
@@ -89,7 +89,7 @@ void buildStartDialog() {
     start.ok.build(kOkId, 15, 143, 55, 15, "OK", kButtonKeys);
     start.ok.setFocus(true);
     start.cancel.build(kCancelId, 90, 143, 55, 15, "Cancel", kButtonKeys);
-    start.cancel.setHotKey(kEsc, false);
+    start.cancel.setHotKey(ascii::kEsc, false);
 
     WizDialog& d = start.dialog;
     d = zoomingDialog(kStartDialogId, kStartWidth, kStartHeight);
@@ -142,7 +142,7 @@ void buildCongratulations(bool printed) {
     congrats.graphic.build(kGraphicCertificateId, 31, 56, 110, 15, "Graphic Certificate",
                            kButtonKeys);
     congrats.cancel.build(kCongratsCancelId, 56, 77, 60, 15, "Cancel", kButtonKeys);
-    congrats.cancel.setHotKey(kEsc, false);
+    congrats.cancel.setHotKey(ascii::kEsc, false);
     (printed ? congrats.cancel : congrats.text).setFocus(true);
     WizDialog& d = congrats.dialog;
     d = zoomingDialog(kCongratulationsId, kCongratsWidth, kCongratsHeight);

@@ -1,6 +1,7 @@
 // Rezari Rodururu: its entry, the options dialog, the help box and the rocket parts.
 #include "drills/rocket.h"
 
+#include "core/keys.h"
 #include "core/random.h"
 #include "drills/drill_engine.h"
 #include "problems/problems.h"
@@ -27,7 +28,6 @@ namespace {
 constexpr int16_t kStudyId = 1, kSolveId = 2, kEscId = 3;
 constexpr int16_t kOptionsDialogId = 14;
 constexpr int kOptionsWidth = 130, kOptionsHeight = 62;
-constexpr uint8_t kEsc = 27;
 
 struct OptionsDialog {
     DialogFrame frame;
@@ -45,7 +45,7 @@ void buildOptionsDialog() {
     options.study.build(kStudyId, 15, 24, 45, 13, "Study", kButtonKeys);
     options.solve.build(kSolveId, 70, 24, 45, 13, "Solve", kButtonKeys);
     options.esc.build(kEscId, 42, 44, 45, 11, "Esc", kButtonKeys);
-    options.esc.setHotKey(kEsc, false);
+    options.esc.setHotKey(ascii::kEsc, false);
     options.study.setFocus(drillState.option == kOptionStudy);
     options.solve.setFocus(drillState.option != kOptionStudy);
 

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/dos_text.h"
+#include "core/keys.h"
 #include "editor/editor_internal.h"
 #include "platform/platform.h"
 #include "wiz/file_requester.h"
@@ -14,7 +15,6 @@ namespace {
 
 constexpr int kAnswerNo = 0, kAnswerSaved = 1, kAnswerCancel = 3;
 constexpr int16_t kNoId = 1, kCancelId = 2, kYesId = 3;
-constexpr uint8_t kEsc = 27;
 
 ProblemSet& file() {
     return editorState.file;
@@ -54,7 +54,7 @@ void buildQuestion() {
                                wiz_key::kDown | wiz_key::kEnter | wiz_key::kSpace;
     SaveQuestion& q = question;
     q.yes.build(263, 45, 30, "Yes", kYesId, kKeys, 0, nullptr);
-    q.cancel.build(123, 45, 54, "Cancel", kCancelId, kKeys | wiz_key::kHotKeys, kEsc,
+    q.cancel.build(123, 45, 54, "Cancel", kCancelId, kKeys | wiz_key::kHotKeys, ascii::kEsc,
                    &q.yes.control);
     q.no.build(7, 45, 30, "No", kNoId, kKeys, 0, &q.cancel.control);
     q.yes.control.look |= wiz_look::kFocused;

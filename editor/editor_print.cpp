@@ -7,6 +7,7 @@
 #include <numeric>
 #include <string>
 
+#include "core/keys.h"
 #include "core/random.h"
 #include "editor/editor.h"
 #include "editor/editor_internal.h"
@@ -22,7 +23,6 @@ constexpr int kHeaderChars = 80;
 constexpr int kPageCentre = 40;
 constexpr int kColumnWidth = 29;
 constexpr int kThirdColumnIndent = 2 * kColumnWidth;  // 58 blanks before a problem of its own
-constexpr uint8_t kEsc = 27, kTab = 9;
 
 struct TestHeader {
     char title[kHeaderChars + 1];
@@ -58,7 +58,7 @@ HeaderDialog headerDialog;
 void nextField(WizControl*, WizDialog*) {
     WizEvent tab{};
     tab.kind = kEventKey;
-    tab.ascii = kTab;
+    tab.ascii = ascii::kTab;
     postEvent(&tab);
 }
 
@@ -100,7 +100,7 @@ void buildHeaderDialog() {
     HeaderDialog& h = headerDialog;
     const uint16_t keys = wiz_key::kEnter | wiz_key::kSpace;
     h.ok.build(263, 145, 30, "OK", kOkId, keys, 0, nullptr);
-    h.esc.build(7, 145, 30, "Esc", kEscId, keys | wiz_key::kHotKeys, kEsc, &h.ok.control);
+    h.esc.build(7, 145, 30, "Esc", kEscId, keys | wiz_key::kHotKeys, ascii::kEsc, &h.ok.control);
     char* texts[kFields] = {header.title, header.teacher, header.date, header.directions};
     constexpr int kFieldY[kFields] = {27, 59, 89, 119};
     WizControl* next = &h.esc.control;

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <string>
 
+#include "core/keys.h"
 #include "editor/editor.h"
 #include "editor/editor_internal.h"
 #include "problems/problem_set.h"
@@ -17,7 +18,6 @@ constexpr int kRowsPerColumn = 13;
 constexpr int kColumnStep = 104;
 constexpr char kDivisionCharacter = 12;  // the text font's division sign
 constexpr int16_t kOkId = 1;
-constexpr uint8_t kEnter = 13, kEsc = 27;
 
 void drawColumns(const ProblemSet& set, bool framed) {
     if (framed) {
@@ -60,9 +60,9 @@ OkDialog okDialog;
 
 void runOkDialog() {
     OkDialog& o = okDialog;
-    o.ok.build(5, 4, 30, "OK", kOkId, wiz_key::kEnter | wiz_key::kSpace | wiz_key::kHotKeys, kEnter,
-               nullptr);
-    o.ok.keys.hotKey2 = kEsc;
+    o.ok.build(5, 4, 30, "OK", kOkId, wiz_key::kEnter | wiz_key::kSpace | wiz_key::kHotKeys,
+               ascii::kEnter, nullptr);
+    o.ok.keys.hotKey2 = ascii::kEsc;
     o.ok.control.look |= wiz_look::kFocused;
     WizDialog& d = o.dialog;
     d = WizDialog{};

@@ -1,12 +1,10 @@
 #include "problems/answer_input.h"
 
+#include "core/keys.h"
 #include "core/settings.h"
 #include "platform/platform.h"
 
 namespace {
-
-constexpr char kEnterKey = '\r';
-constexpr char kBackspaceKey = '\b';
 
 void deleteLastGlyph(AnswerEntry& entry) {
     if (entry.count == 0) return;
@@ -38,8 +36,8 @@ void startAnswerEntry(AnswerEntry& entry, int length) {
 AnswerKeyEffect applyAnswerEvent(AnswerEntry& entry, const WizEvent& event) {
     if (event.kind == kEventKey) {
         const char key = static_cast<char>(event.ascii);
-        if (key == kEnterKey) return AnswerKeyEffect::kEnter;
-        if (key == kBackspaceKey) {
+        if (key == ascii::kEnter) return AnswerKeyEffect::kEnter;
+        if (key == ascii::kBackspace) {
             deleteLastGlyph(entry);
         } else {
             storeGlyph(entry, key);

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 
+#include "core/keys.h"
 #include "platform/platform.h"
 #include "results/dialog_parts.h"
 #include "results/record_view_internal.h"
@@ -22,7 +23,6 @@ namespace {
 constexpr int16_t kUpId = 1, kDownId = 2, kBarId = 3, kEscId = 4, kPrintId = 5;
 constexpr int16_t kViewDialogId = 11;
 constexpr int kWidth = 300, kHeight = 150;
-constexpr uint8_t kEsc = 27;
 
 constexpr const char* kFieldLabels[] = {
     "Name:",  "Date:",    "Activity:", "Subject:",     "Level:",
@@ -154,7 +154,7 @@ void buildViewDialog() {
     const uint16_t buttonKeys =
         wiz_key::kTab | wiz_key::kLeft | wiz_key::kRight | wiz_key::kEnter | wiz_key::kSpace;
     view.esc.build(kEscId, 12, 130, 40, 11, "Esc", buttonKeys);
-    view.esc.setHotKey(kEsc, false);
+    view.esc.setHotKey(ascii::kEsc, false);
     view.esc.setFocus(true);
     view.print.build(kPrintId, 248, 130, 40, 11, "Print", buttonKeys, wiz_behaviour::kTakesFocus);
     view.print.keys.onActivate = onPrint;

@@ -89,7 +89,7 @@ void showPictureCga(const void* args, uint16_t&) {
 
 namespace {
 
-constexpr uint8_t kEsc = 0x1B;
+constexpr uint8_t kCommandEscape = 0x1B;  // ESC: the start of every ESC/P command
 constexpr int kBandRows = 4;
 
 struct PrinterStream {
@@ -100,7 +100,7 @@ struct PrinterStream {
         failed = (plat::printerWrite(byte) & plat::printer_status::kErrorMask) != 0;
     }
     void lineFeed() {
-        for (const uint8_t b : {kEsc, uint8_t{'J'}, uint8_t{23}}) send(b);
+        for (const uint8_t b : {kCommandEscape, uint8_t{'J'}, uint8_t{23}}) send(b);
     }
 };
 
@@ -117,10 +117,11 @@ void printPlane(PrinterStream& out, bool hercules) {
     const uint8_t* plane = plat::videoPlane();
     out.lineFeed();
     if (hercules) {
-        for (const uint8_t b : {kEsc, uint8_t{0x35}, uint8_t{0}}) out.send(b);
+        for (const uint8_t b : {kCommandEscape, uint8_t{0x35}, uint8_t{0}}) out.send(b);
     }
     for (int band = 0; band < plat::kPlaneHeight / kBandRows && !out.failed; ++band) {
-        for (const uint8_t b : {kEsc, uint8_t{'L'}, uint8_t{0xC0}, uint8_t{0x03}}) out.send(b);
+        for (const uint8_t b : {kCommandEscape, uint8_t{'L'}, uint8_t{0xC0}, uint8_t{0x03}})
+            out.send(b);
         for (int x = 0; x < plat::kPlaneWidth && !out.failed; ++x) {
             const uint8_t column = bandColumn(plane, band, x);
             for (int i = 0; i < 3; ++i) out.send(column);

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "core/dos_text.h"
+#include "core/keys.h"
 #include "platform/platform.h"
 #include "toolkit/resources/resources.h"
 #include "toolkit/toolkit.h"
@@ -524,7 +525,7 @@ void buildButton(WizControl& c, Button& b, int x, const char* text, int16_t id, 
     b.label = WizLabel{0, kTextColour, kTkCopy, 0, 0, text, nullptr};
     b.keys = WizKeys{static_cast<uint16_t>(wiz_key::kTab | wiz_key::kLeft | wiz_key::kRight |
                                            wiz_key::kEnter | wiz_key::kSpace | extraKeys),
-                     27,
+                     ascii::kEsc,
                      0,
                      0,
                      0,

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "core/keys.h"
 #include "platform/platform.h"
 #include "toolkit/toolkit.h"
 #include "wiz/wiz.h"
@@ -17,7 +18,6 @@ constexpr int kLineHeight = 11;
 constexpr int kButtonHeight = 11;
 constexpr int kMargin = 10;
 constexpr int kFieldCharWidth = 7;
-constexpr uint8_t kEsc = 27;
 constexpr int16_t kLeftId = 0, kRightId = 1, kFieldId = 2;
 
 uint16_t messageBoxFlags = wiz_dialog::kSaveUnder | wiz_dialog::kZoomOpen | wiz_dialog::kZoomClose;
@@ -49,7 +49,7 @@ struct Button {
         keys =
             WizKeys{.mask = static_cast<uint16_t>(wiz_key::kTab | wiz_key::kLeft | wiz_key::kRight |
                                                   wiz_key::kEnter | wiz_key::kSpace | extraKeys),
-                    .hotKey1 = kEsc,
+                    .hotKey1 = ascii::kEsc,
                     .hotKey1Extended = 0,
                     .hotKey2 = 0,
                     .hotKey2Extended = 0,
