@@ -140,7 +140,9 @@ bool runResultsLoop() {
             fillDrillRecord();
             appendRecord();
         }
-        const int choice = showResults(d.activity, retaken);
+        const int choice = showResults(
+            RoundScore{d.activity, d.attempted, d.correct, d.completed != 0, d.perfect != 0},
+            retaken);
         if (choice == kResultsRetake) {
             runRetakeRound();
             retaken = true;
