@@ -4,8 +4,8 @@
 
 #include "arcade/arcade_internal.h"
 #include "core/random.h"
+#include "core/settings.h"
 #include "problems/problem_set.h"
-#include "shell/shell_state.h"
 
 namespace arcade {
 

@@ -8,7 +8,7 @@
 #include "arcade/arcade_internal.h"
 #include "arcade/sprite_file.h"
 #include "core/display.h"
-#include "shell/shell_state.h"
+#include "core/settings.h"
 #include "sound/sound.h"
 #include "toolkit/resources/embedded_art.h"
 #include "toolkit/resources/resources.h"

@@ -8,8 +8,8 @@
 
 #include "core/dos_file.h"
 #include "core/dos_text.h"
+#include "core/settings.h"
 #include "platform/platform.h"
-#include "shell/shell_state.h"
 #include "toolkit/resources/resources.h"
 #include "toolkit/resources/safe_save.h"
 #include "wiz/wiz.h"

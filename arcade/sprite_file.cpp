@@ -8,8 +8,8 @@
 
 #include "core/dos_file.h"
 #include "core/little_endian.h"
+#include "core/settings.h"
 #include "platform/platform.h"
-#include "shell/shell_state.h"
 #include "toolkit/resources/resources.h"
 
 namespace {

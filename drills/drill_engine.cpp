@@ -6,11 +6,11 @@
 #include <utility>
 
 #include "core/random.h"
+#include "core/settings.h"
 #include "problems/problems.h"
 #include "results/records.h"
 #include "results/results_screen.h"
 #include "shell/main_screen.h"
-#include "shell/shell_state.h"
 #include "toolkit/menus.h"
 #include "toolkit/resources/resources.h"
 #include "wiz/wiz.h"

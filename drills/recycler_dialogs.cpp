@@ -3,11 +3,11 @@
 #include <cstdio>
 
 #include "core/keys.h"
+#include "core/settings.h"
 #include "drills/recycler_internal.h"
 #include "platform/platform.h"
 #include "results/certificates.h"
 #include "results/dialog_parts.h"
-#include "shell/shell_state.h"
 #include "wiz/wiz.h"
 
 using namespace dialog_parts;

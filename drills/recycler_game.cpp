@@ -1,12 +1,12 @@
 // Verara Viziviru's entry and game loop: the start dialog, the keys of a game, scoring, the
 // rounds, the end of a game and its record.
 #include "core/keys.h"
+#include "core/settings.h"
 #include "drills/recycler.h"
 #include "drills/recycler_internal.h"
 #include "platform/platform.h"
 #include "results/records.h"
 #include "shell/main_screen.h"
-#include "shell/shell_state.h"
 #include "sound/sound.h"
 #include "toolkit/menus.h"
 #include "wiz/wiz.h"

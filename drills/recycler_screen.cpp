@@ -3,11 +3,11 @@
 #include <array>
 #include <cstdio>
 
+#include "core/settings.h"
 #include "drills/drill_engine.h"
 #include "drills/recycler_internal.h"
 #include "platform/platform.h"
 #include "shell/main_screen.h"
-#include "shell/shell_state.h"
 #include "sound/sound.h"
 #include "toolkit/menus.h"
 #include "toolkit/resources/art_format.h"

@@ -3,11 +3,11 @@
 
 #include "core/keys.h"
 #include "core/random.h"
+#include "core/settings.h"
 #include "drills/drill_engine.h"
 #include "problems/problems.h"
 #include "results/dialog_parts.h"
 #include "shell/main_screen.h"
-#include "shell/shell_state.h"
 #include "sound/sound.h"
 #include "toolkit/menus.h"
 #include "wiz/wiz.h"

@@ -4,8 +4,8 @@
 #include <algorithm>
 
 #include "core/random.h"
+#include "core/settings.h"
 #include "drills/trash_zapper.h"
-#include "shell/shell_state.h"
 
 namespace {
 

@@ -3,11 +3,11 @@
 // is spent or nothing is left to zap.
 #include <array>
 
+#include "core/settings.h"
 #include "drills/drill_engine.h"
 #include "drills/trash_items.h"
 #include "drills/trash_zapper.h"
 #include "platform/platform.h"
-#include "shell/shell_state.h"
 #include "sound/sound.h"
 #include "toolkit/input/events.h"
 #include "toolkit/toolkit.h"

@@ -9,10 +9,10 @@
 
 #include "core/keys.h"
 #include "core/random.h"
+#include "core/settings.h"
 #include "editor/editor.h"
 #include "editor/editor_internal.h"
 #include "results/printing.h"
-#include "shell/shell_state.h"
 #include "toolkit/input/events.h"
 
 namespace {

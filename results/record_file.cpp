@@ -5,10 +5,10 @@
 #include <cstring>
 #include <string>
 
+#include "core/settings.h"
 #include "platform/platform.h"
 #include "results/records.h"
 #include "results/records_internal.h"
-#include "shell/shell_state.h"
 #include "toolkit/resources/resources.h"
 #include "wiz/file_requester.h"
 #include "wiz/wiz.h"

@@ -4,13 +4,13 @@
 #include <cstdio>
 #include <cstring>
 
+#include "core/settings.h"
 #include "problems/problem_set.h"
 #include "results/certificates.h"
 #include "results/dialog_parts.h"
 #include "results/printing.h"
 #include "results/result_texts.h"
 #include "shell/main_screen.h"
-#include "shell/shell_state.h"
 #include "toolkit/menus.h"
 #include "wiz/wiz.h"
 
