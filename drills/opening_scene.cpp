@@ -3,7 +3,6 @@
 #include "drills/drill_engine.h"
 #include "drills/trash_items.h"
 #include "drills/trash_zapper.h"
-#include "shell/shell_state.h"
 #include "sound/sound.h"
 #include "toolkit/input/events.h"
 #include "toolkit/toolkit.h"
@@ -16,7 +15,6 @@ constexpr int16_t kBelowBag = 65;  // the pieces' bottom edge, below the bag's t
 struct Scene {
     NamedBlock* bag = nullptr;
     NamedBlock* trash = nullptr;
-    bool preparedSound = false;
     TrashItem items[kSceneItems]{};  // 0 the bag, 1..3 the pieces
     bool cga = false;
 };
@@ -86,7 +84,7 @@ bool anyActive(const Scene& scene) {
 }
 
 void playScene(Scene& scene) {
-    playSound(5, 33);
+    playSound(sound_effect::kBagDrift);
     setEventTimestamps(true);
     while (anyActive(scene)) {
         WizEvent event{};
@@ -106,9 +104,8 @@ void playOpeningScene() {
     scene.cga = tkCgaClass();
     scene.bag = loadFrames("trashbag.cmb", kBagSize, 1);
     scene.trash = loadFrames("trash.cmb", kTrashSize, kTrashKinds);
-    if (!shellState.fmPresent) scene.preparedSound = prepareSpeakerSound(33) != 0;
-    const bool soundReady = shellState.fmPresent || speakerSoundReady(33);
-    if (scene.bag && scene.trash && soundReady) {
+    const SpeakerSounds sounds({sound_effect::kBagDrift}, SpeakerSounds::OnFailure::goOn);
+    if (scene.bag && scene.trash && sounds.ready()) {
         tkHideCursor();
         TkPort saved;
         tkGetPort(&saved);
@@ -123,5 +120,4 @@ void playOpeningScene() {
     }
     freeImages(scene.bag);
     freeImages(scene.trash);
-    if (scene.preparedSound) releaseSpeakerSound(33);
 }

@@ -166,7 +166,7 @@ void addRocketPart() {
         const int index = part - 1;
         drawPart(index, index == kPartWingB ? rocketVariants[kPartWingA] : variant);
     }
-    if (drillSoundReady(6)) playSound(17, 6);
+    playSound(sound_effect::kChargeChime);
     waitTicks(20);
     stopSound();
 }

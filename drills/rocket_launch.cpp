@@ -14,22 +14,10 @@
 
 namespace {
 
-// Each step prepares its speaker sound (without an FM card) and releases it afterwards.
-class SpeakerSound {
-public:
-    explicit SpeakerSound(int n) : n_(n) {
-        prepared_ = !shellState.fmPresent && prepareSpeakerSound(n) != 0;
-    }
-    ~SpeakerSound() {
-        if (prepared_) releaseSpeakerSound(n_);
-    }
-    SpeakerSound(const SpeakerSound&) = delete;
-    SpeakerSound& operator=(const SpeakerSound&) = delete;
+using namespace sound_effect;
 
-private:
-    int n_;
-    bool prepared_;
-};
+// Each step builds its speaker sound for its time; a sound that cannot be built is not heard.
+constexpr auto kGoOn = SpeakerSounds::OnFailure::goOn;
 
 // A collection loaded for one step, freed at its end.
 class Collection {
@@ -59,7 +47,7 @@ constexpr int16_t kWalkRow = 172;
 constexpr size_t kFaceSize = 2050;
 
 void walkToRocket() {
-    const SpeakerSound footsteps(39);
+    const SpeakerSounds footsteps({kFootstep}, kGoOn);
     const Collection walk("walk.cmb", kWalkSize);
     const Collection mask("walkmask.cmb", kWalkSize);
     if (!walk || !mask) {
@@ -79,7 +67,7 @@ void walkToRocket() {
         for (int16_t x = 284; x > 70; x = static_cast<int16_t>(x - 4)) {
             placeHolder(x, kWalkRow, frame);
             updateHolder();
-            if (frame == 1 || frame == 6) playSound(3, 39);
+            if (frame == 1 || frame == 6) playSound(kFootstep);
             waitOneTick();
             frame = (frame + 1) % kWalkFrames;
         }
@@ -172,7 +160,7 @@ int16_t smokeRow(int frame) {
 void liftOff(const NamedBlock* smoke, RocketScroll& scroll) {
     scroll.save();
     drawImage(smoke, smokeVariant(), kSmokeX, 168);
-    playSound(19, 10);
+    playSound(kLiftOff);
     waitOneTick();
     scroll.step();
     waitOneTick();
@@ -199,7 +187,7 @@ void liftOff(const NamedBlock* smoke, RocketScroll& scroll) {
 }
 
 void liftOffStep() {
-    const SpeakerSound roar(10);
+    const SpeakerSounds roar({kLiftOff}, kGoOn);
     const Collection smoke("smoke.cmb", kSmokeSize);
     NamedBlock* buffer = allocNamed("Scroll rocket", kScrollBufferSize);
     RocketScroll scroll(buffer);
@@ -229,11 +217,11 @@ void flyAcross(NamedBlock* box) {
         tkSaveRect(&kBoxRect);
     }
     drawFull();
-    playSound(13, 20);
+    playSound(kRocketFlight);
     for (int16_t x = 6, y = 175; y > 0 && x < 290;) {
         placeHolder(x, y, 0);
         updateHolder();
-        if (x == 96 || x == 192) playSound(13, 20);
+        if (x == 96 || x == 192) playSound(kRocketFlight);
         x = static_cast<int16_t>(x + 6);
         y = static_cast<int16_t>(y - 3);
         if (x % 24 == 0) {
@@ -253,7 +241,7 @@ void flightStep() {
         showMemoryMessage("bkgrd2.pak 18000");
         return;
     }
-    const SpeakerSound whoosh(20);
+    const SpeakerSounds whoosh({kRocketFlight}, kGoOn);
     const Collection mini("mini.cmb", kMiniSize);
     const Collection mask("minimask.cmb", kMiniSize);
     if (!mini || !mask) {

@@ -124,7 +124,7 @@ void chargeLaser() {
     for (int unit = 0; unit < 2; ++unit) {
         if (d.charge >= kMaxCharge) continue;
         paintSegment(d.charge, true);
-        if (drillSoundReady(6)) playSound(17, 6);
+        playSound(sound_effect::kChargeChime);
         waitTicks(1);
         ++d.charge;
     }

@@ -7,7 +7,6 @@
 #include "drills/trash_items.h"
 #include "drills/trash_zapper.h"
 #include "platform/platform.h"
-#include "shell/shell_state.h"
 #include "sound/sound.h"
 #include "toolkit/input/events.h"
 #include "toolkit/toolkit.h"
@@ -25,25 +24,20 @@ constexpr uint32_t kBeamFlashMs = 40;
 struct Phase {
     NamedBlock* trash = nullptr;
     NamedBlock* hot = nullptr;
-    std::array<bool, 2> prepared{};  // speaker sounds 1 and 6
+    SpeakerSounds sounds;
     TrashItem items[kTrashItems]{};
     Scope scope;
     bool cga = false;
 };
 
-constexpr std::array<int, 2> kPhaseSounds = {1, 6};
+constexpr std::array<SoundPair, 2> kPhaseSounds = {sound_effect::kLaserShot, sound_effect::kZap};
 
 bool loadPhase(Phase& phase) {
     phase.trash = loadFrames("trash.cmb", kTrashSize, kTrashKinds);
     phase.hot = loadFrames("hot.cmb", kTrashSize, kTrashKinds);
     laserButton = loadFrames("button.cmb", kButtonSize, kButtonCharged);
-    bool ready = phase.trash && phase.hot && laserButton;
-    for (size_t i = 0; i < kPhaseSounds.size(); ++i) {
-        if (shellState.fmPresent) continue;
-        phase.prepared[i] = prepareSpeakerSound(kPhaseSounds[i]) != 0;
-        if (!speakerSoundReady(kPhaseSounds[i])) ready = false;
-    }
-    return ready;
+    const bool soundsReady = phase.sounds.prepare(kPhaseSounds, SpeakerSounds::OnFailure::goOn);
+    return phase.trash && phase.hot && laserButton && soundsReady;
 }
 
 void freePhase(Phase& phase) {
@@ -51,10 +45,7 @@ void freePhase(Phase& phase) {
     freeImages(phase.hot);
     freeImages(laserButton);
     phase.trash = phase.hot = laserButton = nullptr;
-    for (size_t i = 0; i < kPhaseSounds.size(); ++i) {
-        if (phase.prepared[i]) releaseSpeakerSound(kPhaseSounds[i]);
-        phase.prepared[i] = false;
-    }
+    phase.sounds.release();
 }
 
 std::array<uint8_t, 8> patternOf(uint8_t byte) {
@@ -120,7 +111,7 @@ void zapItem(Phase& phase, int target) {
     TrashItem& item = phase.items[target];
     drawImageInPort(phase.hot, item.kind, item.x, item.y);
     waitTicks(2);
-    playSound(95, 6);
+    playSound(sound_effect::kZap);
     waitTicks(2);
     paintBlack(item.x, item.y, static_cast<int16_t>(item.x + item.width - 1),
                static_cast<int16_t>(item.y + item.height));
@@ -139,7 +130,7 @@ void fire(Phase& phase) {
     waitOneTick();
     drawButton(kButtonNormal);
     flashBeams(phase.scope);
-    playSound(6, 1);
+    playSound(sound_effect::kLaserShot);
     if (target >= 0) zapItem(phase, target);
     plat::TraceEvent("zap").num("charge", d.charge).num("hit", target).emit();
 }
@@ -187,7 +178,7 @@ void drainCharge() {
     while (d.charge > 0) {
         --d.charge;
         paintSegment(d.charge, false);
-        playSound(17, 6);
+        playSound(sound_effect::kChargeChime);
         waitOneTick();
     }
 }

@@ -42,14 +42,11 @@ bool pauseAndCheck(uint16_t delay) {
     return introSkipped != 0;
 }
 
-// Speaker sounds are built only when there is no FM card; answers whether this one was.
-bool prepareForSpeaker(int n) {
-    return !shellState.fmPresent && prepareSpeakerSound(n) == 1;
-}
+using sound_effect::kShipFlight;
+using sound_effect::kTransformation;
 
-void releaseIfPrepared(bool prepared, int n) {
-    if (prepared) releaseSpeakerSound(n);
-}
+// Each step builds its speaker sounds for its time; a sound that cannot be built is not heard.
+constexpr auto kGoOn = SpeakerSounds::OnFailure::goOn;
 
 void setMargins(int16_t left, int16_t right, int16_t top, int16_t bottom) {
     holderFrames = 0;
@@ -61,7 +58,7 @@ void setMargins(int16_t left, int16_t right, int16_t top, int16_t bottom) {
 
 // Leg 1: right to left along row 30.
 void flyLeftwards(const NamedBlock* ships, const NamedBlock* masks) {
-    playSound(80, 20);
+    playSound(kShipFlight);
     setMargins(0, 2, 0, 0);
     reserveHolder();
     if (openHolder(ships, masks, 1, cgaDisplay())) {
@@ -81,7 +78,7 @@ void flyLeftwards(const NamedBlock* ships, const NamedBlock* masks) {
 
 // Leg 2: down to the right, towards the landing place.
 void flyDownwards(const NamedBlock* ships, const NamedBlock* masks) {
-    playSound(80, 20);
+    playSound(kShipFlight);
     setMargins(4, 0, 2, 0);
     reserveHolder();
     if (openHolder(ships, masks, 2, cgaDisplay())) {
@@ -105,10 +102,9 @@ void shipFlight() {
     NamedBlock* ships = loadIntroImages("ship12.cmb", kFlightImagesSize);
     NamedBlock* masks = loadIntroImages("mask12.cmb", kFlightImagesSize);
     if (ships && masks) {
-        const bool speaker = prepareForSpeaker(20);
+        const SpeakerSounds sounds({kShipFlight}, kGoOn);
         flyLeftwards(ships, masks);
         if (!introSkipped) flyDownwards(ships, masks);
-        releaseIfPrepared(speaker, 20);
     }
     freeImages(ships);
     freeImages(masks);
@@ -118,12 +114,12 @@ void landing() {
     NamedBlock* ships = loadIntroImages("ship3.cmb", kShipImagesSize);
     NamedBlock* masks = loadIntroImages("mask3.cmb", kShipImagesSize);
     if (ships && masks && reserveHolder()) {
-        const bool speaker = prepareForSpeaker(20);
+        const SpeakerSounds sounds({kShipFlight}, kGoOn);
         setMargins(0, 0, 0, 4);
         if (openHolder(ships, masks, 1, cgaDisplay())) {
             shipX = 144;
             shipY = 164;
-            playSound(80, 20);
+            playSound(kShipFlight);
             while (shipY > 111 && !introSkipped) {
                 placeHolder(shipX, shipY, 0);
                 updateHolder();
@@ -139,7 +135,6 @@ void landing() {
             }
         }
         closeHolder();
-        releaseIfPrepared(speaker, 20);
     }
     freeImages(ships);
     freeImages(masks);
@@ -156,14 +151,13 @@ void transformation() {
         complete = complete && frames[i];
     }
     if (complete) {
-        const bool speaker11 = prepareForSpeaker(11), speaker6 = prepareForSpeaker(6);
-        playSound(42, 11);
+        // Speaker sound 6 is built with it, though the intro never plays it.
+        const SpeakerSounds sounds({kTransformation, SoundPair{0, 6}}, kGoOn);
+        playSound(kTransformation);
         for (NamedBlock* frame : frames) {
             drawImageConverted(frame, 1, shipX, shipY, kShipImagesSize);
             if (pauseAndCheck(400)) break;
         }
-        releaseIfPrepared(speaker11, 11);
-        releaseIfPrepared(speaker6, 6);
     }
     for (int i = 0; i < 5; ++i) freeImages(frames[i]);
 }
