@@ -102,8 +102,9 @@ void playScene(Scene& scene) {
 void playOpeningScene() {
     Scene scene;
     scene.cga = tkCgaClass();
-    scene.bag = loadFrames("trashbag.cmb", kBagSize, 1);
-    scene.trash = loadFrames("trash.cmb", kTrashSize, kTrashKinds);
+    ArtFailure failure;
+    scene.bag = loadFrames("trashbag.cmb", kBagSize, 1, failure);
+    scene.trash = loadFrames("trash.cmb", kTrashSize, kTrashKinds, failure);
     const SpeakerSounds sounds({sound_effect::kBagDrift}, SpeakerSounds::OnFailure::goOn);
     if (scene.bag && scene.trash && sounds.ready()) {
         tkHideCursor();
@@ -116,7 +117,7 @@ void playOpeningScene() {
         tkSetPort(&saved);
         tkShowCursor();
     } else {
-        showMemoryMessage("trashbag.cmb 900 trash.cmb 4800");
+        reportArtFailure(failure, "trashbag.cmb 900 trash.cmb 4800");
     }
     freeImages(scene.bag);
     freeImages(scene.trash);

@@ -32,10 +32,10 @@ struct Phase {
 
 constexpr std::array<SoundPair, 2> kPhaseSounds = {sound_effect::kLaserShot, sound_effect::kZap};
 
-bool loadPhase(Phase& phase) {
-    phase.trash = loadFrames("trash.cmb", kTrashSize, kTrashKinds);
-    phase.hot = loadFrames("hot.cmb", kTrashSize, kTrashKinds);
-    laserButton = loadFrames("button.cmb", kButtonSize, kButtonCharged);
+bool loadPhase(Phase& phase, ArtFailure& failure) {
+    phase.trash = loadFrames("trash.cmb", kTrashSize, kTrashKinds, failure);
+    phase.hot = loadFrames("hot.cmb", kTrashSize, kTrashKinds, failure);
+    laserButton = loadFrames("button.cmb", kButtonSize, kButtonCharged, failure);
     const bool soundsReady = phase.sounds.prepare(kPhaseSounds, SpeakerSounds::OnFailure::goOn);
     return phase.trash && phase.hot && laserButton && soundsReady;
 }
@@ -190,7 +190,8 @@ void runZappingPhase() {
     releaseDrillSounds();
     Phase phase;
     phase.cga = tkCgaClass();
-    if (loadPhase(phase)) {
+    ArtFailure failure;
+    if (loadPhase(phase, failure)) {
         plat::TraceEvent("zap-phase").num("charge", drillState.charge).emit();
         flushEvents();
         // The pointer stays in sight: a click on the laser button fires.
@@ -209,7 +210,7 @@ void runZappingPhase() {
         waitTicks(10);
         flushEvents();
     } else {
-        showMemoryMessage("trash.cmb 4800 hot.cmb 4800 button.cmb 4950");
+        reportArtFailure(failure, "trash.cmb 4800 hot.cmb 4800 button.cmb 4950");
     }
     freePhase(phase);
     prepareDrillSounds();
