@@ -20,19 +20,9 @@ using namespace sound_effect;
 constexpr auto kGoOn = SpeakerSounds::OnFailure::goOn;
 
 // A collection loaded for one step, freed at its end.
-class Collection {
-public:
-    Collection(const char* name, size_t size) : block_(loadProgramResource(name, size, false)) {}
-    ~Collection() { freeImages(block_); }
-    Collection(const Collection&) = delete;
-    Collection& operator=(const Collection&) = delete;
-
-    const NamedBlock* get() const { return block_; }
-    explicit operator bool() const { return block_ != nullptr; }
-
-private:
-    NamedBlock* block_;
-};
+ImageCollection loadStepImages(const char* name, size_t size) {
+    return ImageCollection(loadProgramResource(name, size, false));
+}
 
 int16_t variantOf(int part) {
     const int16_t v = rocketVariants[part];
@@ -48,8 +38,8 @@ constexpr size_t kFaceSize = 2050;
 
 void walkToRocket() {
     const SpeakerSounds footsteps({kFootstep}, kGoOn);
-    const Collection walk("walk.cmb", kWalkSize);
-    const Collection mask("walkmask.cmb", kWalkSize);
+    const ImageCollection walk = loadStepImages("walk.cmb", kWalkSize);
+    const ImageCollection mask = loadStepImages("walkmask.cmb", kWalkSize);
     if (!walk || !mask) {
         showMemoryMessage("walk.cmb 4420 walkmask.cmb 4420");
         return;
@@ -80,7 +70,7 @@ void walkToRocket() {
 }
 
 void showFaceInWindow() {
-    const Collection face("face.cmb", kFaceSize);
+    const ImageCollection face = loadStepImages("face.cmb", kFaceSize);
     if (!face) return;
     const int16_t v = variantOf(kPartHead);
     drawImage(face.get(), v, static_cast<int16_t>(v == 2 || v == 6 ? 44 : 43), 105);
@@ -188,7 +178,7 @@ void liftOff(const NamedBlock* smoke, RocketScroll& scroll) {
 
 void liftOffStep() {
     const SpeakerSounds roar({kLiftOff}, kGoOn);
-    const Collection smoke("smoke.cmb", kSmokeSize);
+    const ImageCollection smoke = loadStepImages("smoke.cmb", kSmokeSize);
     NamedBlock* buffer = allocNamed("Scroll rocket", kScrollBufferSize);
     RocketScroll scroll(buffer);
     if (!smoke || !buffer || !scroll.fits()) {
@@ -242,8 +232,8 @@ void flightStep() {
         return;
     }
     const SpeakerSounds whoosh({kRocketFlight}, kGoOn);
-    const Collection mini("mini.cmb", kMiniSize);
-    const Collection mask("minimask.cmb", kMiniSize);
+    const ImageCollection mini = loadStepImages("mini.cmb", kMiniSize);
+    const ImageCollection mask = loadStepImages("minimask.cmb", kMiniSize);
     if (!mini || !mask) {
         showMemoryMessage("mini.cmb 2200 minimask.cmb 2200");
         return;

@@ -22,8 +22,8 @@ constexpr uint32_t kBeamFlashMs = 40;
 
 // What one phase holds: its pictures, its speaker sounds, the litter and the scope.
 struct Phase {
-    NamedBlock* trash = nullptr;
-    NamedBlock* hot = nullptr;
+    ImageCollection trash;
+    ImageCollection hot;
     SpeakerSounds sounds;
     TrashItem items[kTrashItems]{};
     Scope scope;
@@ -33,18 +33,18 @@ struct Phase {
 constexpr std::array<SoundPair, 2> kPhaseSounds = {sound_effect::kLaserShot, sound_effect::kZap};
 
 bool loadPhase(Phase& phase, ArtFailure& failure) {
-    phase.trash = loadFrames("trash.cmb", kTrashSize, kTrashKinds, failure);
-    phase.hot = loadFrames("hot.cmb", kTrashSize, kTrashKinds, failure);
+    phase.trash.reset(loadFrames("trash.cmb", kTrashSize, kTrashKinds, failure));
+    phase.hot.reset(loadFrames("hot.cmb", kTrashSize, kTrashKinds, failure));
     laserButton = loadFrames("button.cmb", kButtonSize, kButtonCharged, failure);
     const bool soundsReady = phase.sounds.prepare(kPhaseSounds, SpeakerSounds::OnFailure::goOn);
     return phase.trash && phase.hot && laserButton && soundsReady;
 }
 
 void freePhase(Phase& phase) {
-    freeImages(phase.trash);
-    freeImages(phase.hot);
+    phase.trash.reset();
+    phase.hot.reset();
     freeImages(laserButton);
-    phase.trash = phase.hot = laserButton = nullptr;
+    laserButton = nullptr;
     phase.sounds.release();
 }
 
@@ -69,8 +69,8 @@ void setUpItems(Phase& phase) {
     for (int i = 0; i < kTrashItems; ++i) {
         const int16_t kind = randomTrashKind();
         int16_t width = 0, height = 0;
-        const ImageLookup found =
-            findImage(phase.trash->span(), kind, phase.cga ? PixelDepth::Cga : PixelDepth::Ega);
+        const ImageLookup found = findImage(phase.trash.get()->span(), kind,
+                                            phase.cga ? PixelDepth::Cga : PixelDepth::Ega);
         if (found.ok()) {
             width = static_cast<int16_t>(found.record.width);
             height = static_cast<int16_t>(found.record.height);
@@ -109,7 +109,7 @@ void flashBeams(const Scope& s) {
 
 void zapItem(Phase& phase, int target) {
     TrashItem& item = phase.items[target];
-    drawImageInPort(phase.hot, item.kind, item.x, item.y);
+    drawImageInPort(phase.hot.get(), item.kind, item.x, item.y);
     waitTicks(2);
     playSound(sound_effect::kZap);
     waitTicks(2);
@@ -139,7 +139,7 @@ void moveItems(Phase& phase) {
     for (int i = 0; i < kTrashItems; ++i) {
         TrashItem& item = phase.items[i];
         if (!item.active || item.zapped) continue;
-        drawImageInPort(phase.trash, item.kind, item.x, item.y);
+        drawImageInPort(phase.trash.get(), item.kind, item.x, item.y);
         if (stepTrashItem(phase.items, kTrashItems, i, phase.cga) && phase.cga) {
             paintBlack(item.x, item.y, static_cast<int16_t>(item.x + item.width - 1),
                        static_cast<int16_t>(item.y + item.height));

@@ -27,8 +27,8 @@ constexpr int kNameLength = 20;
 constexpr size_t kFlightImagesSize = 300;
 
 // Collections of the intro: the EGA art, converted when a CGA-class display shows it.
-NamedBlock* loadIntroImages(const char* name, size_t size) {
-    return loadProgramResource(name, size, true);
+ImageCollection loadIntroImages(const char* name, size_t size) {
+    return ImageCollection(loadProgramResource(name, size, true));
 }
 
 bool cgaDisplay() {
@@ -99,24 +99,22 @@ void flyDownwards(const NamedBlock* ships, const NamedBlock* masks) {
 }
 
 void shipFlight() {
-    NamedBlock* ships = loadIntroImages("ship12.cmb", kFlightImagesSize);
-    NamedBlock* masks = loadIntroImages("mask12.cmb", kFlightImagesSize);
+    const ImageCollection ships = loadIntroImages("ship12.cmb", kFlightImagesSize);
+    const ImageCollection masks = loadIntroImages("mask12.cmb", kFlightImagesSize);
     if (ships && masks) {
         const SpeakerSounds sounds({kShipFlight}, kGoOn);
-        flyLeftwards(ships, masks);
-        if (!introSkipped) flyDownwards(ships, masks);
+        flyLeftwards(ships.get(), masks.get());
+        if (!introSkipped) flyDownwards(ships.get(), masks.get());
     }
-    freeImages(ships);
-    freeImages(masks);
 }
 
 void landing() {
-    NamedBlock* ships = loadIntroImages("ship3.cmb", kShipImagesSize);
-    NamedBlock* masks = loadIntroImages("mask3.cmb", kShipImagesSize);
+    const ImageCollection ships = loadIntroImages("ship3.cmb", kShipImagesSize);
+    const ImageCollection masks = loadIntroImages("mask3.cmb", kShipImagesSize);
     if (ships && masks && reserveHolder()) {
         const SpeakerSounds sounds({kShipFlight}, kGoOn);
         setMargins(0, 0, 0, 4);
-        if (openHolder(ships, masks, 1, cgaDisplay())) {
+        if (openHolder(ships.get(), masks.get(), 1, cgaDisplay())) {
             shipX = 144;
             shipY = 164;
             playSound(kShipFlight);
@@ -136,35 +134,32 @@ void landing() {
         }
         closeHolder();
     }
-    freeImages(ships);
-    freeImages(masks);
 }
 
 // The five frames of the ship turning into the Vexonaut.
 void transformation() {
     static const char* const kFrames[] = {"ship4.cmb", "ship5.cmb", "ship6.cmb", "ship7.cmb",
                                           "ship8.cmb"};
-    NamedBlock* frames[5] = {};
+    ImageCollection frames[5];
     bool complete = true;
     for (int i = 0; i < 5; ++i) {
         frames[i] = loadIntroImages(kFrames[i], kShipImagesSize);
-        complete = complete && frames[i];
+        complete = complete && static_cast<bool>(frames[i]);
     }
     if (complete) {
         // Speaker sound 6 is built with it, though the intro never plays it.
         const SpeakerSounds sounds({kTransformation, SoundPair{0, 6}}, kGoOn);
         playSound(kTransformation);
-        for (NamedBlock* frame : frames) {
-            drawImageConverted(frame, 1, shipX, shipY, kShipImagesSize);
+        for (const ImageCollection& frame : frames) {
+            drawImageConverted(frame.get(), 1, shipX, shipY, kShipImagesSize);
             if (pauseAndCheck(400)) break;
         }
     }
-    for (int i = 0; i < 5; ++i) freeImages(frames[i]);
 }
 
 void greeting() {
-    NamedBlock* bubble = loadIntroImages("bubble.cmb", kBubbleImagesSize);
-    if (bubble && drawImageConverted(bubble, 1, 43, 19, kBubbleImagesSize)) {
+    const ImageCollection bubble = loadIntroImages("bubble.cmb", kBubbleImagesSize);
+    if (bubble && drawImageConverted(bubble.get(), 1, 43, 19, kBubbleImagesSize)) {
         TkPort saved;
         tkGetPort(&saved);
         tkTextColor(0x0F);  // black on the white bubble
@@ -179,7 +174,6 @@ void greeting() {
         tkDrawText("space adventures.");
         tkSetPort(&saved);
     }
-    freeImages(bubble);
 }
 
 // The greeting stays up for 40 ticks, or until a key or click.
