@@ -3,7 +3,7 @@
 // Dialogs and controls are statically initialised templates: callers patch sizes, texts and
 // flags and then open them. A dialog is drawn over the current screen (optionally saving what
 // was under it), runs its own event loop over the input queue (DoDialog) and answers the
-// control that ended it.
+// control that ended it. The templates are built from the parts of wiz/wiz_parts.h.
 #pragma once
 
 #include <cstdint>
