@@ -33,19 +33,23 @@ int32_t DosFile::size() const {
 
 WholeFileRead readWholeFile(const std::string& path, std::span<uint8_t> buffer,
                             WholeFileLimit limit) {
-    WholeFileRead read;
     const DosFile file(path, plat::OpenMode::read);
-    if (!file.ok()) return read;
+    if (!file.ok()) return WholeFileRead{};
+    return readToEnd(file.handle(), buffer, limit);
+}
+
+WholeFileRead readToEnd(int handle, std::span<uint8_t> buffer, WholeFileLimit limit) {
+    WholeFileRead read;
     read.opened = true;
     while (read.size < buffer.size()) {
-        const plat::DosResult r = plat::dosRead(file.handle(), buffer.subspan(read.size));
+        const plat::DosResult r = plat::dosRead(handle, buffer.subspan(read.size));
         read.failed = !r.ok();
         if (!r.ok() || r.value <= 0) break;
         read.size += static_cast<size_t>(r.value);
     }
     if (limit == WholeFileLimit::kCheck && read.size == buffer.size()) {
         uint8_t extra = 0;
-        const plat::DosResult r = plat::dosRead(file.handle(), std::span(&extra, 1));
+        const plat::DosResult r = plat::dosRead(handle, std::span(&extra, 1));
         read.longer = r.ok() && r.value > 0;
     }
     return read;

@@ -45,3 +45,6 @@ enum class WholeFileLimit { kIgnore, kCheck };
 // Reads the file from its start into `buffer` until the buffer is full or the file ends.
 WholeFileRead readWholeFile(const std::string& path, std::span<uint8_t> buffer,
                             WholeFileLimit limit = WholeFileLimit::kIgnore);
+// The same from where an open handle stands; the caller keeps the handle.
+WholeFileRead readToEnd(int handle, std::span<uint8_t> buffer,
+                        WholeFileLimit limit = WholeFileLimit::kIgnore);

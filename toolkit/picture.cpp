@@ -1,6 +1,7 @@
 // Full-screen pictures and the screen print.
 #include <algorithm>
 
+#include "core/dos_file.h"
 #include "platform/platform.h"
 #include "toolkit/toolkit_internal.h"
 
@@ -65,13 +66,7 @@ void showPictureFile(const void* args, uint16_t& result) {
     const auto* a = static_cast<const TkFileArgs*>(args);
     if (!a) return;
     const std::span<uint8_t> buffer = state.workBuffer;
-    size_t filled = 0;
-    while (filled < buffer.size()) {
-        const plat::DosResult got = plat::dosRead(a->handle, buffer.subspan(filled));
-        if (!got.ok() || got.value <= 0) break;
-        filled += static_cast<size_t>(got.value);
-    }
-    paintPicture(buffer.first(filled));
+    paintPicture(buffer.first(readToEnd(a->handle, buffer).size));
     result = 0;
 }
 

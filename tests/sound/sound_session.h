@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "core/settings.h"
-#include "platform/audio.h"
+#include "platform/audio/audio.h"
 #include "platform/runner.h"
 #include "sound/sound.h"
 #include "sound/sound_drivers.h"
