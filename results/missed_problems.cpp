@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "core/little_endian.h"
 #include "results/records_internal.h"
 #include "toolkit/resources/safe_save.h"
 
@@ -67,14 +68,13 @@ MissedProblem decodeMiss(const MissBytes& in) {
 
 MissHeaderBytes encodeMissHeader(uint16_t count) {
     MissHeaderBytes out{};
-    out[0] = static_cast<uint8_t>(count & 0xFF);
-    out[1] = static_cast<uint8_t>(count >> 8);
+    writeLe16(out, 0, count);
     std::memcpy(out.data() + kMissMagicOffset, kMissMagic, std::strlen(kMissMagic));
     return out;
 }
 
 bool decodeMissHeader(const MissHeaderBytes& bytes, uint16_t& count) {
-    count = static_cast<uint16_t>(bytes[0] | (bytes[1] << 8));
+    count = readLe16(bytes, 0);
     return std::equal(bytes.begin() + kMissMagicOffset, bytes.end(),
                       encodeMissHeader(0).begin() + kMissMagicOffset);
 }

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "core/dos_file.h"
+#include "core/little_endian.h"
 #include "platform/platform.h"
 #include "results/records.h"
 #include "results/records_internal.h"
@@ -96,8 +98,8 @@ namespace records_detail {
 namespace {
 
 bool writeCount(const DosFile& file, int count) {
-    const uint8_t bytes[2] = {static_cast<uint8_t>(count & 0xFF),
-                              static_cast<uint8_t>((count >> 8) & 0xFF)};
+    uint8_t bytes[2];
+    writeLe16(bytes, 0, static_cast<uint16_t>(count));
     return file.writeAt(0, bytes);
 }
 
@@ -157,8 +159,7 @@ RecordBytes encodeRecord(const ResultRecord& record) {
     out[kTotalOffset] = record.total;
     out[kCorrectOffset] = record.correct;
     out[kPaddingOffset] = record.padding;
-    const auto score = static_cast<uint32_t>(record.score);
-    for (int i = 0; i < 4; ++i) out[kScoreOffset + i] = static_cast<uint8_t>(score >> (8 * i));
+    writeLe32(out, kScoreOffset, static_cast<uint32_t>(record.score));
     return out;
 }
 
@@ -175,29 +176,20 @@ ResultRecord decodeRecord(const RecordBytes& in) {
     record.total = in[kTotalOffset];
     record.correct = in[kCorrectOffset];
     record.padding = in[kPaddingOffset];
-    uint32_t score = 0;
-    for (int i = 0; i < 4; ++i) score |= static_cast<uint32_t>(in[kScoreOffset + i]) << (8 * i);
-    record.score = static_cast<int32_t>(score);
+    record.score = static_cast<int32_t>(readLe32(in, kScoreOffset));
     return record;
 }
 
 RecordHeaderBytes encodeRecordHeader(uint16_t count) {
     RecordHeaderBytes out{};
-    out[0] = static_cast<uint8_t>(count & 0xFF);
-    out[1] = static_cast<uint8_t>(count >> 8);
+    writeLe16(out, 0, count);
     std::memcpy(out.data() + kRecordMagicOffset, kRecordMagic, kRecordMagicSize);
     return out;
 }
 
 bool decodeRecordHeader(const RecordHeaderBytes& bytes, uint16_t& count) {
-    count = static_cast<uint16_t>(bytes[0] | (bytes[1] << 8));
+    count = readLe16(bytes, 0);
     return std::memcmp(bytes.data() + kRecordMagicOffset, kRecordMagic, kRecordMagicSize) == 0;
-}
-
-std::string joinRecordPath(const char* directory, const char* name) {
-    std::string path = directory ? directory : "";
-    if (path.size() >= 3 && path.back() != '\\') path += '\\';
-    return path + (name ? name : "");
 }
 
 RecordFileInfo inspectRecordFile(const std::string& path) {

@@ -7,52 +7,11 @@
 #include <span>
 #include <string>
 
-#include "platform/platform.h"
+#include "core/dos_file.h"
 #include "results/missed_problems.h"
 #include "results/records.h"
 
 namespace records_detail {
-
-// An open DOS handle, closed when it goes out of scope.
-class DosFile {
-public:
-    DosFile(const std::string& path, plat::OpenMode mode) {
-        const plat::DosResult r = plat::dosOpen(path, mode);
-        handle_ = r.ok() ? r.value : -1;
-    }
-    ~DosFile() {
-        if (handle_ >= 0) plat::dosClose(handle_);
-    }
-    DosFile(const DosFile&) = delete;
-    DosFile& operator=(const DosFile&) = delete;
-
-    bool ok() const { return handle_ >= 0; }
-    int handle() const { return handle_; }
-
-    // Reads exactly bytes.size() bytes at `offset`.
-    bool readAt(int32_t offset, std::span<uint8_t> bytes) const {
-        if (!plat::dosSeek(handle_, offset, plat::SeekFrom::start).ok()) return false;
-        const plat::DosResult r = plat::dosRead(handle_, bytes);
-        return r.ok() && r.value == static_cast<int>(bytes.size());
-    }
-    bool writeAt(int32_t offset, std::span<const uint8_t> bytes) const {
-        if (!plat::dosSeek(handle_, offset, plat::SeekFrom::start).ok()) return false;
-        const plat::DosResult r = plat::dosWrite(handle_, bytes);
-        return r.ok() && r.value == static_cast<int>(bytes.size());
-    }
-    // Cuts the file back to `length` bytes (a write of nothing sets the end, as DOS does).
-    void truncate(int32_t length) const {
-        if (plat::dosSeek(handle_, length, plat::SeekFrom::start).ok())
-            plat::dosWrite(handle_, std::span<const uint8_t>());
-    }
-    int32_t size() const {
-        const plat::DosResult r = plat::dosSeek(handle_, 0, plat::SeekFrom::end);
-        return r.ok() ? r.value : -1;
-    }
-
-private:
-    int handle_ = -1;
-};
 
 // A text field copied whole into an entry's bytes at `offset`, and back.
 template <size_t M, size_t N>
