@@ -267,7 +267,7 @@ bool missesOfTool(const plat::RecordToolFiles& files, std::vector<MissedProblem>
         case plat::RecordToolFiles::Misses::kAbsent:
             return true;  // no problem was missed at its first try since the file was made
         case plat::RecordToolFiles::Misses::kUnreadable:
-            error = "The file of missed problems beside it cannot be read.";
+            error = "The file of missed problems beside the record file cannot be read.";
             return false;
         case plat::RecordToolFiles::Misses::kRead:
             break;

@@ -130,10 +130,12 @@ private:
 
     void writePage(const ReportPage& p) {
         startSheet(p, false);
-        for (const std::string& line : p.lines) {
-            need(p, kLineGap);
-            y_ += kLineGap;
-            fittedText(kMargin, y_, line, {kTextSize}, contentWidth());
+        for (const std::string& text : p.lines) {
+            for (const std::string& line : wrapped(pages_, {kTextSize}, text, contentWidth())) {
+                need(p, kLineGap);
+                y_ += kLineGap;
+                fittedText(kMargin, y_, line, {kTextSize}, contentWidth());
+            }
         }
         y_ += 8;
         drawCharts(p);
