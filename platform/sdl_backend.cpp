@@ -40,7 +40,7 @@ int64_t nowMs() {
 void pushWindowKey(uint16_t keyWord) {
     if (!pushKey(keyWord)) return;
     win.inputMs = nowMs();
-    TraceEvent("input").str("key", keyNameForWord(keyWord)).micros().emit();
+    TraceEvent("input").hostText("key", keyNameForWord(keyWord)).micros().emit();
 }
 
 void traceButtonPress(uint8_t sdlButton) {
@@ -102,7 +102,7 @@ void onText(const SDL_TextInputEvent& e) {
         win.suppressText = false;
         return;
     }
-    if (const uint16_t k = keyWordForText(e.text)) pushWindowKey(k);
+    for (const uint16_t k : keyWordsForText(e.text)) pushWindowKey(k);
 }
 
 void handle(const SDL_Event& e) {

@@ -33,6 +33,3 @@ std::string recordsCsv(const std::vector<ResultRecord>& records);
 bool exportRecordsCsv(std::span<const uint8_t> file, std::string& csv, std::string& error);
 bool buildClassReport(std::span<const uint8_t> file, plat::ReportDocument& report,
                       std::string& error);
-
-// A DOS text (code page 437) as UTF-8; control characters become blanks.
-std::string dosTextToUtf8(const std::string& text);

@@ -78,7 +78,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadLine{"type abc", "unquoted text"}, BadLine{"type \"abc", "unterminated quote"},
         BadLine{"type \"a\\qb\"", "unknown escape"}, BadLine{"type \"a\" \"b\"", "two texts"},
         BadLine{"type \"ab\"c", "text after the quote"},
-        BadLine{"type \"caf\xc3\xa9\"", "a character without a key"},
+        BadLine{"type \"\xe6\x97\xa5\"", "no key for it"}, BadLine{"type \"\xc3\"", "bad UTF-8"},
         BadLine{"click 320 0", "x beyond the plane"}, BadLine{"press 0 200", "y beyond the plane"},
         BadLine{"move -1 0", "negative"}, BadLine{"release 1", "missing y"},
         BadLine{"click 1 2 3", "extra argument"}, BadLine{"click 1x 2", "junk"},
