@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "drills/drill_engine.h"
+#include "drills/drill_state.h"
 #include "results/record_export.h"
 #include "results/results_screen.h"
 #include "shell/intro.h"
@@ -134,11 +134,7 @@ class AccentedPrintout : public PrintoutsTest {};
 TEST_F(AccentedPrintout, TheScoreboardShowsTheNameInItsLetters) {
     run("wait 5\nkey Enter\nwait 5\n", [] {
         startGame(kPcCodes.c_str());
-        drillState = DrillState{};
-        drillState.activity = kDrillRocket;
-        drillState.attempted = 4;
-        drillState.correct = 3;
-        printScoreboard();
+        printScoreboard(RoundScore{kDrillRocket, 4, 3, true, false});
     });
     EXPECT_NE(printed().find("Name\t\t" + kPcCodes), std::string::npos);  // the printer's bytes
     int readable = 0;
