@@ -5,6 +5,7 @@
 #include <map>
 #include <optional>
 
+#include "platform/pc_charset.h"
 #include "results/class_report_internal.h"
 #include "results/record_export.h"
 #include "results/result_texts.h"
@@ -12,7 +13,7 @@
 namespace class_report {
 
 std::string pupilName(const std::array<char, kRecordNameSize>& name) {
-    const std::string text = dosTextToUtf8(recordText(name));
+    const std::string text = plat::pcTextToUtf8(recordText(name));
     return text.empty() ? "(no name)" : text;
 }
 

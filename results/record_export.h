@@ -59,6 +59,3 @@ bool buildClassReport(const plat::RecordToolFiles& files, ReportDocument& report
 // the day, a comma, the four-digit year) as ISO 8601 ("2027-01-04"); empty when the text is no
 // such date.
 std::string isoDateOf(std::string_view dateText);
-
-// A DOS text (code page 437) as UTF-8; control characters become blanks.
-std::string dosTextToUtf8(const std::string& text);

@@ -6,6 +6,7 @@
 #include <tuple>
 #include <vector>
 
+#include "platform/pc_charset.h"
 #include "results/class_report_internal.h"
 
 namespace class_report {
@@ -20,7 +21,7 @@ using ProblemKey = std::tuple<std::string, std::string, std::string>;
 
 ProblemKey problemOf(const MissedProblem& m) {
     const RecordRow row = recordRow(roundOfMiss(m));
-    return {dosTextToUtf8(recordText(m.missed.problem)), subjectLabel(row), row.level};
+    return {plat::pcTextToUtf8(recordText(m.missed.problem)), subjectLabel(row), row.level};
 }
 
 // The problems in the order of how often they were missed, the first missed first among
@@ -38,7 +39,7 @@ std::vector<ProblemKey> mostMissed(const Groups<ProblemKey, MissedProblem>& prob
 std::string answersTyped(const std::vector<const MissedProblem*>& misses) {
     Groups<std::string, MissedProblem> answers;
     for (const MissedProblem* m : misses) {
-        const std::string typed = dosTextToUtf8(recordText(m->missed.answer));
+        const std::string typed = plat::pcTextToUtf8(recordText(m->missed.answer));
         answers.add(typed.empty() ? "(nothing)" : typed, *m);
     }
     std::vector<std::string> order = answers.order;
