@@ -163,11 +163,12 @@ ReportPage summaryPage(const std::vector<ResultRecord>& records, const Pupils& p
         page.lines.push_back("From " + recordRow(records.front()).date + " to " +
                              recordRow(records.back()).date + " (in the order kept)");
     }
-    if (!missesTrouble.empty()) {
+    page.tables = {pupilsTable(pupils), drillAverages(records), pointsPerSubject(records)};
+    if (missesTrouble.empty()) {
+        page.tables.push_back(classMisses(misses));
+    } else {
         page.lines.push_back(missesTrouble + " The missed problems are left out of this report.");
     }
-    page.tables = {pupilsTable(pupils), drillAverages(records), pointsPerSubject(records),
-                   classMisses(misses)};
     return page;
 }
 
@@ -220,14 +221,18 @@ ReportTable roundsTable(const std::vector<const ResultRecord*>& rounds) {
     return table;
 }
 
+// `misses` is null when the file of misses could not be read.
 ReportPage pupilPage(const std::string& name, const std::vector<const ResultRecord*>& rounds,
-                     const std::vector<const MissedProblem*>& misses) {
+                     const std::vector<const MissedProblem*>* misses) {
     ReportPage page;
     page.title = name;
-    page.lines.push_back("Rounds: " + std::to_string(rounds.size()) +
-                         "    Problems missed at the first try: " + std::to_string(misses.size()));
+    page.lines.push_back("Rounds: " + std::to_string(rounds.size()));
+    if (misses)
+        page.lines.back() +=
+            "    Problems missed at the first try: " + std::to_string(misses->size());
     page.charts = pupilCharts(rounds);
-    page.tables = {pupilMisses(misses), roundsTable(rounds)};
+    if (misses) page.tables.push_back(pupilMisses(*misses));
+    page.tables.push_back(roundsTable(rounds));
     return page;
 }
 
@@ -248,7 +253,9 @@ bool buildClassReport(const plat::RecordToolFiles& files, ReportDocument& report
     report.footer = "Quorbix class report";
     report.pages.push_back(summaryPage(records, pupils, misses, missesTrouble));
     for (const std::string& name : pupils.order) {
-        report.pages.push_back(pupilPage(name, pupils.members[name], missesOf.members[name]));
+        const bool known = missesTrouble.empty();
+        report.pages.push_back(
+            pupilPage(name, pupils.members[name], known ? &missesOf.members[name] : nullptr));
     }
     return true;
 }

@@ -24,6 +24,9 @@ constexpr size_t kProblemOffset = 45;
 constexpr size_t kAnswerOffset = 69;
 constexpr size_t kZerosOffset = 77;  // three bytes of zeros to the end
 static_assert(kZerosOffset + 3 == kMissSize);
+static_assert(kMissMagicOffset + kMissMagicSize == kMissHeaderSize);
+// Both files grow by the same append, up to what their 16-bit counts number.
+static_assert(kMaxMisses == kMaxRecords);
 
 std::string number(long value) {
     return std::to_string(value);

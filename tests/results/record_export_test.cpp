@@ -384,6 +384,7 @@ TEST_F(RecordTools, ADamagedFileOfMissesNeverHarmsTheRecords) {
             "pdftotext -f 1 -l 1 " + test_support::quoted(root_ / "class.pdf") + " -");
         std::replace(summary.begin(), summary.end(), '\n', ' ');  // a long line wraps
         EXPECT_NE(summary.find("left out of this report"), std::string::npos) << summary;
+        EXPECT_EQ(summary.find("class missed most"), std::string::npos) << summary;  // not "None."
         EXPECT_NE(summary.find("Ann"), std::string::npos) << summary;
     }
 }
