@@ -108,6 +108,7 @@ struct State {
     uint64_t virtualMs = 0;
     int64_t realStartNs = 0;
     long pollsSinceIdle = 0;
+    uint64_t idles = 0;  // every idle of the run, for tests of how often a wait wakes
     // Window pacing: since the last idle, the clock reads and timer hints, the earliest hinted
     // tick, whether the program polled the keyboard or the mouse and whether a pause ended;
     // the tick of the last idle after a poll, and whether the idle under way only looks.

@@ -165,10 +165,12 @@ bool startPresenter(SDL_Window* window, std::string& error) {
     p = Presenter{};
     p.window = window;
     // X11 shows a shared-memory image directly; SDL would otherwise route the surface through
-    // an OpenGL texture. (SDL_FRAMEBUFFER_ACCELERATION in the environment still decides.)
+    // an OpenGL texture, which on a machine without a graphics card is Mesa's software renderer
+    // (100 MB and 30 threads). The environment's SDL_FRAMEBUFFER_ACCELERATION does not change
+    // that: only an override outranks it.
     const char* driver = SDL_GetCurrentVideoDriver();
     if (driver && (std::strcmp(driver, "x11") == 0 || std::strcmp(driver, "offscreen") == 0)) {
-        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_OVERRIDE);
     }
     if (!SDL_GetWindowSurface(window)) {
         error = SDL_GetError();

@@ -144,6 +144,22 @@ TEST_F(Window, ThePlaneIsScaledToFourByThreeAndCentredAfterAResize) {
     EXPECT_EQ(py, 100);
 }
 
+// The environment may ask SDL for an accelerated framebuffer (an OpenGL texture, Mesa's software
+// renderer on most school machines); the window keeps its surface all the same.
+TEST(WindowRenderer, TheEnvironmentDoesNotBringInATexture) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    setenv("SDL_FRAMEBUFFER_ACCELERATION", "1", 1);
+    plat::Options options;
+    plat::detail::resetState(options, false);
+    std::string error;
+    const bool started = plat::detail::startWindow(options, error);
+    unsetenv("SDL_FRAMEBUFFER_ACCELERATION");
+    if (!started) GTEST_SKIP() << "no window: " << error;
+    EXPECT_EQ(plat::detail::presentPath(), "offscreen surface");
+    plat::detail::stopWindow();
+    plat::detail::closeState();
+}
+
 TEST_F(Window, OnlyTheChangedPixelIsDrawnAndAPresentIsTraced) {
     drawPattern();
     plat::detail::presentEverything();
