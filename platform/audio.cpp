@@ -170,6 +170,10 @@ void keepTime() {
     wakeDeviceWhenSounding();
 }
 
+void soundQueued() {
+    if (!hw::onMachineThread) wakeDeviceWhenSounding();
+}
+
 void afterPortWrite() {
     if (!hw::onMachineThread) wakeDeviceWhenSounding();
 }

@@ -129,6 +129,11 @@ uint8_t inPort(uint16_t port);
 // programmed to, on the sound thread. Null removes it. The BIOS tick count is unaffected.
 using InterruptHandler = void (*)();
 void setTimerInterrupt(InterruptHandler handler);
+// A sound driver has handed its interrupt something new to play (or a silence). With an audio
+// device the interrupt then runs soon: a device closed for silence opens at once, and one that
+// holds sound rendered ahead drops it, so the change is heard within milliseconds of the call.
+// Headless runs render by virtual time and are not changed by it.
+void soundQueued();
 
 // ---------------------------------------------------------------------------------------------
 // Printer (DOS printer device / BIOS printer service, port 0).
