@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "dos_helpers.h"
 #include "platform/platform.h"
 #include "platform/runner.h"
-#include "dos_helpers.h"
 #include "temp_folder.h"
 
 namespace fs = std::filesystem;

@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "platform/audio.h"
+#include "platform/audio/audio.h"
 #include "platform/platform.h"
 #include "platform/runner.h"
 

@@ -7,6 +7,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/platform.h"
@@ -180,6 +181,9 @@ bool showDataPicture(const char* name, int variant);
 // Draws image `index` (1..) of a collection at (x, y) in copy mode over the full screen. An
 // image the block does not hold whole is not drawn. Answers whether it was drawn.
 bool drawImage(const NamedBlock* collection, int index, int16_t x, int16_t y);
+// The same through the current port, so that its clip rectangle applies (its pen is kept); the
+// image is taken in the Toolkit's display class.
+bool drawImageInPort(const NamedBlock* collection, int index, int16_t x, int16_t y);
 // CGA-class displays: draws image `index` converted to 2 bits a pixel through a temporary
 // "CGA Convert" block of `size` bytes; nothing when it cannot be had. EGA-class displays draw
 // the image as it is.
@@ -188,6 +192,35 @@ bool drawImageConverted(const NamedBlock* collection, int index, int16_t x, int1
 // record (header, pixels from byte 16); null when the image is bad or does not fit.
 NamedBlock* convertImage(const NamedBlock* collection, int index, size_t size);
 void freeImages(NamedBlock* block);
+
+// A loaded image collection (or a converted image) owned for a while: freed when the holder
+// goes or takes another block.
+class ImageCollection {
+public:
+    ImageCollection() = default;
+    explicit ImageCollection(NamedBlock* block) : block_(block) {}
+    ~ImageCollection() { freeImages(block_); }
+    ImageCollection(ImageCollection&& other) noexcept : block_(other.block_) {
+        other.block_ = nullptr;
+    }
+    ImageCollection& operator=(ImageCollection&& other) noexcept {
+        if (this != &other) reset(std::exchange(other.block_, nullptr));
+        return *this;
+    }
+    ImageCollection(const ImageCollection&) = delete;
+    ImageCollection& operator=(const ImageCollection&) = delete;
+
+    const NamedBlock* get() const { return block_; }
+    explicit operator bool() const { return block_ != nullptr; }
+    // Frees what it holds and holds `block` instead.
+    void reset(NamedBlock* block = nullptr) {
+        freeImages(block_);
+        block_ = block;
+    }
+
+private:
+    NamedBlock* block_ = nullptr;
+};
 
 // ---------------------------------------------------------------------------------------------
 // The animation holder: one masked sprite moved over the current screen.
