@@ -4,7 +4,7 @@
 
 # Everything the build and the tests run: CPack's DEB generator needs `file` and dpkg-dev's
 # dpkg-shlibdeps; the installation tests check the package with lintian.
-DEB_PACKAGES := cmake g++ make pkg-config libsdl2-dev libadplug-dev libpng-dev \
+DEB_PACKAGES := cmake g++ make pkg-config libsdl2-dev libpulse-dev libadplug-dev libpng-dev \
                 libgtest-dev libgmock-dev libbenchmark-dev \
                 libcairo2-dev fonts-dejavu-core poppler-utils \
                 desktop-file-utils appstream groff-base dpkg-dev file lintian

@@ -107,6 +107,23 @@ void Machine::runSilently(size_t n) {
     untilInterrupt_ -= left;
 }
 
+void Machine::runSilentlyUntilSounding(size_t n) {
+    uint64_t left = n * kUnitsPerSample;
+    while (untilInterrupt_ <= left) {
+        opl_.passTime(unitsToMicroseconds(untilInterrupt_));
+        left -= untilInterrupt_;
+        untilInterrupt_ = interruptPeriod();
+        interrupt();
+        if (!silent()) {
+            left %= kUnitsPerSample;  // up to the next sample boundary
+            break;
+        }
+    }
+    const uint64_t step = std::min(left, untilInterrupt_ - 1);
+    opl_.passTime(unitsToMicroseconds(step));
+    untilInterrupt_ -= step;
+}
+
 void Machine::synthesise(int16_t* out, size_t n) {
     fmBuffer_.assign(n, 0);
     speakerBuffer_.resize(n);

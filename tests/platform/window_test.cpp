@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <string>
+#include <thread>
 
 #include "platform/audio/audio.h"
 #include "platform/platform.h"
@@ -281,6 +282,44 @@ TEST_F(Window, ASilentDeviceSleepsAndTheFirstNoteWakesIt) {
     EXPECT_TRUE(plat::audio::deviceOpen());
     plat::outPort(0x388, 0xB0);
     plat::outPort(0x389, 0x11);
+    plat::audio::stop();
+}
+
+std::atomic<int> beepInterrupts{0};
+// A beep of about 30 ms from the third interrupt on, as a sound driver starts one.
+void beepBriefly() {
+    const int n = ++beepInterrupts;
+    if (n == 3) {
+        plat::outPort(0x43, 0xB6);
+        plat::outPort(0x42, 0xA9);  // 1,193: about 1 kHz
+        plat::outPort(0x42, 0x04);
+        plat::outPort(0x61, 0x03);
+    } else if (n == 30) {
+        plat::outPort(0x61, 0x00);
+    }
+}
+
+// A sound that the interrupt starts while the device sleeps is not lost: the time that passed
+// while the program was busy runs only up to it, and the device opens there to play it whole.
+TEST_F(Window, ABeepStartedWhileTheDeviceSleepsOpensItAndIsPlayedWhole) {
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    plat::audio::start(plat::Options{});
+    unsetenv("SDL_AUDIODRIVER");
+    if (!plat::audio::deviceOpen()) GTEST_SKIP() << "no dummy audio device";
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (plat::audio::deviceOpen() && std::chrono::steady_clock::now() < giveUp) {
+        plat::idleFor(100);
+    }
+    ASSERT_FALSE(plat::audio::deviceOpen());
+    plat::outPort(0x43, 0x36);
+    plat::outPort(0x40, 0x55);  // 1,365: about 874 interrupts a second
+    plat::outPort(0x40, 0x05);
+    beepInterrupts = 0;
+    plat::setTimerInterrupt(beepBriefly);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));  // busy, not looking
+    plat::inPort(0x61);
+    EXPECT_TRUE(plat::audio::deviceOpen()) << "the beep passed unheard";
+    plat::setTimerInterrupt(nullptr);
     plat::audio::stop();
 }
 

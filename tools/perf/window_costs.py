@@ -324,7 +324,7 @@ class Run:
         self.game = subprocess.Popen(
             self.args.wrap.split() + ["./quorbix", "--trace", self.trace.path] + self.args.extra,
             cwd=game_dir, env=env, stdout=subprocess.DEVNULL,
-            stderr=open(os.path.join(self.work, f"game-{name}.err"), "w"))
+            stderr=open(os.environ.get("QERR", os.path.join(self.work, f"game-{name}.err")), "w"))
         self.procs.append(self.game)
         self.clock.watch(self.game.pid)
         self.groups = {"game": [self.game.pid]}
