@@ -45,6 +45,7 @@ private:
     uint64_t interruptPeriod() const { return pit_.channel(0).count * kUnitsPerClock; }
     void interrupt();
     void runSilently(size_t n);
+    void passSilently(size_t n, bool untilSounding);
     void synthesise(int16_t* out, size_t n);
     void flushFm(size_t upTo);
     size_t skipQuietSamples(size_t k, size_t n);

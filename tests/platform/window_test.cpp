@@ -264,17 +264,23 @@ TEST_F(Window, WithoutADeviceTheTimerInterruptKeepsRealTimeWhileTheProgramWaits)
     plat::audio::stop();
 }
 
-// A device that has played only silence for a few seconds is closed (its thread would wake for
-// every block of silence) and the first note opens it again.
-TEST_F(Window, ASilentDeviceSleepsAndTheFirstNoteWakesIt) {
+// SDL's dummy device, opened and left to play silence until it closes (false when there is none).
+bool openDeviceUntilItSleeps() {
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     plat::audio::start(plat::Options{});
     unsetenv("SDL_AUDIODRIVER");
-    if (!plat::audio::deviceOpen()) GTEST_SKIP() << "no dummy audio device";
+    if (!plat::audio::deviceOpen()) return false;
     const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (plat::audio::deviceOpen() && std::chrono::steady_clock::now() < giveUp) {
         plat::idleFor(100);
     }
+    return true;
+}
+
+// A device that has played only silence for a while is closed (its thread would wake for
+// every block of silence) and the first note opens it again.
+TEST_F(Window, ASilentDeviceSleepsAndTheFirstNoteWakesIt) {
+    if (!openDeviceUntilItSleeps()) GTEST_SKIP() << "no dummy audio device";
     EXPECT_FALSE(plat::audio::deviceOpen()) << "still open after 10 s of silence";
 
     plat::outPort(0x388, 0xB0);
@@ -302,14 +308,7 @@ void beepBriefly() {
 // A sound that the interrupt starts while the device sleeps is not lost: the time that passed
 // while the program was busy runs only up to it, and the device opens there to play it whole.
 TEST_F(Window, ABeepStartedWhileTheDeviceSleepsOpensItAndIsPlayedWhole) {
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
-    plat::audio::start(plat::Options{});
-    unsetenv("SDL_AUDIODRIVER");
-    if (!plat::audio::deviceOpen()) GTEST_SKIP() << "no dummy audio device";
-    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (plat::audio::deviceOpen() && std::chrono::steady_clock::now() < giveUp) {
-        plat::idleFor(100);
-    }
+    if (!openDeviceUntilItSleeps()) GTEST_SKIP() << "no dummy audio device";
     ASSERT_FALSE(plat::audio::deviceOpen());
     plat::outPort(0x43, 0x36);
     plat::outPort(0x40, 0x55);  // 1,365: about 874 interrupts a second
