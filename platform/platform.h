@@ -98,6 +98,9 @@ constexpr int kPlaneHeight = 200;
 
 uint8_t* videoPlane();  // kPlaneWidth * kPlaneHeight bytes, row-major
 void markPlaneChanged();
+// Rows top..bottom (inclusive) of the plane were drawn on: the window converts and sends only
+// the rows drawn on since its last picture.
+void markPlaneRowsChanged(int top, int bottom);
 
 enum class VideoMode {
     text,      // BIOS mode 3: nothing drawn

@@ -184,6 +184,23 @@ TEST_F(Window, OnlyTheChangedPixelIsDrawnAndAPresentIsTraced) {
     }
 }
 
+// A present converts only the rows the Toolkit said it drew on: a pixel changed on another row
+// (which nothing ever does) stays as it was shown.
+TEST_F(Window, OnlyTheRowsDrawnOnAreConvertedAndSent) {
+    drawPattern();
+    plat::detail::presentEverything();
+    fillSurface(0x123456);
+    plat::videoPlane()[50 * 320 + 100] = 15;  // not marked
+    plat::videoPlane()[20 * 320 + 10] = 15;   // plane (10, 20): window x 30..32, y 72..75
+    plat::markPlaneRowsChanged(20, 20);
+    plat::detail::presentChangesNow();
+    EXPECT_EQ(surfacePixel(31, 73), 0xFFFFFFu);
+    EXPECT_EQ(surfacePixel(301, 181), 0x123456u);
+    plat::markPlaneRowsChanged(49, 51);
+    plat::detail::presentChangesNow();
+    EXPECT_EQ(surfacePixel(301, 181), 0xFFFFFFu);
+}
+
 TEST_F(Window, KeysAndClicksWriteInputLinesWithTheirTime) {
     SDL_Event text{};
     text.type = SDL_TEXTINPUT;
