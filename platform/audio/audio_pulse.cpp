@@ -2,8 +2,8 @@
 // clients): a stream that keeps about a tenth of a second rendered ahead, so the program's
 // thread and the server wake a dozen times a second while a sound plays, not fifty. A new
 // sound does not wait behind what was rendered ahead: restart() drops it at the server and
-// the machine's next samples are played at once. Closing corks the stream, which costs the
-// server nothing while it waits, and reopening uncorks it.
+// the machine's next samples are played at once. Closing ends the stream, so the server has
+// nothing to wake for; the connection stays for the next sound.
 #include "platform/audio/audio_pulse.h"
 
 #include <pulse/pulseaudio.h>
@@ -51,7 +51,7 @@ int64_t playedAfter(pa_stream* stream) {
     return negative ? 0 : static_cast<int64_t>(latency);
 }
 
-// Closed (corked), nothing is rendered: the machine's time is the program's then.
+// Closed, nothing is rendered: the machine's time is the program's then.
 void onWritable(pa_stream* stream, size_t bytes, void*) {
     if (!c.fill || bytes == 0 || bytes == static_cast<size_t>(-1)) return;
     void* buffer = nullptr;
@@ -139,13 +139,9 @@ void disconnect() {
 
 bool open(int sampleRate, device::Fill fill) {
     if (c.failed) return false;
-    if (c.stream) {  // corked since the last close
-        pa_threaded_mainloop_lock(c.loop);
-        c.fill = fill;
-        pa_threaded_mainloop_unlock(c.loop);
-        return true;
-    }
     c.fill = fill;
+    c.flushed = true;
+    if (c.context) return connectStream(sampleRate);  // the server reached at the first open
     if (!connectContext() || !connectStream(sampleRate)) {
         disconnect();
         c.failed = true;
@@ -154,7 +150,7 @@ bool open(int sampleRate, device::Fill fill) {
     return true;
 }
 
-// Uncorked and filled at once: the server asked while the stream was closed, and asks again
+// Uncorked and filled at once: the server asked while the stream was still corked, and asks again
 // only when it has played some of what it holds.
 void play() {
     if (!c.stream) return;
@@ -172,14 +168,15 @@ void restart() {
     pa_threaded_mainloop_unlock(c.loop);
 }
 
-// Corked, and what it held dropped, so that the next sound starts from an empty stream.
+// The stream goes (a corked one would still keep the server's sink waking at its pace); the
+// connection to the server stays, so that opening again is one short request.
 void close() {
     if (!c.stream) return;
     pa_threaded_mainloop_lock(c.loop);
     c.fill = nullptr;
-    if (pa_operation* o = pa_stream_cork(c.stream, 1, nullptr, nullptr)) pa_operation_unref(o);
-    if (pa_operation* o = pa_stream_flush(c.stream, nullptr, nullptr)) pa_operation_unref(o);
-    c.flushed = true;
+    pa_stream_disconnect(c.stream);
+    pa_stream_unref(c.stream);
+    c.stream = nullptr;
     pa_threaded_mainloop_unlock(c.loop);
 }
 
