@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "platform/platform.h"
+#include "results/record_export.h"
 #include "toolkit/toolkit.h"
 #include "wiz/wiz.h"
 
@@ -20,9 +21,16 @@ constexpr int kFrameWidth = 76;  // columns between the two "**" frames
 
 }  // namespace
 
-void startPrintout() {
+void startPrintout(const char* kind, const std::string& name) {
     wizError = 0;
     plat::forgetPrintoutPlaces();
+    plat::describePrintout(kind, dosTextToUtf8(name));
+}
+
+std::string fileNameStem(const std::string& fileName) {
+    const size_t start = fileName.find_last_of(":\\/");
+    std::string stem = start == std::string::npos ? fileName : fileName.substr(start + 1);
+    return stem.substr(0, stem.rfind('.'));
 }
 
 void endPrintout() {

@@ -15,8 +15,13 @@ constexpr size_t kPrintLineSize = 82;
 extern char printLine[kPrintLineSize];
 
 // A printout begins and ends with the printer error state cleared; the end also ends the
-// printer job (a page without a form feed comes out too).
-void startPrintout();
+// printer job (a page without a form feed comes out too). The beginning tells the platform
+// what the printout is: its kind ("scoreboard", "certificate", "records", "problems", "test")
+// and whose or which it is (a pupil's name, a file's name; in the PC character set), for the
+// titles and, on a desktop, the names of its files.
+void startPrintout(const char* kind = "", const std::string& name = "");
+// A file's name without its folder and extension ("N:\CLASS.REC" is "CLASS").
+std::string fileNameStem(const std::string& fileName);
 void endPrintout();
 // After a printout's end: a box with "OK" says where it went ("Printed on ..." or "Saved as
 // ..."); nothing when nothing was delivered.

@@ -235,7 +235,7 @@ int showResults(int activity, bool retaken) {
 
 void printScoreboard() {
     const ResultTexts t = makeResultTexts(drillState.activity);
-    startPrintout();
+    startPrintout("scoreboard", shellState.studentName);
     printScoreboardBorder();
     printScoreboardEmpty();
     printIndentedLine();
