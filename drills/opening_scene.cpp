@@ -1,9 +1,9 @@
 // The opening scene of Raraz Uduvaz: the trash alien's bag drifts across the play area with
 // three pieces of litter trailing behind it. Any input ends it at once.
+#include "core/settings.h"
 #include "drills/drill_engine.h"
 #include "drills/trash_items.h"
 #include "drills/trash_zapper.h"
-#include "shell/shell_state.h"
 #include "sound/sound.h"
 #include "toolkit/input/events.h"
 #include "toolkit/toolkit.h"
@@ -14,9 +14,8 @@ constexpr int16_t kBagY = 45;
 constexpr int16_t kBelowBag = 65;  // the pieces' bottom edge, below the bag's top
 
 struct Scene {
-    NamedBlock* bag = nullptr;
-    NamedBlock* trash = nullptr;
-    bool preparedSound = false;
+    ImageCollection bag;
+    ImageCollection trash;
     TrashItem items[kSceneItems]{};  // 0 the bag, 1..3 the pieces
     bool cga = false;
 };
@@ -38,14 +37,14 @@ void setUpScene(Scene& scene) {
     TrashItem& bag = scene.items[0];
     bag = TrashItem{};
     bag.kind = 1;
-    frameSize(scene.bag, 1, scene.cga, bag.width, bag.height);
+    frameSize(scene.bag.get(), 1, scene.cga, bag.width, bag.height);
     bag.x = static_cast<int16_t>(scene.cga ? kPlayRight - bag.width + 3 : kPlayRight + 1);
     bag.y = kBagY;
     bag.active = true;
     for (int i = 1; i < kSceneItems; ++i) {
         const int16_t kind = randomTrashKind();
         int16_t width = 0, height = 0;
-        frameSize(scene.trash, kind, scene.cga, width, height);
+        frameSize(scene.trash.get(), kind, scene.cga, width, height);
         TrashItem& item = scene.items[i];
         item = newTrashItem(kind, width, height, scene.cga);
         item.y = static_cast<int16_t>(bag.height - height + kBelowBag);
@@ -67,7 +66,8 @@ void stepScene(Scene& scene) {
     for (int i = 0; i < kSceneItems; ++i) {
         TrashItem& item = scene.items[i];
         if (!item.active) continue;
-        drawImageInPort(i == 0 ? scene.bag : scene.trash, i == 0 ? 1 : item.kind, item.x, item.y);
+        drawImageInPort(i == 0 ? scene.bag.get() : scene.trash.get(), i == 0 ? 1 : item.kind,
+                        item.x, item.y);
         item.x = static_cast<int16_t>(item.x - 2);
         const int gap = i == 0 ? (scene.cga ? 80 : 30) : (scene.cga ? 50 : 8);
         if (roomForNext(item, gap)) activateItem(scene.items, kSceneItems, i + 1);
@@ -86,7 +86,7 @@ bool anyActive(const Scene& scene) {
 }
 
 void playScene(Scene& scene) {
-    playSound(5, 33);
+    playSound(sound_effect::kBagDrift);
     setEventTimestamps(true);
     while (anyActive(scene)) {
         WizEvent event{};
@@ -105,11 +105,10 @@ void playOpeningScene() {
     Scene scene;
     scene.cga = tkCgaClass();
     ArtFailure failure;
-    scene.bag = loadFrames("trashbag.cmb", kBagSize, 1, failure);
-    scene.trash = loadFrames("trash.cmb", kTrashSize, kTrashKinds, failure);
-    if (!shellState.fmPresent) scene.preparedSound = prepareSpeakerSound(33) != 0;
-    const bool soundReady = shellState.fmPresent || speakerSoundReady(33);
-    if (scene.bag && scene.trash && soundReady) {
+    scene.bag.reset(loadFrames("trashbag.cmb", kBagSize, 1, failure));
+    scene.trash.reset(loadFrames("trash.cmb", kTrashSize, kTrashKinds, failure));
+    const SpeakerSounds sounds({sound_effect::kBagDrift}, SpeakerSounds::OnFailure::goOn);
+    if (scene.bag && scene.trash && sounds.ready()) {
         tkHideCursor();
         TkPort saved;
         tkGetPort(&saved);
@@ -122,7 +121,4 @@ void playOpeningScene() {
     } else {
         reportArtFailure(failure, "trashbag.cmb 900 trash.cmb 4800");
     }
-    freeImages(scene.bag);
-    freeImages(scene.trash);
-    if (scene.preparedSound) releaseSpeakerSound(33);
 }

@@ -1,12 +1,14 @@
 // The editor's file commands: New, Open, Save and Save as, the question asked before changes
 // would be lost, and the check that refuses to write over a file that is no problem file.
-#include <cstdio>
 #include <cstring>
 #include <string>
 
+#include "core/dos_text.h"
+#include "core/keys.h"
 #include "editor/editor_internal.h"
 #include "platform/platform.h"
 #include "wiz/file_requester.h"
+#include "wiz/wiz_parts.h"
 
 namespace editor {
 
@@ -14,7 +16,6 @@ namespace {
 
 constexpr int kAnswerNo = 0, kAnswerSaved = 1, kAnswerCancel = 3;
 constexpr int16_t kNoId = 1, kCancelId = 2, kYesId = 3;
-constexpr uint8_t kEsc = 27;
 
 ProblemSet& file() {
     return editorState.file;
@@ -35,44 +36,38 @@ int saveAcceptCheck() {
 
 int requestEditorFile(const char* title, FileAcceptCheck accept) {
     char extension[4];
-    std::snprintf(extension, sizeof extension, "%s", kExtension);
+    copyTextCutting(extension, kExtension);
     return requestFile(title, file().fileName, file().directory, extension, accept);
 }
 
 // --- The question before changes are lost
 
 struct SaveQuestion {
-    DialogFrame outer, inner;
+    WizDoubleFrame frame;
     WizLabel first, second;
-    DialogButton no, cancel, yes;
+    WizButton no, cancel, yes;
     WizDialog dialog;
 };
 SaveQuestion question;
 
 void buildQuestion() {
-    constexpr uint16_t kKeys = wiz_key::kTab | wiz_key::kLeft | wiz_key::kRight | wiz_key::kUp |
-                               wiz_key::kDown | wiz_key::kEnter | wiz_key::kSpace;
+    constexpr uint8_t kEnds = wiz_behaviour::kEndsDialog;
     SaveQuestion& q = question;
-    q.yes.build(263, 45, 30, "Yes", kYesId, kKeys, 0, nullptr);
-    q.cancel.build(123, 45, 54, "Cancel", kCancelId, kKeys | wiz_key::kHotKeys, kEsc,
-                   &q.yes.control);
-    q.no.build(7, 45, 30, "No", kNoId, kKeys, 0, &q.cancel.control);
-    q.yes.control.look |= wiz_look::kFocused;
+    q.yes.build(kYesId, 263, 45, 30, kWizButtonHeight, "Yes", kWizButtonKeys, kEnds);
+    q.cancel.build(kCancelId, 123, 45, 54, kWizButtonHeight, "Cancel", kWizButtonKeys, kEnds);
+    q.cancel.setHotKey(ascii::kEsc);
+    q.no.build(kNoId, 7, 45, 30, kWizButtonHeight, "No", kWizButtonKeys, kEnds);
+    q.yes.setFocus(true);
     q.second =
         WizLabel{0, 0x0F, kTkCopy, 10, 28, "last save.  Do you want to save new changes?", nullptr};
     q.first = WizLabel{
         0, 0x0F, kTkCopy, 10, 15, "The contents of your file have changed since the", &q.second};
     WizDialog& d = q.dialog;
-    d = WizDialog{};
-    d.flags = wiz_dialog::kSaveUnder | wiz_dialog::kZoomOpen | wiz_dialog::kZoomClose;
-    d.width = 300;
-    d.height = 65;
-    d.colour = kWizHighlightColour;
-    d.controls = &q.no.control;
+    d = makeWizDialog(0, 300, 65,
+                      wiz_dialog::kSaveUnder | wiz_dialog::kZoomOpen | wiz_dialog::kZoomClose);
+    d.controls = linkWizControls({&q.no.control, &q.cancel.control, &q.yes.control});
     d.labels = &q.first;
-    d.shapes = dialogOutline(q.outer, q.inner, d.width, d.height);
-    d.zoomX = 160;
-    d.zoomY = 100;
+    d.shapes = q.frame.build(d.width, d.height);
 }
 
 }  // namespace
@@ -84,9 +79,7 @@ void reportInvalidProblem(int number) {
 }
 
 std::string editorFilePath() {
-    std::string path(file().directory, strnlen(file().directory, sizeof file().directory));
-    if (path.size() >= 3 && path.back() != '\\') path += '\\';
-    return path + file().fileName;
+    return joinDosPath(fieldText(file().directory), file().fileName);
 }
 
 int checkSaveOver() {
@@ -148,7 +141,7 @@ int askSaveChanges() {
 bool newFileCommand() {
     if (editorState.changed && askSaveChanges() == kAnswerCancel) return false;
     file().image = newProblemFile();
-    std::snprintf(file().fileName, sizeof file().fileName, "%s", kUntitled);
+    copyTextCutting(file().fileName, kUntitled);
     editorState.changed = false;
     menusForNewFile();
     return true;

@@ -4,10 +4,12 @@
 #include <algorithm>
 #include <string>
 
+#include "core/keys.h"
 #include "editor/editor.h"
 #include "editor/editor_internal.h"
 #include "problems/problem_set.h"
 #include "toolkit/toolkit.h"
+#include "wiz/wiz_parts.h"
 
 namespace {
 
@@ -17,7 +19,6 @@ constexpr int kRowsPerColumn = 13;
 constexpr int kColumnStep = 104;
 constexpr char kDivisionCharacter = 12;  // the text font's division sign
 constexpr int16_t kOkId = 1;
-constexpr uint8_t kEnter = 13, kEsc = 27;
 
 void drawColumns(const ProblemSet& set, bool framed) {
     if (framed) {
@@ -52,28 +53,23 @@ void drawColumns(const ProblemSet& set, bool framed) {
 }
 
 struct OkDialog {
-    DialogFrame outer, inner;
-    DialogButton ok;
+    WizDoubleFrame frame;
+    WizButton ok;
     WizDialog dialog;
 };
 OkDialog okDialog;
 
 void runOkDialog() {
     OkDialog& o = okDialog;
-    o.ok.build(5, 4, 30, "OK", kOkId, wiz_key::kEnter | wiz_key::kSpace | wiz_key::kHotKeys, kEnter,
-               nullptr);
-    o.ok.keys.hotKey2 = kEsc;
-    o.ok.control.look |= wiz_look::kFocused;
+    o.ok.build(kOkId, 5, 4, 30, kWizButtonHeight, "OK", wiz_key::kEnter | wiz_key::kSpace,
+               wiz_behaviour::kEndsDialog);
+    o.ok.setHotKey(ascii::kEnter);
+    o.ok.keys.hotKey2 = ascii::kEsc;
+    o.ok.setFocus(true);
     WizDialog& d = o.dialog;
-    d = WizDialog{};
-    d.flags = wiz_dialog::kSaveUnder;
-    d.width = 40;
-    d.height = 19;
-    d.colour = kWizHighlightColour;
+    d = makeWizDialog(0, 40, 19, wiz_dialog::kSaveUnder);
     d.controls = &o.ok.control;
-    d.shapes = dialogOutline(o.outer, o.inner, d.width, d.height);
-    d.zoomX = 160;
-    d.zoomY = 100;
+    d.shapes = o.frame.build(d.width, d.height);
     if (openWizDialog(&d, 270, 176) != 0) {
         showEditorMessage(3, 25, {"low memory a5"});
         return;

@@ -3,16 +3,16 @@
 #include <cstring>
 #include <string>
 
+#include "core/keys.h"
 #include "platform/platform.h"
-#include "results/dialog_parts.h"
 #include "results/record_view_internal.h"
 #include "results/records.h"
 #include "results/records_internal.h"
 #include "results/result_texts.h"
 #include "wiz/file_requester.h"
 #include "wiz/wiz.h"
+#include "wiz/wiz_parts.h"
 
-using namespace dialog_parts;
 using namespace records_detail;
 
 RecordView recordView{};
@@ -22,7 +22,6 @@ namespace {
 constexpr int16_t kUpId = 1, kDownId = 2, kBarId = 3, kEscId = 4, kPrintId = 5;
 constexpr int16_t kViewDialogId = 11;
 constexpr int kWidth = 300, kHeight = 150;
-constexpr uint8_t kEsc = 27;
 
 constexpr const char* kFieldLabels[] = {
     "Name:",  "Date:",    "Activity:", "Subject:",     "Level:",
@@ -30,10 +29,10 @@ constexpr const char* kFieldLabels[] = {
 constexpr int kFields = kRecordViewFields;
 
 struct ViewDialog {
-    DialogFrame frame;
+    WizDoubleFrame frame;
     WizLabel caption;
-    Button up, down, esc, print;
-    FrameShape barFrame;
+    WizButton up, down, esc, print;
+    WizFrame barFrame;
     WizScrollBar bar;
     WizKeys barKeys;
     WizControl barControl;
@@ -154,7 +153,7 @@ void buildViewDialog() {
     const uint16_t buttonKeys =
         wiz_key::kTab | wiz_key::kLeft | wiz_key::kRight | wiz_key::kEnter | wiz_key::kSpace;
     view.esc.build(kEscId, 12, 130, 40, 11, "Esc", buttonKeys);
-    view.esc.setHotKey(kEsc, false);
+    view.esc.setHotKey(ascii::kEsc, false);
     view.esc.setFocus(true);
     view.print.build(kPrintId, 248, 130, 40, 11, "Print", buttonKeys, wiz_behaviour::kTakesFocus);
     view.print.keys.onActivate = onPrint;
@@ -162,18 +161,13 @@ void buildViewDialog() {
         WizLabel{0, wizColours.messageText, kTkCopy, 10, 15, "Record Filename: ", nullptr};
 
     WizDialog& d = view.dialog;
-    d = zoomingDialog(kViewDialogId, kWidth, kHeight);
-    d.controls = linkControls({&view.up.control, &view.down.control, &view.barControl,
-                               &view.esc.control, &view.print.control});
+    d = makeWizDialog(kViewDialogId, kWidth, kHeight, wiz_dialog::kSaveUnder);
+    d.controls = linkWizControls({&view.up.control, &view.down.control, &view.barControl,
+                                  &view.esc.control, &view.print.control});
     d.labels = &view.caption;
     d.shapes = view.frame.build(kWidth, kHeight);
     d.beforeDraw = beforeDraw;
     d.afterDraw = afterDraw;
-}
-
-void copyText(char* out, size_t size, const char* text) {
-    std::strncpy(out, text ? text : "", size - 1);
-    out[size - 1] = '\0';
 }
 
 int checkFileToView() {
@@ -222,12 +216,12 @@ std::string recordSubjectText(const ResultRecord& r) {
 void viewRecordFile() {
     recordRequestMode = kRecordModeView;
     recordView.name[0] = '\0';
-    copyText(recordView.directory, sizeof recordView.directory, recordDirBuffer);
+    copyTextCutting(recordView.directory, recordDirBuffer);
     char extension[4] = "REC";
     if (requestFile("   View a record file.", recordView.name, recordView.directory, extension,
                     checkFileToView) != kFileAccepted)
         return;
-    recordView.path = joinRecordPath(recordView.directory, recordView.name);
+    recordView.path = joinDosPath(recordView.directory, recordView.name);
     recordView.fileName = recordView.name;
     const RecordFileInfo info = inspectRecordFile(recordView.path);
     const auto first = readRecordAt(recordView.path, 0);

@@ -4,18 +4,15 @@
 #include <cstdio>
 #include <cstring>
 
-#include "drills/drill_state.h"
+#include "core/settings.h"
 #include "problems/problem_set.h"
 #include "results/certificates.h"
-#include "results/dialog_parts.h"
 #include "results/printing.h"
 #include "results/result_texts.h"
 #include "shell/main_screen.h"
-#include "shell/shell_state.h"
 #include "toolkit/menus.h"
 #include "wiz/wiz.h"
-
-using namespace dialog_parts;
+#include "wiz/wiz_parts.h"
 
 namespace {
 
@@ -54,13 +51,14 @@ constexpr LabelSpec kLabelSpecs[kLabels] = {{90, 15},  {20, 33},  {20, 48},  {20
                                             {193, 48}, {155, 63}, {193, 63}};
 
 struct ResultsDialog {
-    DialogFrame frame;
+    WizDoubleFrame frame;
     WizLabel labels[kLabels];
-    Button buttons[kButtons];
+    WizButton buttons[kButtons];
     ResultTexts texts;
     WizDialog dialog;
 };
 ResultsDialog results;
+RoundScore shownRound;  // the round the open results dialog is about
 
 void buildLabels() {
     const ResultTexts& t = results.texts;
@@ -83,20 +81,20 @@ void buildLabels() {
     }
 }
 
-void buildResultsDialog(int activity) {
-    results.texts = makeResultTexts(activity);
+void buildResultsDialog() {
+    results.texts = makeResultTexts(shownRound);
     buildLabels();
-    const int focus = initialResultsFocus();
+    const int focus = initialResultsFocus(shownRound);
     for (int i = 0; i < kButtons; ++i) {
         const ButtonSpec& s = kButtonSpecs[i];
-        results.buttons[i].build(s.id, s.x, s.y, s.width, 15, s.text, kButtonKeys);
+        results.buttons[i].build(s.id, s.x, s.y, s.width, 15, s.text, kWizButtonKeys);
         results.buttons[i].setFocus(s.id == focus);
     }
     WizDialog& d = results.dialog;
-    d = zoomingDialog(kResultsDialogId, kWidth, kHeight);
-    d.controls = linkControls({&results.buttons[0].control, &results.buttons[1].control,
-                               &results.buttons[2].control, &results.buttons[3].control,
-                               &results.buttons[4].control, &results.buttons[5].control});
+    d = makeWizDialog(kResultsDialogId, kWidth, kHeight, wiz_dialog::kSaveUnder);
+    d.controls = linkWizControls({&results.buttons[0].control, &results.buttons[1].control,
+                                  &results.buttons[2].control, &results.buttons[3].control,
+                                  &results.buttons[4].control, &results.buttons[5].control});
     d.labels = &results.labels[0];
     d.shapes = results.frame.build(kWidth, kHeight);
 }
@@ -122,9 +120,9 @@ bool raiseLevel() {
     return true;
 }
 
-Button* initialFocusButton() {
-    const int id = initialResultsFocus();
-    for (Button& b : results.buttons) {
+WizButton* initialFocusButton() {
+    const int id = initialResultsFocus(shownRound);
+    for (WizButton& b : results.buttons) {
         if (b.control.id == id) return &b;
     }
     return nullptr;
@@ -133,7 +131,7 @@ Button* initialFocusButton() {
 // After a printout the focus goes back to the way on, so that another Enter does not print
 // the same again.
 void focusTheWayOn() {
-    if (Button* b = initialFocusButton()) focusWizControl(&b->control);
+    if (WizButton* b = initialFocusButton()) focusWizControl(&b->control);
 }
 
 // The graphic certificate takes the whole screen; the dialog comes back over it, its focus on
@@ -141,8 +139,8 @@ void focusTheWayOn() {
 bool showGraphicAndReopen(int activity) {
     closeWizDialog();
     showGraphicCertificate(activity, shellState.subject);
-    const Button* wayOn = initialFocusButton();
-    for (Button& b : results.buttons) b.setFocus(&b == wayOn);
+    const WizButton* wayOn = initialFocusButton();
+    for (WizButton& b : results.buttons) b.setFocus(&b == wayOn);
     return openWizDialog(&results.dialog, kDialogX, kDialogY) == 0;
 }
 
@@ -156,24 +154,23 @@ void printValueLine(const char* format, const std::string& value) {
 
 }  // namespace
 
-ResultTexts makeResultTexts(int activity) {
+ResultTexts makeResultTexts(const RoundScore& round) {
     ResultTexts t;
-    t.total = std::to_string(drillState.attempted);
-    t.correct = std::to_string(drillState.correct);
-    t.score = std::to_string(scorePercent(drillState.correct, drillState.attempted)) + " %";
-    t.activity = activityName(activity);
+    t.total = std::to_string(round.attempted);
+    t.correct = std::to_string(round.correct);
+    t.score = std::to_string(scorePercent(round.correct, round.attempted)) + " %";
+    t.activity = activityName(round.activity);
     t.level = levelText();
     t.subject = subjectText();
     return t;
 }
 
-bool certificateGranted(bool retaken) {
-    return drillState.correct >= drillState.attempted && drillState.attempted > 0 &&
-           drillState.completed && !retaken;
+bool certificateGranted(const RoundScore& round, bool retaken) {
+    return round.correct >= round.attempted && round.attempted > 0 && round.completed && !retaken;
 }
 
-int initialResultsFocus() {
-    if (!drillState.perfect) return kRetakeId;
+int initialResultsFocus(const RoundScore& round) {
+    if (!round.perfect) return kRetakeId;
     if (shellState.level > 5 || shellState.subject > kLastBuiltInSubject) return kMainScreenId;
     return kNextLevelId;
 }
@@ -187,8 +184,10 @@ void showResultMessage(const char* line1, const char* line2, const char* line3) 
     setMessageBoxFlags(flags);
 }
 
-int showResults(int activity, bool retaken) {
-    buildResultsDialog(activity);
+int showResults(const RoundScore& round, bool retaken) {
+    shownRound = round;
+    const int activity = round.activity;
+    buildResultsDialog();
     if (openWizDialog(&results.dialog, kDialogX, kDialogY) != 0) return kResultsFailed;
     int choice = kResultsFailed;
     while (choice == kResultsFailed) {
@@ -196,11 +195,11 @@ int showResults(int activity, bool retaken) {
         if (ending == kWizFailed) break;
         switch (ending->id) {
             case kPrintScoreboardId:
-                printScoreboard();
+                printScoreboard(round);
                 focusTheWayOn();
                 break;
             case kTextCertificateId:
-                if (certificateGranted(retaken)) {
+                if (certificateGranted(round, retaken)) {
                     printTextCertificate(activity, shellState.subject);
                     focusTheWayOn();
                 } else {
@@ -208,14 +207,14 @@ int showResults(int activity, bool retaken) {
                 }
                 break;
             case kGraphicCertificateId:
-                if (!certificateGranted(retaken)) {
+                if (!certificateGranted(round, retaken)) {
                     refuseCertificate();
                 } else if (!showGraphicAndReopen(activity)) {
                     return kResultsFailed;
                 }
                 break;
             case kRetakeId:
-                if (drillState.perfect) {
+                if (round.perfect) {
                     showResultMessage("There are no problems to retake.", " ", " ");
                 } else {
                     choice = kResultsRetake;
@@ -233,8 +232,8 @@ int showResults(int activity, bool retaken) {
     return choice;
 }
 
-void printScoreboard() {
-    const ResultTexts t = makeResultTexts(drillState.activity);
+void printScoreboard(const RoundScore& round) {
+    const ResultTexts t = makeResultTexts(round);
     startPrintout("scoreboard", shellState.studentName);
     printScoreboardBorder();
     printScoreboardEmpty();

@@ -6,9 +6,10 @@
 // machine and display.
 #include "shell/intro.h"
 
-#include <cstdio>
 #include <cstring>
 
+#include "core/display.h"
+#include "core/dos_text.h"
 #include "platform/platform.h"
 #include "shell/shell_internal.h"
 #include "shell/shell_state.h"
@@ -27,12 +28,8 @@ constexpr int kNameLength = 20;
 constexpr size_t kFlightImagesSize = 300;
 
 // Collections of the intro: the EGA art, converted when a CGA-class display shows it.
-NamedBlock* loadIntroImages(const char* name, size_t size) {
-    return loadProgramResource(name, size, true);
-}
-
-bool cgaDisplay() {
-    return shellState.displayCode <= 2;
+ImageCollection loadIntroImages(const char* name, size_t size) {
+    return ImageCollection(loadProgramResource(name, size, true));
 }
 
 // The step's pause, then whether input now waits (which ends the intro).
@@ -42,14 +39,11 @@ bool pauseAndCheck(uint16_t delay) {
     return introSkipped != 0;
 }
 
-// Speaker sounds are built only when there is no FM card; answers whether this one was.
-bool prepareForSpeaker(int n) {
-    return !shellState.fmPresent && prepareSpeakerSound(n) == 1;
-}
+using sound_effect::kShipFlight;
+using sound_effect::kTransformation;
 
-void releaseIfPrepared(bool prepared, int n) {
-    if (prepared) releaseSpeakerSound(n);
-}
+// Each step builds its speaker sounds for its time; a sound that cannot be built is not heard.
+constexpr auto kGoOn = SpeakerSounds::OnFailure::goOn;
 
 void setMargins(int16_t left, int16_t right, int16_t top, int16_t bottom) {
     holderFrames = 0;
@@ -61,10 +55,10 @@ void setMargins(int16_t left, int16_t right, int16_t top, int16_t bottom) {
 
 // Leg 1: right to left along row 30.
 void flyLeftwards(const NamedBlock* ships, const NamedBlock* masks) {
-    playSound(80, 20);
+    playSound(kShipFlight);
     setMargins(0, 2, 0, 0);
     reserveHolder();
-    if (openHolder(ships, masks, 1, cgaDisplay())) {
+    if (openHolder(ships, masks, 1, cgaClassDisplay(shellState.displayCode))) {
         for (int16_t x = 304; x > 1; x = static_cast<int16_t>(x - 2)) {
             placeHolder(x, 30, 0);
             updateHolder();
@@ -76,15 +70,15 @@ void flyLeftwards(const NamedBlock* ships, const NamedBlock* masks) {
     }
     closeHolder();
     // The pauses between the legs are those of the CGA-class displays' own slower drawing.
-    if (!introSkipped && cgaDisplay()) waitTicks(10);
+    if (!introSkipped && cgaClassDisplay(shellState.displayCode)) waitTicks(10);
 }
 
 // Leg 2: down to the right, towards the landing place.
 void flyDownwards(const NamedBlock* ships, const NamedBlock* masks) {
-    playSound(80, 20);
+    playSound(kShipFlight);
     setMargins(4, 0, 2, 0);
     reserveHolder();
-    if (openHolder(ships, masks, 2, cgaDisplay())) {
+    if (openHolder(ships, masks, 2, cgaClassDisplay(shellState.displayCode))) {
         int16_t y = 30;
         for (int16_t x = 6; x < 297;
              x = static_cast<int16_t>(x + 4), y = static_cast<int16_t>(y + 2)) {
@@ -98,32 +92,29 @@ void flyDownwards(const NamedBlock* ships, const NamedBlock* masks) {
         updateHolder();
     }
     closeHolder();
-    if (!introSkipped && cgaDisplay()) waitTicks(30);
+    if (!introSkipped && cgaClassDisplay(shellState.displayCode)) waitTicks(30);
 }
 
 void shipFlight() {
-    NamedBlock* ships = loadIntroImages("ship12.cmb", kFlightImagesSize);
-    NamedBlock* masks = loadIntroImages("mask12.cmb", kFlightImagesSize);
+    const ImageCollection ships = loadIntroImages("ship12.cmb", kFlightImagesSize);
+    const ImageCollection masks = loadIntroImages("mask12.cmb", kFlightImagesSize);
     if (ships && masks) {
-        const bool speaker = prepareForSpeaker(20);
-        flyLeftwards(ships, masks);
-        if (!introSkipped) flyDownwards(ships, masks);
-        releaseIfPrepared(speaker, 20);
+        const SpeakerSounds sounds({kShipFlight}, kGoOn);
+        flyLeftwards(ships.get(), masks.get());
+        if (!introSkipped) flyDownwards(ships.get(), masks.get());
     }
-    freeImages(ships);
-    freeImages(masks);
 }
 
 void landing() {
-    NamedBlock* ships = loadIntroImages("ship3.cmb", kShipImagesSize);
-    NamedBlock* masks = loadIntroImages("mask3.cmb", kShipImagesSize);
+    const ImageCollection ships = loadIntroImages("ship3.cmb", kShipImagesSize);
+    const ImageCollection masks = loadIntroImages("mask3.cmb", kShipImagesSize);
     if (ships && masks && reserveHolder()) {
-        const bool speaker = prepareForSpeaker(20);
+        const SpeakerSounds sounds({kShipFlight}, kGoOn);
         setMargins(0, 0, 0, 4);
-        if (openHolder(ships, masks, 1, cgaDisplay())) {
+        if (openHolder(ships.get(), masks.get(), 1, cgaClassDisplay(shellState.displayCode))) {
             shipX = 144;
             shipY = 164;
-            playSound(80, 20);
+            playSound(kShipFlight);
             while (shipY > 111 && !introSkipped) {
                 placeHolder(shipX, shipY, 0);
                 updateHolder();
@@ -139,38 +130,33 @@ void landing() {
             }
         }
         closeHolder();
-        releaseIfPrepared(speaker, 20);
     }
-    freeImages(ships);
-    freeImages(masks);
 }
 
 // The five frames of the ship turning into the Vexonaut.
 void transformation() {
     static const char* const kFrames[] = {"ship4.cmb", "ship5.cmb", "ship6.cmb", "ship7.cmb",
                                           "ship8.cmb"};
-    NamedBlock* frames[5] = {};
+    ImageCollection frames[5];
     bool complete = true;
     for (int i = 0; i < 5; ++i) {
         frames[i] = loadIntroImages(kFrames[i], kShipImagesSize);
-        complete = complete && frames[i];
+        complete = complete && static_cast<bool>(frames[i]);
     }
     if (complete) {
-        const bool speaker11 = prepareForSpeaker(11), speaker6 = prepareForSpeaker(6);
-        playSound(42, 11);
-        for (NamedBlock* frame : frames) {
-            drawImageConverted(frame, 1, shipX, shipY, kShipImagesSize);
+        // Speaker sound 6 is built with it, though the intro never plays it.
+        const SpeakerSounds sounds({kTransformation, SoundPair{0, 6}}, kGoOn);
+        playSound(kTransformation);
+        for (const ImageCollection& frame : frames) {
+            drawImageConverted(frame.get(), 1, shipX, shipY, kShipImagesSize);
             if (pauseAndCheck(400)) break;
         }
-        releaseIfPrepared(speaker11, 11);
-        releaseIfPrepared(speaker6, 6);
     }
-    for (int i = 0; i < 5; ++i) freeImages(frames[i]);
 }
 
 void greeting() {
-    NamedBlock* bubble = loadIntroImages("bubble.cmb", kBubbleImagesSize);
-    if (bubble && drawImageConverted(bubble, 1, 43, 19, kBubbleImagesSize)) {
+    const ImageCollection bubble = loadIntroImages("bubble.cmb", kBubbleImagesSize);
+    if (bubble && drawImageConverted(bubble.get(), 1, 43, 19, kBubbleImagesSize)) {
         TkPort saved;
         tkGetPort(&saved);
         tkTextColor(0x0F);  // black on the white bubble
@@ -185,7 +171,6 @@ void greeting() {
         tkDrawText("space adventures.");
         tkSetPort(&saved);
     }
-    freeImages(bubble);
 }
 
 // The greeting stays up for 40 ticks, or until a key or click.
@@ -252,7 +237,7 @@ bool runIntro() {
     pickDate(80, 60);
     const plat::DosDate today = plat::dosGetDate();
     const std::string text = dateText(today.year, today.month, today.day);
-    std::snprintf(shellState.dateText, sizeof shellState.dateText, "%s", text.c_str());
+    copyTextCutting(shellState.dateText, text.c_str());
     introSkipped = 0;
     if (inputWaiting()) return true;
     spaceIntro();

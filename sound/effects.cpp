@@ -1,8 +1,8 @@
 // Sound effects: every sound is an FM number and a speaker number; the session's FM-present flag
 // decides which one sounds, and its sound setting silences both. Speaker sounds are built into
 // 2,000-byte slots by the activities that use them.
+#include "core/settings.h"
 #include "platform/platform.h"
-#include "shell/shell_state.h"
 #include "sound/sound.h"
 #include "sound/sound_drivers.h"
 #include "toolkit/resources/resources.h"
@@ -95,4 +95,43 @@ void toggleSound() {
     // Switching off also silences what plays, so that nothing keeps sounding with sound off.
     if (shellState.soundOn) silenceSound();
     shellState.soundOn = shellState.soundOn ? 0 : 1;
+}
+
+SpeakerSounds::SpeakerSounds(std::initializer_list<SoundPair> effects, OnFailure rule) {
+    prepare(std::span<const SoundPair>(effects.begin(), effects.size()), rule);
+}
+
+SpeakerSounds::SpeakerSounds(SpeakerSounds&& other) noexcept
+    : built_(other.built_), count_(other.count_), ready_(other.ready_) {
+    other.count_ = 0;
+}
+
+SpeakerSounds& SpeakerSounds::operator=(SpeakerSounds&& other) noexcept {
+    if (this != &other) {
+        release();
+        built_ = other.built_;
+        count_ = other.count_;
+        ready_ = other.ready_;
+        other.count_ = 0;
+    }
+    return *this;
+}
+
+bool SpeakerSounds::prepare(std::span<const SoundPair> effects, OnFailure rule) {
+    ready_ = true;
+    if (shellState.fmPresent) return ready_;
+    for (const SoundPair effect : effects) {
+        const int n = effect.speaker;
+        // Each slot is built once, so a set never holds more sounds than there are slots.
+        if (prepareSpeakerSound(n)) built_[count_++] = effect.speaker;
+        if (speakerSoundReady(n)) continue;
+        ready_ = false;
+        if (rule == OnFailure::stop) break;
+    }
+    return ready_;
+}
+
+void SpeakerSounds::release() {
+    for (size_t i = 0; i < count_; ++i) releaseSpeakerSound(built_[i]);
+    count_ = 0;
 }

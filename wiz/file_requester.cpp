@@ -9,11 +9,14 @@
 #include <cstring>
 #include <string>
 
+#include "core/dos_text.h"
+#include "core/keys.h"
 #include "platform/platform.h"
 #include "toolkit/resources/resources.h"
 #include "toolkit/toolkit.h"
 #include "wiz/wiz.h"
 #include "wiz/wiz_internal.h"
+#include "wiz/wiz_parts.h"
 
 using namespace wiz_detail;
 
@@ -199,25 +202,20 @@ using Frame = WizFrame;
 
 using Arrow = WizArrowPicture;
 
-struct Button {
-    Frame frame, focusFrame;
-    WizLabel label;
-    WizKeys keys;
-};
-
 struct Requester {
     WizDialog dialog;
-    Frame outer, inner, listFrame;
+    WizDoubleFrame frame;
+    Frame listFrame;
     WizLabel title, nameCaption, extensionCaption;
     // The controls in list order: rows are controls 3..8, which makes their radio group.
-    WizControl name, extension, directoryLine, rows[kRows], up, down, bar, esc, ok;
-    WizTextField nameField, extensionField;
-    Frame nameFrame, extensionFrame, upFrame, downFrame, barFrame;
-    WizKeys nameKeys, extensionKeys, noKeys, rowKeys, upKeys, downKeys, barKeys;
+    WizField name, extension;
+    WizControl directoryLine, rows[kRows], up, down, bar;
+    WizButton esc, ok;
+    Frame upFrame, downFrame, barFrame;
+    WizKeys noKeys, rowKeys, upKeys, downKeys, barKeys;
     WizLabel directoryLabel, rowLabels[kRows];
     WizScrollBar scroll;
     Arrow upArrow, downArrow;
-    Button escButton, okButton;
 
     char nameText[kNameChars + 1];
     char extensionText[kExtensionChars + 1];
@@ -231,13 +229,6 @@ struct Requester {
 
 Requester rq;
 int16_t requestedX = 0, requestedY = 0;
-
-void copyText(char* to, size_t size, const char* from) {
-    if (size == 0) return;
-    const size_t n = std::min(std::strlen(from), size - 1);
-    std::memcpy(to, from, n);
-    to[n] = '\0';
-}
 
 WizDialog* dialog() {
     return &rq.dialog;
@@ -255,9 +246,9 @@ void showDirectoryLine() {
 }
 
 void setNameText(const char* text) {
-    WizControl* c = &rq.name;
+    WizControl* c = &rq.name.control;
     hideCaret(c, dialog());
-    copyText(rq.nameText, sizeof rq.nameText, text);
+    copyTextCutting(rq.nameText, text);
     clearWizControl(c, dialog(), dialog()->colour);
     drawField(c, dialog());
     showCaret(c, dialog());
@@ -361,11 +352,11 @@ void setEnds(WizControl* source, bool ends) {
     } else {
         source->behaviour &= ~wiz_behaviour::kEndsDialog;
     }
-    if (source == &rq.name) {
+    if (source == &rq.name.control) {
         if (ends) {
-            rq.nameField.flags |= wiz_field::kEnterEnds;
+            rq.name.field.flags |= wiz_field::kEnterEnds;
         } else {
-            rq.nameField.flags &= ~wiz_field::kEnterEnds;
+            rq.name.field.flags &= ~wiz_field::kEnterEnds;
         }
     }
 }
@@ -375,7 +366,7 @@ void goUp() {
     const size_t slash = d.rfind('\\');
     if (slash == std::string::npos) return;
     d.resize(slash > 0 && d[slash - 1] == ':' ? slash + 1 : slash);
-    copyText(rq.directory, sizeof rq.directory, d.c_str());
+    copyTextCutting(rq.directory, d.c_str());
 }
 
 // The current directory of the current drive, as "X:\PATH"; false (wizError 6) when it does
@@ -388,7 +379,7 @@ bool readCurrentDirectory() {
         wizError = 6;
         return false;
     }
-    copyText(rq.directory, sizeof rq.directory, path.c_str());
+    copyTextCutting(rq.directory, path.c_str());
     return true;
 }
 
@@ -412,7 +403,7 @@ void enterSubdirectory(const std::string& subdirectory) {
     }
     const std::string d = withoutTrailingBackslash(rq.directory) + "\\" + subdirectory;
     if (d.size() > kDirectoryChars) return;  // no deeper than DOS paths go
-    copyText(rq.directory, sizeof rq.directory, d.c_str());
+    copyTextCutting(rq.directory, d.c_str());
     listAgain();
 }
 
@@ -446,7 +437,8 @@ void processName(WizControl* source) {
         return;
     }
     // A listing that failed leaves OK and Enter ending the requester as usual.
-    if (!rq.listed && (source == &rq.ok || source == &rq.name)) setEnds(source, true);
+    if (!rq.listed && (source == &rq.ok.control || source == &rq.name.control))
+        setEnds(source, true);
 }
 
 void onOk(WizControl* c, WizDialog*) {
@@ -505,43 +497,23 @@ WizControl plainControl(int x, int y, int width, int height, int16_t id, WizKeys
     return c;
 }
 
-void buildField(WizControl& c, WizTextField& f, Frame& frame, WizKeys& keys, int x, int y,
-                int width, int16_t id, char* text, int maxChars, WizControlHook onEnter,
-                WizControl* next) {
-    f = WizTextField{};
-    f.flags = wiz_field::kFitWidth | wiz_field::kCaretToEnd;
-    f.text = text;
-    f.colour = kTextColour;
-    f.mode = kTkCopy;
-    f.maxChars = i16(maxChars);
-    f.onEnter = onEnter;
-    keys = WizKeys{wiz_key::kTab, 0, 0, 0, 0, nullptr, onEnter};
-    c = plainControl(x, y, width, 11, id, &keys, next);
-    c.look = wiz_look::kPressedNone;
-    c.behaviour = wiz_behaviour::kTakesFocus;
-    c.kind = wiz_kind::kTextField;
-    c.normalLook.shapes = frame.set(0, 0, width, 10);
-    c.kindData.textField = &f;
+// Enter in a field, or a double click on it, hands its text on.
+void buildField(WizField& f, int x, int y, int width, int16_t id, char* text, int maxChars,
+                WizControlHook onEnter, WizControl* next) {
+    f.build(id, x, y, width, 11, text, maxChars, wiz_field::kFitWidth | wiz_field::kCaretToEnd);
+    f.field.onEnter = onEnter;
+    f.keys.onDoubleClick = onEnter;
+    f.control.next = next;
 }
 
-void buildButton(WizControl& c, Button& b, int x, const char* text, int16_t id, uint16_t extraKeys,
-                 WizControlHook onActivate, WizControl* next) {
-    constexpr int kButtonWidth = 30;
-    b.label = WizLabel{0, kTextColour, kTkCopy, 0, 0, text, nullptr};
-    b.keys = WizKeys{static_cast<uint16_t>(wiz_key::kTab | wiz_key::kLeft | wiz_key::kRight |
-                                           wiz_key::kEnter | wiz_key::kSpace | extraKeys),
-                     27,
-                     0,
-                     0,
-                     0,
-                     onActivate,
-                     nullptr};
-    c = plainControl(x, 135, kButtonWidth, 11, id, &b.keys, next);
-    c.look = wiz_look::kPressedInvert | wiz_look::kFocusShapes | wiz_look::kAlignCentre;
-    c.behaviour = wiz_behaviour::kEndsDialog;
-    c.normalLook.shapes = b.frame.set(0, 0, kButtonWidth, 10);
-    c.focusLook.shapes = b.focusFrame.set(-1, -1, kButtonWidth + 1, 11);
-    c.label = &b.label;
+// Esc or OK along the bottom; Esc is also the Esc key.
+void buildButton(WizButton& b, int x, const char* text, int16_t id, WizControlHook onActivate,
+                 WizControl* next) {
+    b.build(id, x, 135, 30, kWizButtonHeight, text,
+            wiz_key::kTab | wiz_key::kLeft | wiz_key::kRight | wiz_key::kEnter | wiz_key::kSpace,
+            wiz_behaviour::kEndsDialog);
+    b.keys.onActivate = onActivate;
+    b.control.next = next;
 }
 
 void buildArrow(WizControl& c, Arrow& arrow, Frame& frame, WizKeys& keys, int y, int16_t id,
@@ -577,15 +549,16 @@ void buildRows(WizControl* next) {
 
 void buildControls() {
     rq.noKeys = WizKeys{0, 0, 0, 0, 0, nullptr, nullptr};
-    buildButton(rq.ok, rq.okButton, 114, "OK", kOkId, 0, onOk, nullptr);
-    buildButton(rq.esc, rq.escButton, 10, "Esc", kEscId, wiz_key::kHotKeys, nullptr, &rq.ok);
+    buildButton(rq.ok, 114, "OK", kOkId, onOk, nullptr);
+    buildButton(rq.esc, 10, "Esc", kEscId, nullptr, &rq.ok.control);
+    rq.esc.setHotKey(ascii::kEsc);
 
     rq.scroll = WizScrollBar{};
     rq.scroll.flags = wiz_scroll::kVertical;
     rq.scroll.visibleY = kRows;
     rq.scroll.colour = kWizNormalColour;
     rq.barKeys = WizKeys{0, 0, 0, 0, 0, onScrollBar, nullptr};
-    rq.bar = plainControl(107, 83, 12, 31, kBarId, &rq.barKeys, &rq.esc);
+    rq.bar = plainControl(107, 83, 12, 31, kBarId, &rq.barKeys, &rq.esc.control);
     rq.bar.kind = wiz_kind::kScrollBar;
     rq.bar.kindData.scrollBar = &rq.scroll;
     rq.bar.normalLook.shapes = rq.barFrame.set(0, 0, 12, 30);
@@ -601,12 +574,11 @@ void buildControls() {
     rq.directoryLine.look = wiz_look::kPressedNone | wiz_look::kNoFocus | wiz_look::kAlignLeft;
     rq.directoryLine.label = &rq.directoryLabel;
 
-    buildField(rq.extension, rq.extensionField, rq.extensionFrame, rq.extensionKeys, 64, 38, 28,
-               kExtensionId, rq.extensionText, kExtensionChars, onExtensionEnter,
-               &rq.directoryLine);
-    buildField(rq.name, rq.nameField, rq.nameFrame, rq.nameKeys, 64, 22, 82, kNameId, rq.nameText,
-               kNameChars, onNameEnter, &rq.extension);
-    rq.name.look |= wiz_look::kFocused;
+    buildField(rq.extension, 64, 38, 28, kExtensionId, rq.extensionText, kExtensionChars,
+               onExtensionEnter, &rq.directoryLine);
+    buildField(rq.name, 64, 22, 82, kNameId, rq.nameText, kNameChars, onNameEnter,
+               &rq.extension.control);
+    rq.name.control.look |= wiz_look::kFocused;
 }
 
 void buildDialog(const char* title) {
@@ -618,20 +590,14 @@ void buildDialog(const char* title) {
     rq.title.next = &rq.nameCaption;
     WizShape* list = rq.listFrame.set(8, 67, 104, 130);
     WizDialog& d = rq.dialog;
-    d = WizDialog{};
-    d.flags = wiz_dialog::kSaveUnder | wiz_dialog::kZoomOpen | wiz_dialog::kZoomClose |
-              wiz_dialog::kCentreX | wiz_dialog::kCentreY;
-    d.width = kWidth;
-    d.height = kHeight;
-    d.colour = kWizHighlightColour;
-    d.controls = &rq.name;
+    d = makeWizDialog(0, kWidth, kHeight,
+                      wiz_dialog::kSaveUnder | wiz_dialog::kZoomOpen | wiz_dialog::kZoomClose |
+                          wiz_dialog::kCentreX | wiz_dialog::kCentreY);
+    d.controls = &rq.name.control;
     d.labels = &rq.title;
-    d.shapes = setWizDoubleFrame(rq.outer, rq.inner, kWidth, kHeight, list);
+    d.shapes = rq.frame.build(kWidth, kHeight, list);
     d.beforeDraw = beforeDraw;
     d.afterDraw = afterDraw;
-    d.id = 0;
-    d.zoomX = 160;
-    d.zoomY = 100;
 }
 
 // A directory given without a drive is taken on the current drive, from its current directory
@@ -641,7 +607,7 @@ void startDirectory(const char* given) {
     if (std::strlen(given) > kDirectoryChars) return;
     const bool hasDrive = std::isalpha(static_cast<unsigned char>(given[0])) && given[1] == ':';
     if (given[0] == '\0' || hasDrive) {
-        copyText(rq.directory, sizeof rq.directory, given);
+        copyTextCutting(rq.directory, given);
         return;
     }
     const int drive = plat::dosCurrentDrive();
@@ -651,15 +617,15 @@ void startDirectory(const char* given) {
     } else {
         d = withoutTrailingBackslash(d + "\\" + plat::dosCurrentDirectory(drive)) + "\\" + given;
     }
-    if (d.size() <= kDirectoryChars) copyText(rq.directory, sizeof rq.directory, d.c_str());
+    if (d.size() <= kDirectoryChars) copyTextCutting(rq.directory, d.c_str());
 }
 
 // The controls that end the dialog with a name end it only for a plain name: their bits are
 // set again by the processing.
 void prepareRun() {
-    rq.ok.behaviour = wiz_behaviour::kEndsDialog;
-    rq.name.behaviour = wiz_behaviour::kTakesFocus;
-    rq.nameField.flags &= ~wiz_field::kEnterEnds;
+    rq.ok.control.behaviour = wiz_behaviour::kEndsDialog;
+    rq.name.control.behaviour = wiz_behaviour::kTakesFocus;
+    rq.name.field.flags &= ~wiz_field::kEnterEnds;
     for (WizControl& row : rq.rows) row.behaviour = wiz_behaviour::kActOnPress;
 }
 
@@ -673,20 +639,16 @@ struct CallerBuffers {
     std::string savedName, savedDirectory, savedExtension;
 
     void copyBack() const {
-        copyText(name, nameSize, rq.nameText);
-        copyText(directory, directorySize, rq.directory);
-        copyText(extension, extensionSize, rq.extensionText);
+        copyTextCutting({name, nameSize}, rq.nameText);
+        copyTextCutting({directory, directorySize}, rq.directory);
+        copyTextCutting({extension, extensionSize}, rq.extensionText);
     }
     void restore() const {
-        copyText(name, nameSize, savedName.c_str());
-        copyText(directory, directorySize, savedDirectory.c_str());
-        copyText(extension, extensionSize, savedExtension.c_str());
+        copyTextCutting({name, nameSize}, savedName.c_str());
+        copyTextCutting({directory, directorySize}, savedDirectory.c_str());
+        copyTextCutting({extension, extensionSize}, savedExtension.c_str());
     }
 };
-
-std::string boundedText(const char* text, size_t size) {
-    return std::string(text, strnlen(text, size));
-}
 
 // A typed name without an extension takes the one the requester lists, so that the file shows
 // in the list again; an extension typed (even an empty one, "NAME.") is kept, and a pattern
@@ -706,7 +668,7 @@ int runRequester(const CallerBuffers& caller, FileAcceptCheck accept) {
         prepareRun();
         WizControl* ending = DoDialog();
         if (ending == kWizFailed) return kFileRequestFailed;
-        if (ending == &rq.esc) return kFileCancelled;
+        if (ending == &rq.esc.control) return kFileCancelled;
         addListedExtension();
         caller.copyBack();
         if (!isLegalFileName(rq.nameText)) continue;
@@ -720,12 +682,12 @@ int runRequester(const CallerBuffers& caller, FileAcceptCheck accept) {
 void shownDirectory(const char* directory, char* out, size_t outSize) {
     const size_t length = std::strlen(directory);
     if (length < 23) {
-        copyText(out, outSize, directory);
+        copyTextCutting({out, outSize}, directory);
         return;
     }
     const char* tail = std::strchr(directory + length - kShownTail, '\\');
     if (!tail) tail = directory + length - kShownTail;
-    copyText(out, outSize, (std::string(".. ") + tail).c_str());
+    copyTextCutting({out, outSize}, (std::string(".. ") + tail).c_str());
 }
 
 void setFileRequesterPosition(int x, int y) {
@@ -745,12 +707,12 @@ int requestFile(const char* title, char* name, size_t nameSize, char* directory,
                                directorySize,
                                extension,
                                extensionSize,
-                               boundedText(name, nameSize),
-                               boundedText(directory, directorySize),
-                               boundedText(extension, extensionSize)};
+                               std::string(fieldText({name, nameSize})),
+                               std::string(fieldText({directory, directorySize})),
+                               std::string(fieldText({extension, extensionSize}))};
     rq.startDrive = plat::dosCurrentDrive();
-    copyText(rq.nameText, sizeof rq.nameText, caller.savedName.c_str());
-    copyText(rq.extensionText, sizeof rq.extensionText, caller.savedExtension.c_str());
+    copyTextCutting(rq.nameText, caller.savedName.c_str());
+    copyTextCutting(rq.extensionText, caller.savedExtension.c_str());
     startDirectory(caller.savedDirectory.c_str());
     buildDialog(title ? title : "");
     plat::TraceEvent("file-request").str("title", title ? title : "").emit();

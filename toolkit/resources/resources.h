@@ -7,6 +7,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/platform.h"
@@ -92,6 +93,9 @@ inline int locateFile(std::nullptr_t, const char* name, int disk) {
     return locateFile(nullptr, 0, name, disk);
 }
 
+// The art folder of a display on a logical disk: its drive, then "cga\" or "ega\" (artFolder).
+void artFolderPath(char (&dir)[kMaxPathText], int disk, int displayCode);
+
 // Locates the file in "ega\" (EGA-class displays, or forceEga) or "cga\" and reads up to
 // maxSize bytes of it into a new block of maxSize bytes named after the file; null when it is
 // not found or cannot be read, or memory is short (after reportNoMemory).
@@ -106,6 +110,23 @@ NamedBlock* loadDataResource(const char* name, size_t maxSize, bool forceEga);
 // Block sizes per kind of file (pictures: kPictureBlockSize of art_format.h).
 constexpr size_t kShipImagesSize = 2600;
 constexpr size_t kBubbleImagesSize = 8000;
+
+// ---------------------------------------------------------------------------------------------
+// Message boxes
+
+// The resource services ask the user in message boxes of the dialog system (wiz/), which sits
+// above the Toolkit and installs this hook at start-up. Without it no box can be shown.
+struct ResourceBox {
+    int16_t x, y;
+    std::span<const char* const> lines;  // centred
+    const char* left;                    // the left button's label, or null for one button
+    const char* right;
+    bool leftIsDefault;
+    bool keepsDialogState;  // a critical error's box, which may interrupt a dialog at work
+};
+// Answers 0 for the left button, 1 for the right, -1 when the box could not be shown.
+using ResourceBoxHook = int (*)(const ResourceBox& box);
+void setResourceBoxHook(ResourceBoxHook hook);
 
 // ---------------------------------------------------------------------------------------------
 // Critical errors
@@ -180,6 +201,9 @@ bool showDataPicture(const char* name, int variant);
 // Draws image `index` (1..) of a collection at (x, y) in copy mode over the full screen. An
 // image the block does not hold whole is not drawn. Answers whether it was drawn.
 bool drawImage(const NamedBlock* collection, int index, int16_t x, int16_t y);
+// The same through the current port, so that its clip rectangle applies (its pen is kept); the
+// image is taken in the Toolkit's display class.
+bool drawImageInPort(const NamedBlock* collection, int index, int16_t x, int16_t y);
 // CGA-class displays: draws image `index` converted to 2 bits a pixel through a temporary
 // "CGA Convert" block of `size` bytes; nothing when it cannot be had. EGA-class displays draw
 // the image as it is.
@@ -188,6 +212,35 @@ bool drawImageConverted(const NamedBlock* collection, int index, int16_t x, int1
 // record (header, pixels from byte 16); null when the image is bad or does not fit.
 NamedBlock* convertImage(const NamedBlock* collection, int index, size_t size);
 void freeImages(NamedBlock* block);
+
+// A loaded image collection (or a converted image) owned for a while: freed when the holder
+// goes or takes another block.
+class ImageCollection {
+public:
+    ImageCollection() = default;
+    explicit ImageCollection(NamedBlock* block) : block_(block) {}
+    ~ImageCollection() { freeImages(block_); }
+    ImageCollection(ImageCollection&& other) noexcept : block_(other.block_) {
+        other.block_ = nullptr;
+    }
+    ImageCollection& operator=(ImageCollection&& other) noexcept {
+        if (this != &other) reset(std::exchange(other.block_, nullptr));
+        return *this;
+    }
+    ImageCollection(const ImageCollection&) = delete;
+    ImageCollection& operator=(const ImageCollection&) = delete;
+
+    const NamedBlock* get() const { return block_; }
+    explicit operator bool() const { return block_ != nullptr; }
+    // Frees what it holds and holds `block` instead.
+    void reset(NamedBlock* block = nullptr) {
+        freeImages(block_);
+        block_ = block;
+    }
+
+private:
+    NamedBlock* block_ = nullptr;
+};
 
 // ---------------------------------------------------------------------------------------------
 // The animation holder: one masked sprite moved over the current screen.
