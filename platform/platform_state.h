@@ -77,7 +77,7 @@ struct ScriptRun {
     uint64_t nextRepeatMs = 0;
     uint32_t repeatMs = 0;
     uint32_t releaseTick = 0;
-    int64_t inputMs = -1000;    // when the last input was delivered (virtual milliseconds)
+    int64_t inputMs = -1000;  // when the last input was delivered (virtual milliseconds)
 };
 
 struct DosHandle {
@@ -130,7 +130,8 @@ struct State {
     std::function<void(uint32_t)> backendIdleFor;
     std::function<void()> backendPoll;  // window backend: cheap event pump during polls
     // Browser: a printout was written (its bytes' file, then the one shown); a file of drive C:
-    // was changed (written, renamed or deleted), so the browser's storage must be brought up to date.
+    // was changed (written, renamed or deleted), so the browser's storage must be brought up to
+    // date.
     std::function<void(const std::vector<std::string>& files)> backendPrintout;
     std::function<void()> backendFilesChanged;
     std::string shotsDir;

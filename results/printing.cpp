@@ -78,15 +78,27 @@ std::vector<std::string> wrapText(const std::string& text, int maxWidth,
     return lines;
 }
 
+std::vector<std::string> printoutPlaceLines(const std::string& text, int maxWidth,
+                                            int (*widthOf)(const std::string&)) {
+    const size_t folderEnd = text.find_last_of("/\\");
+    if (widthOf(text) <= maxWidth || folderEnd == std::string::npos ||
+        widthOf(text.substr(folderEnd + 1)) > maxWidth)
+        return wrapText(text, maxWidth, widthOf);
+    std::vector<std::string> lines = wrapText(text.substr(0, folderEnd + 1), maxWidth, widthOf);
+    lines.push_back(text.substr(folderEnd + 1));
+    return lines;
+}
+
 void showPrintoutPlace() {
     constexpr int kMaxLineWidth = 280;  // the box stays on the screen
     constexpr size_t kMaxLines = 8;
     constexpr uint16_t kCentredBoxFlags = 0x67;
-    const std::string text = printoutPlaceText(plat::printoutPlaces());
+    // The platform names files in UTF-8; the screen shows the PC character set.
+    const std::string text = utf8ToDosText(printoutPlaceText(plat::printoutPlaces()));
     if (text.empty()) return;
-    std::vector<std::string> lines = wrapText(text, kMaxLineWidth, [](const std::string& t) {
-        return static_cast<int>(tkTextWidth(t.c_str()));
-    });
+    std::vector<std::string> lines = printoutPlaceLines(
+        text, kMaxLineWidth,
+        [](const std::string& t) { return static_cast<int>(tkTextWidth(t.c_str())); });
     if (lines.size() > kMaxLines) {
         // An endless path: its start and its end, which names the file.
         lines.erase(lines.begin() + 1, lines.end() - static_cast<long>(kMaxLines - 2));

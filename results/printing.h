@@ -31,6 +31,10 @@ void showPrintoutPlace();
 std::string printoutPlaceText(const plat::PrintoutPlaces& places);
 std::vector<std::string> wrapText(const std::string& text, int maxWidth,
                                   int (*widthOf)(const std::string&));
+// The box's lines: the text wrapped, but the file's name (after the last path separator) kept
+// whole on a line of its own when the text needs more than one and the name fits on one.
+std::vector<std::string> printoutPlaceLines(const std::string& text, int maxWidth,
+                                            int (*widthOf)(const std::string&));
 
 // Sends the buffer to the printer, character by character, stopping at the first character
 // the printer did not take, or at once while wizError is 5.

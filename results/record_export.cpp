@@ -1,6 +1,8 @@
 // A record file's records as CSV rows: the values the record view shows, one column each.
 #include "results/record_export.h"
 
+#include <algorithm>
+
 #include "results/result_texts.h"
 
 namespace {
@@ -63,6 +65,31 @@ std::string dosTextToUtf8(const std::string& text) {
         } else {
             out += byte < 0x20 || byte == 0x7F ? ' ' : c;
         }
+    }
+    return out;
+}
+
+std::string utf8ToDosText(std::string_view text) {
+    std::string out;
+    for (size_t at = 0; at < text.size();) {
+        const auto lead = static_cast<uint8_t>(text[at]);
+        const size_t length = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
+        uint32_t code = length == 1 ? lead : lead & (0x7F >> length);
+        bool whole = at + length <= text.size() && (length == 1 || lead >= 0xC2);
+        for (size_t i = 1; whole && i < length; ++i) {
+            const auto next = static_cast<uint8_t>(text[at + i]);
+            whole = (next & 0xC0) == 0x80;
+            code = code << 6 | (next & 0x3F);
+        }
+        at += whole ? length : 1;
+        const uint16_t* high = std::find(std::begin(kCodePage437High), std::end(kCodePage437High),
+                                         whole ? code : 0xFFFFu);
+        if (whole && length == 1)
+            out += static_cast<char>(code);
+        else if (high != std::end(kCodePage437High))
+            out += static_cast<char>(0x80 + (high - kCodePage437High));
+        else
+            out += '?';
     }
     return out;
 }

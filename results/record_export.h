@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/platform.h"
@@ -41,3 +42,6 @@ bool buildClassReport(std::span<const uint8_t> file, ReportDocument& report, std
 
 // A DOS text (code page 437) as UTF-8; control characters become blanks.
 std::string dosTextToUtf8(const std::string& text);
+// UTF-8 in the PC character set, for the screen: a character the set lacks (or broken UTF-8)
+// becomes "?".
+std::string utf8ToDosText(std::string_view text);
