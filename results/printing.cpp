@@ -6,8 +6,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/pc_charset.h"
 #include "platform/platform.h"
-#include "results/record_export.h"
 #include "toolkit/toolkit.h"
 #include "wiz/wiz.h"
 
@@ -24,7 +24,7 @@ constexpr int kFrameWidth = 76;  // columns between the two "**" frames
 void startPrintout(const char* kind, const std::string& name) {
     wizError = 0;
     plat::forgetPrintoutPlaces();
-    plat::describePrintout(kind, dosTextToUtf8(name));
+    plat::describePrintout(kind, plat::pcTextToUtf8(name));
 }
 
 std::string fileNameStem(const std::string& fileName) {
@@ -94,7 +94,9 @@ void showPrintoutPlace() {
     constexpr size_t kMaxLines = 8;
     constexpr uint16_t kCentredBoxFlags = 0x67;
     // The platform names files in UTF-8; the screen shows the PC character set.
-    const std::string text = utf8ToDosText(printoutPlaceText(plat::printoutPlaces()));
+    std::string text;
+    for (const uint8_t code : plat::pcCodesForUtf8(printoutPlaceText(plat::printoutPlaces())))
+        text += code != 0 ? static_cast<char>(code) : '?';
     if (text.empty()) return;
     std::vector<std::string> lines = printoutPlaceLines(
         text, kMaxLineWidth,

@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <span>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "platform/platform.h"
@@ -39,9 +38,3 @@ bool classReportDrawing(std::span<const uint8_t> file, plat::DocumentDrawing& dr
                         std::string& error);
 // What the class report says: a summary page, then a page per pupil.
 bool buildClassReport(std::span<const uint8_t> file, ReportDocument& report, std::string& error);
-
-// A DOS text (code page 437) as UTF-8; control characters become blanks.
-std::string dosTextToUtf8(const std::string& text);
-// UTF-8 in the PC character set, for the screen: a character the set lacks (or broken UTF-8)
-// becomes "?".
-std::string utf8ToDosText(std::string_view text);

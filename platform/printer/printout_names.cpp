@@ -9,6 +9,7 @@
 
 #include "platform/dos/host_files.h"
 #include "platform/dos/host_save.h"
+#include "platform/pc_charset.h"
 #include "platform/printer/printer_internal.h"
 
 namespace plat::detail {
@@ -17,37 +18,16 @@ namespace {
 constexpr size_t kMostNameBytes = 64;
 constexpr int kMostSameNames = 999;
 
-// The next character of UTF-8 text: its code and its bytes; a broken sequence is one byte
-// with the code -1.
-struct Character {
-    long code = -1;
-    size_t length = 1;
-};
-
-Character nextCharacter(std::string_view text, size_t at) {
-    const auto byte = [&](size_t i) { return static_cast<unsigned char>(text[i]); };
-    const unsigned char lead = byte(at);
-    if (lead < 0x80) return {lead, 1};
-    const size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC2 ? 2 : 0;
-    if (length == 0 || lead > 0xF4 || at + length > text.size()) return {};
-    long code = lead & (0x7F >> length);
-    for (size_t i = 1; i < length; ++i) {
-        if ((byte(at + i) & 0xC0) != 0x80) return {};
-        code = code << 6 | (byte(at + i) & 0x3F);
-    }
-    const long least[] = {0, 0, 0x80, 0x800, 0x10000};
-    if (code < least[length] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return {};
-    return {code, length};
-}
+constexpr char32_t kMalformed = 0xFFFD;  // what nextUtf8Character gives for broken UTF-8
 
 // Characters that would move the text around or end a line where it is shown.
-bool controlOrDirection(long code) {
+bool controlOrDirection(char32_t code) {
     return code < 0x20 || (code >= 0x7F && code <= 0x9F) || code == 0x200E || code == 0x200F ||
            (code >= 0x202A && code <= 0x202E) || (code >= 0x2066 && code <= 0x2069) ||
            code == 0x2028 || code == 0x2029 || code == 0xFEFF;
 }
 
-bool pathOrWildcard(long code) {
+bool pathOrWildcard(char32_t code) {
     return code == '/' || code == '\\' || code == ':' || code == '*' || code == '?' ||
            code == '"' || code == '<' || code == '>' || code == '|';
 }
@@ -68,9 +48,9 @@ std::string printoutTitle(std::string_view kind, std::string_view name) {
     title += kind.empty() ? std::string_view("printout") : kind;
     std::string shown;
     for (size_t at = 0; at < name.size();) {
-        const Character c = nextCharacter(name, at);
-        if (c.code >= 0) shown += controlOrDirection(c.code) ? " " : name.substr(at, c.length);
-        at += c.length;
+        const size_t start = at;
+        const char32_t c = nextUtf8Character(name, at);
+        if (c != kMalformed) shown += controlOrDirection(c) ? " " : name.substr(start, at - start);
     }
     shown = trimmedEnds(" " + shown + " ");
     if (!kind.empty() && !shown.empty()) title += " " + shown;
@@ -80,12 +60,12 @@ std::string printoutTitle(std::string_view kind, std::string_view name) {
 std::string fileNamePart(std::string_view name) {
     std::string out;
     for (size_t at = 0; at < name.size();) {
-        const Character c = nextCharacter(name, at);
-        std::string_view piece = name.substr(at, c.length);
-        at += c.length;
-        if (c.code < 0) continue;
-        if (controlOrDirection(c.code)) piece = " ";
-        if (pathOrWildcard(c.code)) piece = "-";
+        const size_t start = at;
+        const char32_t c = nextUtf8Character(name, at);
+        std::string_view piece = name.substr(start, at - start);
+        if (c == kMalformed) continue;
+        if (controlOrDirection(c)) piece = " ";
+        if (pathOrWildcard(c)) piece = "-";
         if ((piece == " " || piece == ".") && !out.empty() && out.back() == piece[0]) continue;
         if (out.size() + piece.size() > kMostNameBytes) break;
         out += piece;
