@@ -181,7 +181,8 @@ TEST_F(Desktop, TheGamesCertificateIsNamedForThePupil) {
     EXPECT_EQ(test_support::pdfInfo(pdf, "Title"), "Quorbix certificate Zo\u00EB/../x");
     const std::vector<std::string> shown = boxes();
     ASSERT_EQ(shown.size(), 1u);
-    EXPECT_NE(shown[0].find("Zo\\u0089-.-x"), std::string::npos) << shown[0];
+    // The trace writes the box's PC codes as the characters they are: 0x89 is ë.
+    EXPECT_NE(shown[0].find("Zo\\u00eb-.-x"), std::string::npos) << shown[0];
 }
 
 TEST(PrintoutNames, ANameBecomesAFileNameThatStaysInItsFolder) {
