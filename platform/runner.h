@@ -25,8 +25,8 @@ struct Options {
     std::string printerFile;  // raw printer bytes appended here
     // Printouts: each job as its bytes ("printout-NNNN.prn"), its pages (".pdf") and readable
     // (".txt" or ".png").
-    // Default: "printouts" in drive C:'s folder, unless printerFile is given or the run is an
-    // in-process HeadlessSession.
+    // Default: "printouts" in drive C:'s folder, unless printerFile or desktopPrinting is given
+    // or the run is an in-process HeadlessSession.
     std::string printoutsDir;
     // The paper of PDF printouts and reports, by its name ("a4", "letter", "legal", "a5", ...);
     // empty: the locale's.
@@ -37,7 +37,6 @@ struct Options {
     bool hostPrinter = false;   // send printouts (their PDF) to the host's printing system
     std::string lpDestination;  // its printer (empty: the host's default)
     std::string lpProgram = "lp";
-    std::string lpstatProgram = "lpstat";  // asked for the host's default printer
     // Printing as a desktop program does (an installed game): each printout whole to the
     // host's default printer when it has one, else a PDF named for what it is ("Quorbix
     // scoreboard Ann 2027-01-04.pdf") in the user's documents folder, which also keeps a

@@ -184,8 +184,7 @@ bool saveInDocuments(Spool& s) {
 bool deliverToDesktop(Spool& s) {
     const Options& o = state().options;
     std::string printer;
-    if (o.printMode == "pdf" || !hostDefaultPrinter(o.lpstatProgram, printer))
-        return saveInDocuments(s);
+    if (o.printMode == "pdf" || !hostDefaultPrinter(printer)) return saveInDocuments(s);
     if (!deliverToHost(o.lpProgram, "", s.job, jobTitle(s))) return false;
     traceJob(s, "lp");
     notePlace(s, PrintoutPlaces::printer, printer);

@@ -148,10 +148,10 @@ bool deliverToHost(const std::string& program, const std::string& destination,
     return ok;
 }
 
-bool hostDefaultPrinter(const std::string& lpstat, std::string& name) {
+bool hostDefaultPrinter(std::string& name) {
     // "system default destination: NAME", or "no system default destination".
     std::string said;
-    if (!runHostCommand({lpstat, "-d"}, &said, kQuestionTimeout)) return false;
+    if (!runHostCommand({"lpstat", "-d"}, &said, kQuestionTimeout)) return false;
     constexpr std::string_view kNamed = "default destination:";
     const size_t at = said.find(kNamed);
     if (at == std::string::npos) return false;

@@ -117,7 +117,7 @@ bool documentPdfBytes(const DocumentDrawing& drawing, Paper paper, std::string& 
 // whether it ran and exited with status 0 within a bounded wait.
 bool runHostPrintCommand(const std::vector<std::string>& argv);
 // The host's default printer, as `lpstat -d` names it; false when there is none or no lpstat.
-bool hostDefaultPrinter(const std::string& lpstat, std::string& name);
+bool hostDefaultPrinter(std::string& name);
 // The user's documents folder (`xdg-user-dir DOCUMENTS`, made when it is missing), else the
 // home folder.
 std::filesystem::path documentsFolder();

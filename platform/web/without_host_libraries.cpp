@@ -49,7 +49,7 @@ bool deliverToHost(const std::string&, const std::string&, std::span<const uint8
                    const std::string&) {
     return false;
 }
-bool hostDefaultPrinter(const std::string&, std::string&) {
+bool hostDefaultPrinter(std::string&) {
     return false;
 }
 std::filesystem::path documentsFolder() {

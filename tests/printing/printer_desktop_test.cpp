@@ -169,6 +169,24 @@ TEST_F(Desktop, APrinterThatFailsKeepsThePrintoutAsANamedPdf) {
     }
 }
 
+// A screen print and the form feed and blank after it are one printout: one picture.
+TEST_F(Desktop, AScreenPrintIsOnePdfOfItsPicture) {
+    start(desktop());
+    plat::videoPlane()[0] = 15;
+    run([] {
+        startPrintout("certificate", "Ann");
+        tkPrintScreen();
+        printFormatted("\f ");
+        endPrintout();
+    });
+    const fs::path pdf = documents() / "Quorbix certificate Ann 1990-09-03.pdf";
+    EXPECT_EQ(test_support::pdfPageCount(pdf), 1);
+    const std::string images =
+        test_support::commandOutput("pdfimages -list " + test_support::quoted(pdf));
+    EXPECT_NE(images.find(" image "), std::string::npos) << images;
+    EXPECT_EQ(filesIn(documents()).size(), 1u);
+}
+
 // The game's own printouts name their kind and whose they are; a pupil's name in the PC
 // character set becomes UTF-8, and the box shows it in the PC set again.
 TEST_F(Desktop, TheGamesCertificateIsNamedForThePupil) {
