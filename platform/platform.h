@@ -98,6 +98,9 @@ constexpr int kPlaneHeight = 200;
 
 uint8_t* videoPlane();  // kPlaneWidth * kPlaneHeight bytes, row-major
 void markPlaneChanged();
+// Rows top..bottom (inclusive) of the plane were drawn on: the window converts and sends only
+// the rows drawn on since its last picture.
+void markPlaneRowsChanged(int top, int bottom);
 
 enum class VideoMode {
     text,      // BIOS mode 3: nothing drawn
@@ -129,6 +132,11 @@ uint8_t inPort(uint16_t port);
 // programmed to, on the sound thread. Null removes it. The BIOS tick count is unaffected.
 using InterruptHandler = void (*)();
 void setTimerInterrupt(InterruptHandler handler);
+// A sound driver has handed its interrupt something new to play (or a silence). With an audio
+// device the interrupt then runs soon: a device closed for silence opens at once, and one that
+// holds sound rendered ahead drops it, so the change is heard within milliseconds of the call.
+// Headless runs render by virtual time and are not changed by it.
+void soundQueued();
 
 // ---------------------------------------------------------------------------------------------
 // Printer (DOS printer device / BIOS printer service, port 0).
@@ -177,6 +185,11 @@ struct PrintoutPlaces {
 };
 void forgetPrintoutPlaces();
 PrintoutPlaces printoutPlaces();
+// What the printouts from now on are: their kind ("scoreboard", "certificate", "records",
+// "problems", "test") and whose or which they are (a pupil's or a file's name, UTF-8; may be
+// empty). Their PDFs and print jobs take the title ("Quorbix scoreboard Ann"); on a desktop
+// their files take the name too. An empty kind: a printout of nothing in particular.
+void describePrintout(std::string_view kind, std::string_view name);
 
 // ---------------------------------------------------------------------------------------------
 // Documents: pages drawn for paper (the record tools' class report; a PDF on the desktop). The
@@ -395,5 +408,9 @@ bool isHeadless();
 // mapped to a missing folder, a damaged configuration file), each a few short lines for a
 // message box; standard error has had them in full.
 const std::vector<std::vector<std::string>>& startupNotices();
+
+// The language the settings or --lang ask for ("fr", "pt_BR"), empty when none is chosen.
+// Nothing is translated yet.
+const std::string& language();
 
 }  // namespace plat

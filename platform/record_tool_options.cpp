@@ -16,6 +16,7 @@
 #include "platform/dos/host_save.h"
 #include "platform/platform_state.h"
 #include "platform/printer/printer_internal.h"
+#include "platform/settings.h"
 
 namespace plat::detail {
 namespace {
@@ -68,10 +69,11 @@ bool parseCommand(int argc, char** argv, ToolCommand& c, std::string& why) {
             named = true;
             c.tool = tool;
         } else if (a == "--paper") {
-            if (i + 1 >= argc) return (why = "--paper needs a4 or letter"), false;
-            c.paper = argv[++i];
             Paper paper;
-            if (!paperFromName(c.paper, paper)) return (why = "--paper needs a4 or letter"), false;
+            if (i + 1 >= argc || !paperFromName(argv[i + 1], paper))
+                return (why = "--paper needs a paper's name: a4, letter, legal, a5, ..."), false;
+            c.paper = paper.name;
+            ++i;
         } else if (a.size() > 1 && a[0] == '-') {
             return (why = "the record tools take no option " + std::string(a)), false;
         } else {
@@ -149,6 +151,13 @@ void readMisses(const fs::path& path, std::vector<uint8_t>& bytes, RecordToolFil
     files.misses = bytes;
 }
 
+// The paper of the settings files (the machine's, the user's), else the system's; empty for
+// the locale's.
+std::string settingsPaper() {
+    Settings machine;
+    return defaultPaper(readSettings(userSettingsFile(""), machine, nullptr));
+}
+
 bool sameFile(const std::string& a, const std::string& b) {
     std::error_code ec;
     return fs::exists(b, ec) && fs::equivalent(a, b, ec);
@@ -197,7 +206,7 @@ int writeReport(const ToolCommand& c, const RecordTools& tools, const RecordTool
     if (!tools.report || !tools.report(files, report, error))
         return failure(c.input + ": " + error);
     Paper paper = paperFromLocale();
-    if (!c.paper.empty()) paperFromName(c.paper, paper);
+    paperFromName(c.paper.empty() ? settingsPaper() : c.paper, paper);
     std::string pdf;
     if (!documentPdfBytes(report, paper, pdf) || !writeWhole(c.output, pdf))
         return failure("cannot write " + c.output);
