@@ -52,6 +52,7 @@ std::string axisNumber(double v) {
 // own, cut where it is drawn).
 std::vector<std::string> wrapped(Document& pages, DocumentFont font, const std::string& text,
                                  double width) {
+    if (pages.textWidth(text, font) <= width) return {text};  // as written, blanks and all
     std::vector<std::string> lines;
     std::string line;
     size_t at = 0;
@@ -254,6 +255,7 @@ private:
     }
 
     void drawNote(const ReportPage& p, const std::string& note) {
+        if (note.empty()) return;
         const DocumentFont font{kSmallSize + 0.5};
         for (const std::string& line : wrapped(pages_, font, note, contentWidth())) {
             need(p, kSmallLineGap);

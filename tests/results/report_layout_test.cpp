@@ -80,7 +80,10 @@ ReportDocument longReport() {
         points.labels.push_back("September " + std::to_string(i + 1) + ", 1990");
         points.values.push_back(1234567.0 * i);
     }
-    ReportPage page{"Ann", {"Rounds: 90", std::string(200, 'x')}, {chart, chart, points}, {table}};
+    ReportPage page{"Ann",
+                    {"Rounds: 90    Problems: 3", std::string(200, 'x')},
+                    {chart, chart, points},
+                    {table}};
     return {"Quorbix class report", "Quorbix class report", {page}};
 }
 
@@ -187,9 +190,10 @@ TEST(ReportLayout, ASinglePointIsALineWithItsValue) {
               1);
 }
 
-TEST(ReportLayout, ATablesNoteIsWrappedUnderIt) {
+TEST(ReportLayout, ANoteIsWrappedUnderItsTableAShortLineKeptAsWritten) {
     RecordedPages pages;
     drawReport(longReport(), pages);
+    EXPECT_EQ(pages.textsOf(0).at(1), "Rounds: 90    Problems: 3");
     std::vector<const DrawnText*> note;
     for (const DrawnText& t : pages.texts) {
         if (t.text.starts_with("A note") || t.text.find("nnnn") != std::string::npos ||
