@@ -3,9 +3,9 @@
 #include <string>
 
 #include "arcade/arcade.h"
-#include "drills/recycler.h"
-#include "drills/rocket.h"
-#include "drills/trash_zapper.h"
+#include "drills/recycler/recycler.h"
+#include "drills/rocket/rocket.h"
+#include "drills/laser/trash_zapper.h"
 #include "editor/editor.h"
 #include "platform/platform.h"
 #include "problems/number_font.h"

@@ -8,8 +8,8 @@
 #include <filesystem>
 #include <string>
 
-#include "drills/recycler.h"
-#include "drills/recycler_internal.h"
+#include "drills/recycler/recycler.h"
+#include "drills/recycler/recycler_internal.h"
 #include "platform/audio.h"
 #include "platform/platform.h"
 #include "results/record_export.h"

@@ -3,7 +3,7 @@
 
 #include <set>
 
-#include "drills/recycler.h"
+#include "drills/recycler/recycler.h"
 #include "shell/shell_state.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "drills/drill_engine.h"
-#include "drills/recycler_internal.h"
+#include "drills/recycler/recycler_internal.h"
 #include "platform/platform.h"
 #include "shell/main_screen.h"
 #include "shell/shell_state.h"

@@ -5,7 +5,7 @@
 #include <unordered_set>
 #include <vector>
 
-#include "drills/recycler.h"
+#include "drills/recycler/recycler.h"
 #include "platform/platform.h"
 #include "results/result_texts.h"
 #include "shell/shell_state.h"

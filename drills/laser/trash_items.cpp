@@ -1,9 +1,9 @@
 // The rules of the litter and the scope (see trash_items.h).
-#include "drills/trash_items.h"
+#include "drills/laser/trash_items.h"
 
 #include <algorithm>
 
-#include "drills/trash_zapper.h"
+#include "drills/laser/trash_zapper.h"
 #include "shell/shell_state.h"
 
 namespace {

@@ -2,7 +2,7 @@
 // answer, "Would you like to play again?", the end of round 10 with its certificates.
 #include <cstdio>
 
-#include "drills/recycler_internal.h"
+#include "drills/recycler/recycler_internal.h"
 #include "platform/platform.h"
 #include "results/certificates.h"
 #include "results/dialog_parts.h"

@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "drills/drill_engine.h"
-#include "drills/rocket.h"
+#include "drills/rocket/rocket.h"
 #include "problems/number_font.h"
 #include "shell/shell_state.h"
 #include "sound/sound.h"

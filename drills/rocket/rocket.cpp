@@ -1,5 +1,5 @@
 // Rezari Rodururu: its entry, the options dialog, the help box and the rocket parts.
-#include "drills/rocket.h"
+#include "drills/rocket/rocket.h"
 
 #include "drills/drill_engine.h"
 #include "problems/problems.h"

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "drills/recycler.h"
+#include "drills/recycler/recycler.h"
 #include "problems/number_font.h"
 #include "toolkit/resources/resources.h"
 

@@ -1,7 +1,7 @@
 // Verara Viziviru's entry and game loop: the start dialog, the keys of a game, scoring, the
 // rounds, the end of a game and its record.
-#include "drills/recycler.h"
-#include "drills/recycler_internal.h"
+#include "drills/recycler/recycler.h"
+#include "drills/recycler/recycler_internal.h"
 #include "platform/platform.h"
 #include "results/records.h"
 #include "shell/main_screen.h"

@@ -4,8 +4,8 @@
 #include <array>
 
 #include "drills/drill_engine.h"
-#include "drills/trash_items.h"
-#include "drills/trash_zapper.h"
+#include "drills/laser/trash_items.h"
+#include "drills/laser/trash_zapper.h"
 #include "platform/platform.h"
 #include "shell/shell_state.h"
 #include "sound/sound.h"

@@ -1,8 +1,8 @@
 // The opening scene of Raraz Uduvaz: the trash alien's bag drifts across the play area with
 // three pieces of litter trailing behind it. Any input ends it at once.
 #include "drills/drill_engine.h"
-#include "drills/trash_items.h"
-#include "drills/trash_zapper.h"
+#include "drills/laser/trash_items.h"
+#include "drills/laser/trash_zapper.h"
 #include "shell/shell_state.h"
 #include "sound/sound.h"
 #include "toolkit/input/events.h"

@@ -1,6 +1,6 @@
 // Raraz Uduvaz: its entry, its part of the drill engine, the help box, the laser's charge and
 // gauge, and the laser button.
-#include "drills/trash_zapper.h"
+#include "drills/laser/trash_zapper.h"
 
 #include <array>
 
