@@ -259,13 +259,11 @@ void refuseProblemSet() {
 
 bool paintPlayfield() {
     const bool cga = shellState.displayCode < 3;
-    NamedBlock* picture =
+    const BlockHolder picture =
         loadProgramResource(cga ? "CGAGAME.PAK" : "EGAGAME.PAK", kPictureBlockSize, false);
     if (!picture) return false;
     tkHideCursor();
-    const bool shown = showPicture(picture, 0);
-    freeImages(picture);
-    return shown;
+    return showPicture(picture.get(), 0);
 }
 
 void addScore(uint32_t points) {

@@ -37,14 +37,13 @@ void drawTextAt(int x, int y, const std::string& text) {
 
 void drawBadge() {
     const bool cga = tkCgaClass();
-    NamedBlock* badge = loadProgramResource(kMasterBadge, kBadgeSize, cga);
+    const BlockHolder badge = loadProgramResource(kMasterBadge, kBadgeSize, cga);
     if (!badge) return;
     if (cga) {
-        drawImageConverted(badge, 1, 176, 57, kBadgeSize);
+        drawImageConverted(badge.get(), 1, 176, 57, kBadgeSize);
     } else {
-        drawImage(badge, 1, 176, 57);
+        drawImage(badge.get(), 1, 176, 57);
     }
-    freeImages(badge);
 }
 
 // The screen print; a printer that is not ready is reported like any printer error.

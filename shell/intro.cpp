@@ -27,7 +27,7 @@ constexpr int kNameLength = 20;
 constexpr size_t kFlightImagesSize = 300;
 
 // Collections of the intro: the EGA art, converted when a CGA-class display shows it.
-NamedBlock* loadIntroImages(const char* name, size_t size) {
+BlockHolder loadIntroImages(const char* name, size_t size) {
     return loadProgramResource(name, size, true);
 }
 
@@ -102,25 +102,23 @@ void flyDownwards(const NamedBlock* ships, const NamedBlock* masks) {
 }
 
 void shipFlight() {
-    NamedBlock* ships = loadIntroImages("ship12.cmb", kFlightImagesSize);
-    NamedBlock* masks = loadIntroImages("mask12.cmb", kFlightImagesSize);
+    const BlockHolder ships = loadIntroImages("ship12.cmb", kFlightImagesSize);
+    const BlockHolder masks = loadIntroImages("mask12.cmb", kFlightImagesSize);
     if (ships && masks) {
         const bool speaker = prepareForSpeaker(20);
-        flyLeftwards(ships, masks);
-        if (!introSkipped) flyDownwards(ships, masks);
+        flyLeftwards(ships.get(), masks.get());
+        if (!introSkipped) flyDownwards(ships.get(), masks.get());
         releaseIfPrepared(speaker, 20);
     }
-    freeImages(ships);
-    freeImages(masks);
 }
 
 void landing() {
-    NamedBlock* ships = loadIntroImages("ship3.cmb", kShipImagesSize);
-    NamedBlock* masks = loadIntroImages("mask3.cmb", kShipImagesSize);
+    const BlockHolder ships = loadIntroImages("ship3.cmb", kShipImagesSize);
+    const BlockHolder masks = loadIntroImages("mask3.cmb", kShipImagesSize);
     if (ships && masks && reserveHolder()) {
         const bool speaker = prepareForSpeaker(20);
         setMargins(0, 0, 0, 4);
-        if (openHolder(ships, masks, 1, cgaDisplay())) {
+        if (openHolder(ships.get(), masks.get(), 1, cgaDisplay())) {
             shipX = 144;
             shipY = 164;
             playSound(80, 20);
@@ -141,15 +139,13 @@ void landing() {
         closeHolder();
         releaseIfPrepared(speaker, 20);
     }
-    freeImages(ships);
-    freeImages(masks);
 }
 
 // The five frames of the ship turning into the Vexonaut.
 void transformation() {
     static const char* const kFrames[] = {"ship4.cmb", "ship5.cmb", "ship6.cmb", "ship7.cmb",
                                           "ship8.cmb"};
-    NamedBlock* frames[5] = {};
+    BlockHolder frames[5];
     bool complete = true;
     for (int i = 0; i < 5; ++i) {
         frames[i] = loadIntroImages(kFrames[i], kShipImagesSize);
@@ -158,19 +154,18 @@ void transformation() {
     if (complete) {
         const bool speaker11 = prepareForSpeaker(11), speaker6 = prepareForSpeaker(6);
         playSound(42, 11);
-        for (NamedBlock* frame : frames) {
-            drawImageConverted(frame, 1, shipX, shipY, kShipImagesSize);
+        for (const BlockHolder& frame : frames) {
+            drawImageConverted(frame.get(), 1, shipX, shipY, kShipImagesSize);
             if (pauseAndCheck(400)) break;
         }
         releaseIfPrepared(speaker11, 11);
         releaseIfPrepared(speaker6, 6);
     }
-    for (int i = 0; i < 5; ++i) freeImages(frames[i]);
 }
 
 void greeting() {
-    NamedBlock* bubble = loadIntroImages("bubble.cmb", kBubbleImagesSize);
-    if (bubble && drawImageConverted(bubble, 1, 43, 19, kBubbleImagesSize)) {
+    const BlockHolder bubble = loadIntroImages("bubble.cmb", kBubbleImagesSize);
+    if (bubble && drawImageConverted(bubble.get(), 1, 43, 19, kBubbleImagesSize)) {
         TkPort saved;
         tkGetPort(&saved);
         tkTextColor(0x0F);  // black on the white bubble
@@ -185,7 +180,6 @@ void greeting() {
         tkDrawText("space adventures.");
         tkSetPort(&saved);
     }
-    freeImages(bubble);
 }
 
 // The greeting stays up for 40 ticks, or until a key or click.

@@ -36,7 +36,7 @@ struct ShellState {
     int16_t checkRequested;
     int16_t undoRequested;
     TkPort mainPort;
-    NamedBlock* toolkitBuffer;  // the "Toolkit" allocation
+    NamedBlock* toolkitBuffer;  // the "Toolkit" allocation (held in startup.cpp)
 };
 
 extern ShellState shellState;

@@ -3,9 +3,9 @@
 #include <string>
 
 #include "arcade/arcade.h"
+#include "drills/laser/trash_zapper.h"
 #include "drills/recycler/recycler.h"
 #include "drills/rocket/rocket.h"
-#include "drills/laser/trash_zapper.h"
 #include "editor/editor.h"
 #include "platform/platform.h"
 #include "problems/number_font.h"
@@ -27,6 +27,10 @@
 ShellState shellState{};
 
 namespace {
+
+// Owns what shellState.toolkitBuffer points to, so that a record cleared or a second start
+// never loses the block.
+BlockHolder toolkitBlock;
 
 int16_t markerExists(const char* name) {
     const plat::DosResult file = plat::dosOpen(name, plat::OpenMode::read);
@@ -133,7 +137,8 @@ bool startSession() {
 }  // namespace
 
 void initProgram() {
-    shellState.toolkitBuffer = allocNamed("Toolkit", kToolkitBufferSize);
+    toolkitBlock = allocNamed("Toolkit", kToolkitBufferSize);
+    shellState.toolkitBuffer = toolkitBlock.get();
     if (!shellState.toolkitBuffer) fatalError("Not enough memory for toolkit\n");
     tkSetWorkBuffer(shellState.toolkitBuffer->span());
 
@@ -210,7 +215,7 @@ bool activityBuilt(int activity) {
 
 void shutdownProgram() {
     shutdownSound();
-    freeNamed("Toolkit", shellState.toolkitBuffer);
+    toolkitBlock.reset();
     shellState.toolkitBuffer = nullptr;
     tkClose();
 }

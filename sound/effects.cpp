@@ -12,7 +12,7 @@ namespace {
 constexpr const char* kSlotName = "speaker sound";
 
 struct SpeakerSlot {
-    NamedBlock* block = nullptr;
+    BlockHolder block;
     size_t start = 0;  // byte offset of the sequence in the block
 };
 
@@ -72,17 +72,16 @@ void silenceSound() {
 
 int prepareSpeakerSound(int n) {
     if (!validSlot(n) || slots[n].block) return 0;
-    NamedBlock* block = allocNamed(kSlotName, kSpeakerSoundBytes);
+    BlockHolder block = allocNamed(kSlotName, kSpeakerSoundBytes);
     if (!block) return 0;
-    slots[n].block = block;
     slots[n].start = buildSpeakerSequence(n, block->span());
+    slots[n].block = std::move(block);
     return 1;
 }
 
 int releaseSpeakerSound(int n) {
     if (!validSlot(n) || !slots[n].block) return 0;
     speakerForget(slots[n].block->span());
-    freeNamed(kSlotName, slots[n].block);
     slots[n] = SpeakerSlot{};
     return 1;
 }

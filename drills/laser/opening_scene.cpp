@@ -14,8 +14,8 @@ constexpr int16_t kBagY = 45;
 constexpr int16_t kBelowBag = 65;  // the pieces' bottom edge, below the bag's top
 
 struct Scene {
-    NamedBlock* bag = nullptr;
-    NamedBlock* trash = nullptr;
+    BlockHolder bag;
+    BlockHolder trash;
     bool preparedSound = false;
     TrashItem items[kSceneItems]{};  // 0 the bag, 1..3 the pieces
     bool cga = false;
@@ -38,14 +38,14 @@ void setUpScene(Scene& scene) {
     TrashItem& bag = scene.items[0];
     bag = TrashItem{};
     bag.kind = 1;
-    frameSize(scene.bag, 1, scene.cga, bag.width, bag.height);
+    frameSize(scene.bag.get(), 1, scene.cga, bag.width, bag.height);
     bag.x = static_cast<int16_t>(scene.cga ? kPlayRight - bag.width + 3 : kPlayRight + 1);
     bag.y = kBagY;
     bag.active = true;
     for (int i = 1; i < kSceneItems; ++i) {
         const int16_t kind = randomTrashKind();
         int16_t width = 0, height = 0;
-        frameSize(scene.trash, kind, scene.cga, width, height);
+        frameSize(scene.trash.get(), kind, scene.cga, width, height);
         TrashItem& item = scene.items[i];
         item = newTrashItem(kind, width, height, scene.cga);
         item.y = static_cast<int16_t>(bag.height - height + kBelowBag);
@@ -67,7 +67,8 @@ void stepScene(Scene& scene) {
     for (int i = 0; i < kSceneItems; ++i) {
         TrashItem& item = scene.items[i];
         if (!item.active) continue;
-        drawImageInPort(i == 0 ? scene.bag : scene.trash, i == 0 ? 1 : item.kind, item.x, item.y);
+        const NamedBlock* images = i == 0 ? scene.bag.get() : scene.trash.get();
+        drawImageInPort(images, i == 0 ? 1 : item.kind, item.x, item.y);
         item.x = static_cast<int16_t>(item.x - 2);
         const int gap = i == 0 ? (scene.cga ? 80 : 30) : (scene.cga ? 50 : 8);
         if (roomForNext(item, gap)) activateItem(scene.items, kSceneItems, i + 1);
@@ -121,7 +122,5 @@ void playOpeningScene() {
     } else {
         showMemoryMessage("trashbag.cmb 900 trash.cmb 4800");
     }
-    freeImages(scene.bag);
-    freeImages(scene.trash);
     if (scene.preparedSound) releaseSpeakerSound(33);
 }

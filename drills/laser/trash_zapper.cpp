@@ -11,7 +11,7 @@
 #include "toolkit/toolkit.h"
 #include "wiz/wiz.h"
 
-NamedBlock* laserButton = nullptr;
+BlockHolder laserButton;
 
 namespace {
 
@@ -54,8 +54,7 @@ bool prepareLaserScreen() {
 }
 
 void releaseButton() {
-    freeImages(laserButton);
-    laserButton = nullptr;
+    laserButton.reset();
 }
 
 constexpr DrillSkin kLaserSkin = {
@@ -135,7 +134,7 @@ void chargeLaser() {
 }
 
 void drawButton(int frame) {
-    if (laserButton) drawImage(laserButton, frame, buttonX(), kButtonY);
+    if (laserButton) drawImage(laserButton.get(), frame, buttonX(), kButtonY);
 }
 
 bool onLaserButton(int16_t x, int16_t y) {
@@ -168,15 +167,12 @@ void paintSegment(int k, bool lit) {
     tkSetPort(&saved);
 }
 
-NamedBlock* loadFrames(const char* name, size_t size, int frames) {
-    NamedBlock* block = loadProgramResource(name, size, false);
+BlockHolder loadFrames(const char* name, size_t size, int frames) {
+    BlockHolder block = loadProgramResource(name, size, false);
     if (!block) return nullptr;
     const PixelDepth depth = tkCgaClass() ? PixelDepth::Cga : PixelDepth::Ega;
     for (int frame = 1; frame <= frames; ++frame) {
-        if (!findImage(block->span(), frame, depth).ok()) {
-            freeImages(block);
-            return nullptr;
-        }
+        if (!findImage(block->span(), frame, depth).ok()) return nullptr;
     }
     return block;
 }

@@ -37,7 +37,7 @@ constexpr uint8_t kLaserCursor = 255;
 enum ButtonFrame : int { kButtonNormal = 1, kButtonFiring = 2, kButtonCharged = 3 };
 
 // The laser button, loaded with the drill's sounds and released with them.
-extern NamedBlock* laserButton;
+extern BlockHolder laserButton;
 void drawButton(int frame);
 // Whether a point of the screen lies on the laser button (its normal frame).
 bool onLaserButton(int16_t x, int16_t y);
@@ -49,7 +49,7 @@ uint8_t litSegmentByte();
 
 // Loads a collection of the program disk and keeps it only when it holds images 1..frames
 // whole for the display in effect: a short or damaged file counts as not loaded.
-NamedBlock* loadFrames(const char* name, size_t size, int frames);
+BlockHolder loadFrames(const char* name, size_t size, int frames);
 
 // The port of the litter and the scope: the whole screen's coordinates, clipped to the play
 // area.

@@ -23,8 +23,8 @@ constexpr uint32_t kBeamFlashMs = 40;
 
 // What one phase holds: its pictures, its speaker sounds, the litter and the scope.
 struct Phase {
-    NamedBlock* trash = nullptr;
-    NamedBlock* hot = nullptr;
+    BlockHolder trash;
+    BlockHolder hot;
     std::array<bool, 2> prepared{};  // speaker sounds 1 and 6
     TrashItem items[kTrashItems]{};
     Scope scope;
@@ -47,10 +47,9 @@ bool loadPhase(Phase& phase) {
 }
 
 void freePhase(Phase& phase) {
-    freeImages(phase.trash);
-    freeImages(phase.hot);
-    freeImages(laserButton);
-    phase.trash = phase.hot = laserButton = nullptr;
+    phase.trash.reset();
+    phase.hot.reset();
+    laserButton.reset();
     for (size_t i = 0; i < kPhaseSounds.size(); ++i) {
         if (phase.prepared[i]) releaseSpeakerSound(kPhaseSounds[i]);
         phase.prepared[i] = false;
@@ -118,7 +117,7 @@ void flashBeams(const Scope& s) {
 
 void zapItem(Phase& phase, int target) {
     TrashItem& item = phase.items[target];
-    drawImageInPort(phase.hot, item.kind, item.x, item.y);
+    drawImageInPort(phase.hot.get(), item.kind, item.x, item.y);
     waitTicks(2);
     playSound(95, 6);
     waitTicks(2);
@@ -148,7 +147,7 @@ void moveItems(Phase& phase) {
     for (int i = 0; i < kTrashItems; ++i) {
         TrashItem& item = phase.items[i];
         if (!item.active || item.zapped) continue;
-        drawImageInPort(phase.trash, item.kind, item.x, item.y);
+        drawImageInPort(phase.trash.get(), item.kind, item.x, item.y);
         if (stepTrashItem(phase.items, kTrashItems, i, phase.cga) && phase.cga) {
             paintBlack(item.x, item.y, static_cast<int16_t>(item.x + item.width - 1),
                        static_cast<int16_t>(item.y + item.height));

@@ -57,9 +57,9 @@ inline int walkerX(int column) {
 
 // The art of one entry; everything is released by releaseArt.
 struct RecyclerArt {
-    NamedBlock* screen = nullptr;
-    NamedBlock* parts = nullptr;
-    NamedBlock* walker = nullptr;
+    BlockHolder screen;
+    BlockHolder parts;
+    BlockHolder walker;
     NumberFont gray;
     bool soundsPrepared[8] = {};
 };

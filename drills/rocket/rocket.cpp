@@ -18,7 +18,7 @@ const RocketPartInfo kRocketPartInfo[kRocketParts] = {
     {"head.cmb", 30, 74, "head.cmb 11100"},
 };
 
-NamedBlock* rocketPictures[kRocketParts] = {};
+BlockHolder rocketPictures[kRocketParts];
 int16_t rocketVariants[kRocketParts] = {};
 
 namespace {
@@ -98,7 +98,7 @@ const NamedBlock* partPicture(int part) {
         rocketPictures[part] =
             loadProgramResource(kRocketPartInfo[part].picture, kRocketPartSize, false);
     }
-    return rocketPictures[part];
+    return rocketPictures[part].get();
 }
 
 void drawPart(int part, int16_t variant) {
@@ -129,8 +129,7 @@ void runRocketLauncher() {
 
 void freeRocketPictures() {
     for (int part = 0; part < kRocketParts; ++part) {
-        freeImages(rocketPictures[part]);
-        rocketPictures[part] = nullptr;
+        rocketPictures[part].reset();
         rocketVariants[part] = 0;
     }
 }

@@ -35,15 +35,12 @@ private:
 class Collection {
 public:
     Collection(const char* name, size_t size) : block_(loadProgramResource(name, size, false)) {}
-    ~Collection() { freeImages(block_); }
-    Collection(const Collection&) = delete;
-    Collection& operator=(const Collection&) = delete;
 
-    const NamedBlock* get() const { return block_; }
+    const NamedBlock* get() const { return block_.get(); }
     explicit operator bool() const { return block_ != nullptr; }
 
 private:
-    NamedBlock* block_;
+    BlockHolder block_;
 };
 
 int16_t variantOf(int part) {
@@ -201,14 +198,13 @@ void liftOff(const NamedBlock* smoke, RocketScroll& scroll) {
 void liftOffStep() {
     const SpeakerSound roar(10);
     const Collection smoke("smoke.cmb", kSmokeSize);
-    NamedBlock* buffer = allocNamed("Scroll rocket", kScrollBufferSize);
-    RocketScroll scroll(buffer);
+    const BlockHolder buffer = allocNamed("Scroll rocket", kScrollBufferSize);
+    RocketScroll scroll(buffer.get());
     if (!smoke || !buffer || !scroll.fits()) {
         showMemoryMessage("smoke.cmb 3630 scrollptr 5550");
     } else {
         liftOff(smoke.get(), scroll);
     }
-    freeNamed("Scroll rocket", buffer);
 }
 
 // ----- the flight
@@ -269,14 +265,13 @@ void flightStep() {
         showMemoryMessage("Animation Background");
         return;
     }
-    NamedBlock* box = allocNamed("100% box", kBoxSize);
+    const BlockHolder box = allocNamed("100% box", kBoxSize);
     if (openHolder(mini.get(), mask.get(), variantOf(kPartBody), false)) {
-        flyAcross(box);
+        flyAcross(box.get());
     } else {
         showMemoryMessage("MakeAnimObject");
     }
     closeHolder();
-    freeNamed("100% box", box);
     drawFull();
 }
 

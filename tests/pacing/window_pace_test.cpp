@@ -10,9 +10,9 @@
 
 #include "drills/drill_engine.h"
 #include "drills/drill_state.h"
+#include "drills/laser/trash_zapper.h"
 #include "drills/recycler/recycler_internal.h"
 #include "drills/rocket/rocket.h"
-#include "drills/laser/trash_zapper.h"
 #include "shell/intro.h"
 #include "shell/main_screen.h"
 #include "tests/arcade/arcade_fixture.h"

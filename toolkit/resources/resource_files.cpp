@@ -174,7 +174,7 @@ int locateFile(char* path, size_t capacity, const char* name, int disk) {
     return found;
 }
 
-NamedBlock* loadResource(const char* name, size_t maxSize, bool forceEga, int disk) {
+BlockHolder loadResource(const char* name, size_t maxSize, bool forceEga, int disk) {
     if (disk < 0 || disk >= kLogicalDisks) return nullptr;
     char dir[kMaxPathText];
     std::strcpy(dir, DriveTable[disk]);
@@ -183,7 +183,7 @@ NamedBlock* loadResource(const char* name, size_t maxSize, bool forceEga, int di
 
     const plat::DosResult file = plat::dosOpen(std::string(dir) + name, plat::OpenMode::read);
     if (!file.ok()) return nullptr;
-    NamedBlock* block = allocNamed(name, maxSize);
+    BlockHolder block = allocNamed(name, maxSize);
     if (!block) {
         plat::dosClose(file.value);
         reportNoMemory(name);
@@ -192,17 +192,14 @@ NamedBlock* loadResource(const char* name, size_t maxSize, bool forceEga, int di
     plat::dosSeek(file.value, 0, plat::SeekFrom::start);
     const plat::DosResult got = plat::dosRead(file.value, block->span());
     plat::dosClose(file.value);
-    if (!got.ok()) {
-        freeNamed(name, block);
-        return nullptr;
-    }
+    if (!got.ok()) return nullptr;
     return block;
 }
 
-NamedBlock* loadProgramResource(const char* name, size_t maxSize, bool forceEga) {
+BlockHolder loadProgramResource(const char* name, size_t maxSize, bool forceEga) {
     return loadResource(name, maxSize, forceEga, kProgramDisk);
 }
 
-NamedBlock* loadDataResource(const char* name, size_t maxSize, bool forceEga) {
+BlockHolder loadDataResource(const char* name, size_t maxSize, bool forceEga) {
     return loadResource(name, maxSize, forceEga, kDataDisk);
 }

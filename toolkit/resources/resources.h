@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -29,10 +30,19 @@ struct NamedBlock {
     std::span<const uint8_t> span() const { return bytes; }
 };
 
-// A zero-filled block of `size` bytes (below 64 KB), or null when memory cannot be had (or a
-// test made this name fail).
-NamedBlock* allocNamed(const char* name, size_t size);
 void freeNamed(const char* name, NamedBlock* block);  // null is allowed
+
+// Frees a held block under its own name.
+struct NamedBlockFree {
+    void operator()(NamedBlock* block) const { freeNamed(block->name.c_str(), block); }
+};
+// The owner of one named block. The block goes when its holder lets it go: reset, another
+// block moved in, the end of the holder's scope, or the program's exit unwinding past it.
+using BlockHolder = std::unique_ptr<NamedBlock, NamedBlockFree>;
+
+// A zero-filled block of `size` bytes (below 64 KB), or an empty holder when memory cannot be
+// had (or a test made this name fail).
+BlockHolder allocNamed(const char* name, size_t size);
 // Message box at (60, 40): "Memory cannot be allocated for " and the name, button "OK".
 void reportNoMemory(const char* name);
 
@@ -93,11 +103,11 @@ inline int locateFile(std::nullptr_t, const char* name, int disk) {
 }
 
 // Locates the file in "ega\" (EGA-class displays, or forceEga) or "cga\" and reads up to
-// maxSize bytes of it into a new block of maxSize bytes named after the file; null when it is
+// maxSize bytes of it into a new block of maxSize bytes named after the file; empty when it is
 // not found or cannot be read, or memory is short (after reportNoMemory).
-NamedBlock* loadResource(const char* name, size_t maxSize, bool forceEga, int disk);
-NamedBlock* loadProgramResource(const char* name, size_t maxSize, bool forceEga);
-NamedBlock* loadDataResource(const char* name, size_t maxSize, bool forceEga);
+BlockHolder loadResource(const char* name, size_t maxSize, bool forceEga, int disk);
+BlockHolder loadProgramResource(const char* name, size_t maxSize, bool forceEga);
+BlockHolder loadDataResource(const char* name, size_t maxSize, bool forceEga);
 
 // Block sizes per kind of file (pictures: kPictureBlockSize of art_format.h).
 constexpr size_t kShipImagesSize = 2600;
@@ -178,9 +188,8 @@ bool drawImage(const NamedBlock* collection, int index, int16_t x, int16_t y);
 // the image as it is.
 bool drawImageConverted(const NamedBlock* collection, int index, int16_t x, int16_t y, size_t size);
 // The conversion alone: a new "CGA Convert" block of `size` bytes holding the 2-bpp image
-// record (header, pixels from byte 16); null when the image is bad or does not fit.
-NamedBlock* convertImage(const NamedBlock* collection, int index, size_t size);
-void freeImages(NamedBlock* block);
+// record (header, pixels from byte 16); empty when the image is bad or does not fit.
+BlockHolder convertImage(const NamedBlock* collection, int index, size_t size);
 
 // ---------------------------------------------------------------------------------------------
 // The animation holder: one masked sprite moved over the current screen.
