@@ -71,10 +71,8 @@ const char* loadArcade() {
     spriteSetDisplay(shellState.displayCode);
     if (const char* failure = loadStationPictures()) return failure;
     if (const char* failure = loadArcadeFrames()) return failure;
-    if (!paintPlayfield()) {
-        return shellState.displayCode < 3 ? "Can't find CGAGAME.PAK" : "Can't find EGAGAME.PAK";
-    }
-    return nullptr;
+    const char* failure = nullptr;
+    return paintPlayfield(&failure) ? nullptr : failure;
 }
 
 void traceLives() {
@@ -255,15 +253,32 @@ void refuseProblemSet() {
     messageAt(lines, 2);
 }
 
+// The text for a playfield picture that did not load.
+const char* playfieldFailure(const char* name) {
+    switch (lastResourceFailure()) {
+        case ResourceFailure::kMissing:
+            return artFailureText(name, SpriteFileResult::kNotFound);
+        case ResourceFailure::kUnreadable:
+            return artFailureText(name, SpriteFileResult::kUnreadable);
+        case ResourceFailure::kNoMemory:
+            break;
+    }
+    return "Low memory";
+}
+
 }  // namespace
 
-bool paintPlayfield() {
-    const bool cga = shellState.displayCode < 3;
-    const BlockHolder picture =
-        loadProgramResource(cga ? "CGAGAME.PAK" : "EGAGAME.PAK", kPictureBlockSize, false);
-    if (!picture) return false;
+bool paintPlayfield(const char** failure) {
+    const char* name = shellState.displayCode < 3 ? "CGAGAME.PAK" : "EGAGAME.PAK";
+    const BlockHolder picture = loadProgramResource(name, kPictureBlockSize, false);
+    if (!picture) {
+        if (failure) *failure = playfieldFailure(name);
+        return false;
+    }
     tkHideCursor();
-    return showPicture(picture.get(), 0);
+    const bool shown = showPicture(picture.get(), 0);
+    if (!shown && failure) *failure = artFailureText(name, SpriteFileResult::kDamaged);
+    return shown;
 }
 
 void addScore(uint32_t points) {

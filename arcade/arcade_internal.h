@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <span>
 
+#include "arcade/sprite_file.h"
 #include "problems/problem_file.h"
 #include "toolkit/sprites/sprites.h"
 
@@ -66,8 +67,9 @@ bool problemSetPlayable();
 
 // ----- the game's side of a round (arcade_game.cpp)
 
-// The playfield picture painted once and freed; false when it cannot be had.
-bool paintPlayfield();
+// The playfield picture painted once and freed; false when it cannot be had, with the
+// failure's message text in `failure` when given.
+bool paintPlayfield(const char** failure = nullptr);
 void chooseFlightRound();
 // Runs `pass` until the round is over, then clears the playfield of the round's sprites.
 void playRound(void (*pass)());
@@ -126,6 +128,9 @@ extern SpriteContext* spriteList[kSpriteCount];
 // ones) and the four station pictures. Each answers 0 or the failure's message text.
 const char* loadArcadeFrames();
 const char* loadStationPictures();
+// The message text for an art file that did not load: "Can't find NAME" when it is not there,
+// else that the picture can't be read or is damaged, naming it. Kept until the next call.
+const char* artFailureText(const char* name, SpriteFileResult result);
 void releaseArcadeArt();
 // The frames' files and the size every entry must have.
 constexpr int kClipFileCount = 2;

@@ -2,6 +2,7 @@
 // EGA-class displays, the CLIPS files on CGA-class ones), the station pictures, the sprites'
 // set-up with their depths and margins, and the carrier ship's arrival.
 #include <array>
+#include <string>
 #include <vector>
 
 #include "arcade/arcade_internal.h"
@@ -163,10 +164,8 @@ const char* fillClipBlock(int file, bool masks, BlockHolder& block) {
         const std::string embedded = std::string(kClipFiles[file].embedded) + (masks ? "Mask" : "");
         return readSpriteEntries(embeddedArt(embedded), buffers) ? nullptr : "Low memory";
     }
-    static const char* const kMissing[2][2] = {{"Can't find CLIPS1.CGA", "Can't find MCLIPS1.CGA"},
-                                               {"Can't find CLIPS2.CGA", "Can't find MCLIPS2.CGA"}};
-    if (loadSpriteFile(name, buffers) != SpriteFileResult::kOk) return kMissing[file][masks];
-    return nullptr;
+    const SpriteFileResult loaded = loadSpriteFile(name, buffers);
+    return loaded == SpriteFileResult::kOk ? nullptr : artFailureText(name, loaded);
 }
 
 void takeFrameTables() {
@@ -223,10 +222,20 @@ const char* loadStationPictures() {
         buffers[s] = stationBuffers[s]->span().first(needed);
     }
     const char* name = cgaClass() ? "STATS.CGA" : "STATS.EGA";
-    if (loadSpriteFile(name, buffers) != SpriteFileResult::kOk) {
-        return cgaClass() ? "Can't find STATS.CGA" : "Can't find STATS.EGA";
+    const SpriteFileResult loaded = loadSpriteFile(name, buffers);
+    return loaded == SpriteFileResult::kOk ? nullptr : artFailureText(name, loaded);
+}
+
+const char* artFailureText(const char* name, SpriteFileResult result) {
+    static std::string text;
+    if (result == SpriteFileResult::kNotFound) {
+        text = std::string("Can't find ") + name;
+    } else {
+        // Worded as the drills word a picture that keeps an activity out.
+        text = std::string("The picture \"") + name + "\"" +
+               (result == SpriteFileResult::kDamaged ? " is damaged." : " can't be read.");
     }
-    return nullptr;
+    return text.c_str();
 }
 
 void releaseArcadeArt() {

@@ -60,8 +60,11 @@ SpriteFileResult loadSpriteFile(const char* name, std::span<const std::span<uint
     char dir[kMaxPathText];
     std::strcpy(dir, DriveTable[kProgramDisk]);
     std::strcat(dir, shellState.displayCode > 2 ? "ega\\" : "cga\\");
-    if (!locateFile(dir, name, kProgramDisk)) return SpriteFileResult::kNotFound;
+    if (!locateFile(dir, name, kProgramDisk)) {
+        return lastOpenFailure() == OpenFailure::kMissing ? SpriteFileResult::kNotFound
+                                                          : SpriteFileResult::kUnreadable;
+    }
     std::vector<uint8_t> bytes;
-    if (!readWholeFile(std::string(dir) + name, bytes)) return SpriteFileResult::kNotFound;
+    if (!readWholeFile(std::string(dir) + name, bytes)) return SpriteFileResult::kUnreadable;
     return readSpriteEntries(bytes, buffers) ? SpriteFileResult::kOk : SpriteFileResult::kDamaged;
 }

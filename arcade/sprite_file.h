@@ -19,8 +19,9 @@ constexpr size_t kSpriteFileMaxSize = 0xFFFF + kSpriteLastEntryRead;
 // for its buffer. Never reads outside `file`.
 bool readSpriteEntries(std::span<const uint8_t> file, std::span<const std::span<uint8_t>> buffers);
 
-enum class SpriteFileResult { kOk, kNotFound, kDamaged };
+enum class SpriteFileResult { kOk, kNotFound, kUnreadable, kDamaged };
 
 // Looks the file up in "ega\" (EGA-class displays) or "cga\" on the program disk, reads it and
-// fills the buffers as readSpriteEntries does.
+// fills the buffers as readSpriteEntries does: kNotFound when it is not there, kUnreadable when
+// it is there but cannot be read, kDamaged when its contents are refused.
 SpriteFileResult loadSpriteFile(const char* name, std::span<const std::span<uint8_t>> buffers);

@@ -9,6 +9,7 @@
 
 #include "platform/dos_internal.h"
 #include "platform/host_save.h"
+#include "platform/host_files.h"
 #include "platform/platform_state.h"
 #include "platform/runner.h"
 
@@ -42,15 +43,15 @@ DosHandle* handleFor(int handle) {
     return h.fd < 0 ? nullptr : &h;
 }
 
-int allocateHandle(int fd, OpenMode mode) {
+int allocateHandle(int fd, OpenMode mode, std::string dosPath) {
     auto& handles = state().dos.handles;
     for (size_t i = 0; i < handles.size(); ++i) {
         if (handles[i].fd < 0) {
-            handles[i] = DosHandle{fd, mode};
+            handles[i] = DosHandle{fd, mode, std::move(dosPath)};
             return static_cast<int>(i) + kFirstFileHandle;
         }
     }
-    handles.push_back(DosHandle{fd, mode});
+    handles.push_back(DosHandle{fd, mode, std::move(dosPath)});
     return static_cast<int>(handles.size()) - 1 + kFirstFileHandle;
 }
 
@@ -60,17 +61,30 @@ int openHandles() {
     return n;
 }
 
-// The critical error a failed host write stands for.
+// The code a failed host write is reported to the handler with: a full disk, a refusal (the
+// host's permissions), or a write fault.
 int writeErrorCode(int err) {
     if (err == ENOSPC || err == EDQUOT) return dos_error::kDiskFull;
-    if (err == EROFS || err == EACCES || err == EPERM) return dos_error::kWriteProtected;
+    if (err == EROFS || err == EACCES || err == EPERM) return dos_error::kAccessDenied;
     return dos_error::kWriteFault;
 }
 
-// A write into a read-only file or a write-protected folder: the user may fix it and retry.
+// The code a per-user folder or copy that could not be made is reported with.
+int refusalCode(int err) {
+    return err == ENOSPC || err == EDQUOT ? dos_error::kDiskFull : dos_error::kAccessDenied;
+}
+
+// Whether a failed open or create is worth asking the user about (they may free space, change
+// the permissions, mend the drive).
+bool userCanFix(int err) {
+    return err == ENOSPC || err == EDQUOT || err == EROFS || err == EACCES || err == EPERM ||
+           err == EIO;
+}
+
+// A write into a read-only file or folder: the user may fix it and retry.
 bool writableOrRetry(const fs::path& target, int& tries) {
     while (!hostWritable(target)) {
-        if (!askRetry(dos_error::kWriteProtected, false, tries)) return false;
+        if (!askRetry(dos_error::kAccessDenied, false, tries)) return false;
     }
     return true;
 }
@@ -92,7 +106,7 @@ int openFlags(OpenMode mode) {
 bool copyUpOrRetry(ResolvedPath& r, int& tries) {
     const fs::path copy = r.hostDir / r.lowerHost.filename();
     while (!makeUpperFolder(r) || !copyFromLower(r.lowerHost, copy)) {
-        if (!askRetry(dos_error::kWriteProtected, false, tries)) return false;
+        if (!askRetry(refusalCode(errno), false, tries)) return false;
     }
     r.host = copy;
     r.fromLower = false;
@@ -105,23 +119,39 @@ bool hideInstalled(const ResolvedPath& r) {
     return !layeredDrive(r.drive) || r.lowerHost.empty() || setHiddenInLower(r.dosKey, true);
 }
 
+// The new file that replaces `old` keeps its permissions (a teacher's file on a class drive
+// stays readable by the pupils). The copy is changed only when it is still a file of its own.
+void takePermissions(const fs::path& copy, const fs::path& old) {
+    struct stat st {};
+    if (::stat(old.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return;
+    bool notAFile = false;
+    const int fd = openRegularFile(copy, O_RDONLY | O_NOFOLLOW, notAFile);
+    if (fd < 0) return;
+    ::fchmod(fd, st.st_mode & 0777);
+    ::close(fd);
+}
+
 DosResult openResolved(ResolvedPath& r, OpenMode mode) {
     if (r.lastComponent.empty() || r.isDirectory) return {0, dos_error::kAccessDenied};
     if (!r.exists) return {0, dos_error::kFileNotFound};
+    const CriticalFile file(dosPathOf(r));
     int tries = 0;
     if (mode != OpenMode::read && r.fromLower && !copyUpOrRetry(r, tries))
         return {0, dos_error::kAccessDenied};
     if (mode != OpenMode::read && !writableOrRetry(r.host, tries))
         return {0, dos_error::kAccessDenied};
     for (;;) {
-        const int fd = ::open(r.host.c_str(), openFlags(mode) | O_CLOEXEC);
-        if (fd >= 0) return {allocateHandle(fd, mode), 0};
+        bool notAFile = false;
+        const int fd = openRegularFile(r.host, openFlags(mode), notAFile);
+        if (fd >= 0) return {allocateHandle(fd, mode, dosPathOf(r)), 0};
+        // A FIFO or a device where a file should be: never waited for, never a disk fault.
+        if (notAFile) return {0, dos_error::kAccessDenied};
         const int err = errno;
         if (err == ENOENT) return {0, dos_error::kFileNotFound};
         // A file the user may not read is no disk fault: asking to retry would not help.
         if (mode == OpenMode::read && err != EIO) return {0, dos_error::kAccessDenied};
-        if (err != EACCES && err != EROFS && err != EIO) return {0, dos_error::kAccessDenied};
-        const int code = err == EIO ? dos_error::kReadFault : dos_error::kWriteProtected;
+        if (!userCanFix(err)) return {0, dos_error::kAccessDenied};
+        const int code = err == EIO ? dos_error::kReadFault : writeErrorCode(err);
         if (!askRetry(code, false, tries)) return {0, dos_error::kAccessDenied};
     }
 }
@@ -170,38 +200,59 @@ DosResult dosOpen(std::string_view path, OpenMode mode) {
     return detail::openResolved(r, mode);
 }
 
-DosResult dosCreate(std::string_view path) {
-    if (const int e = detail::injectedFault("create")) return {0, e};
-    if (detail::openHandles() >= detail::kMaxOpenFiles) return {0, dos_error::kTooManyFiles};
-    detail::ResolvedPath r;
-    if (const int e = detail::resolvePath(path, r)) return {0, e};
-    detail::DosName n;
-    if (r.lastComponent.empty() || !detail::parseDosComponent(r.lastComponent, false, n))
+namespace detail {
+namespace {
+
+// dosCreate and dosCreateNew: a new file takes 0666 less the umask, and a name that is new
+// never follows a host link; onlyNew refuses a name that is taken.
+DosResult createFile(std::string_view path, bool onlyNew) {
+    if (const int e = injectedFault("create")) return {0, e};
+    if (openHandles() >= kMaxOpenFiles) return {0, dos_error::kTooManyFiles};
+    ResolvedPath r;
+    if (const int e = resolvePath(path, r)) return {0, e};
+    DosName n;
+    if (r.lastComponent.empty() || !parseDosComponent(r.lastComponent, false, n))
         return {0, dos_error::kPathNotFound};
     if (r.isDirectory) return {0, dos_error::kAccessDenied};
+    if (onlyNew && r.exists && !r.fromLower) return {0, dos_error::kFileExists};
+    const CriticalFile file(dosPathOf(r));
     int tries = 0;
     if (r.fromLower) {
         // A new file of the user's own in place of the installed one.
         r.host = r.hostDir / r.lowerHost.filename();
         r.exists = r.fromLower = false;
     }
-    while (detail::layeredDrive(r.drive) && !detail::makeUpperFolder(r)) {
-        if (!detail::askRetry(dos_error::kWriteProtected, false, tries))
-            return {0, dos_error::kAccessDenied};
+    while (layeredDrive(r.drive) && !makeUpperFolder(r)) {
+        if (!askRetry(refusalCode(errno), false, tries)) return {0, dos_error::kAccessDenied};
     }
-    if (!detail::writableOrRetry(r.exists ? r.host : r.hostDir, tries))
+    if (!writableOrRetry(r.exists ? r.host : r.hostDir, tries))
         return {0, dos_error::kAccessDenied};
+    const int flags =
+        O_WRONLY | O_CREAT | (onlyNew ? O_EXCL : O_TRUNC) | (r.exists && !onlyNew ? 0 : O_NOFOLLOW);
     for (;;) {
-        // A new name never follows a host link.
-        const int flags = O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | (r.exists ? 0 : O_NOFOLLOW);
-        const int fd = ::open(r.host.c_str(), flags, 0644);
+        bool notAFile = false;
+        const int fd = openRegularFile(r.host, flags, notAFile);
         if (fd >= 0) {
-            if (detail::layeredDrive(r.drive)) detail::setHiddenInLower(r.dosKey, false);
-            return {detail::allocateHandle(fd, OpenMode::write), 0};
+            if (layeredDrive(r.drive)) setHiddenInLower(r.dosKey, false);
+            return {allocateHandle(fd, OpenMode::write, dosPathOf(r)), 0};
         }
-        const int code = detail::writeErrorCode(errno);
-        if (!detail::askRetry(code, false, tries)) return {0, dos_error::kAccessDenied};
+        if (notAFile) return {0, dos_error::kAccessDenied};
+        const int err = errno;
+        if (onlyNew && (err == EEXIST || err == ELOOP)) return {0, dos_error::kFileExists};
+        if (!userCanFix(err)) return {0, dos_error::kAccessDenied};
+        if (!askRetry(writeErrorCode(err), false, tries)) return {0, dos_error::kAccessDenied};
     }
+}
+
+}  // namespace
+}  // namespace detail
+
+DosResult dosCreate(std::string_view path) {
+    return detail::createFile(path, false);
+}
+
+DosResult dosCreateNew(std::string_view path) {
+    return detail::createFile(path, true);
 }
 
 DosResult dosRead(int handle, std::span<uint8_t> into) {
@@ -210,6 +261,7 @@ DosResult dosRead(int handle, std::span<uint8_t> into) {
     if (!h) return {0, dos_error::kInvalidHandle};
     if (h->mode == OpenMode::write) return {0, dos_error::kAccessDenied};
     const size_t want = std::min<size_t>(into.size(), INT_MAX);
+    const detail::CriticalFile file(h->dosPath);
     size_t got = 0;
     int tries = 0;
     while (got < want) {
@@ -241,6 +293,7 @@ DosResult dosWrite(int handle, std::span<const uint8_t> bytes) {
         return {0, 0};
     }
     const size_t want = std::min<size_t>(bytes.size(), INT_MAX);
+    const detail::CriticalFile file(h->dosPath);
     size_t put = 0;
     int tries = 0;
     while (put < want) {
@@ -353,11 +406,13 @@ DosResult dosReplace(std::string_view from, std::string_view to) {
         }
         if (!detail::makeUpperFolder(b)) return {0, dos_error::kAccessDenied};
     }
+    const detail::CriticalFile file(detail::dosPathOf(b));
     int tries = 0;
     if (!detail::writableOrRetry(b.hostDir, tries) ||
         (b.exists && !detail::writableOrRetry(b.host, tries)))
         return {0, dos_error::kAccessDenied};
     if (!detail::hostWritable(a.hostDir)) return {0, dos_error::kAccessDenied};
+    if (b.exists) detail::takePermissions(a.host, b.host);
     // rename(2) replaces the target atomically; a name differing only in case keeps the
     // spelling the file already has on the host.
     if (::rename(a.host.c_str(), b.host.c_str()) != 0) return {0, dos_error::kAccessDenied};

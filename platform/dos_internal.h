@@ -53,6 +53,18 @@ int resolvePath(std::string_view path, ResolvedPath& out);
 // answer is "fail" after 100, and without a handler).
 bool askRetry(int errorCode, bool characterDevice, int& tries);
 
+// The file a DOS operation works on, for the handler (dosCriticalErrorPath) while it lives.
+struct CriticalFile {
+    explicit CriticalFile(std::string dosPath);
+    ~CriticalFile();
+    CriticalFile(const CriticalFile&) = delete;
+    CriticalFile& operator=(const CriticalFile&) = delete;
+    std::string previous;
+};
+
+// A resolved path as DOS names it: "C:\DATA\ADD1.DAT".
+std::string dosPathOf(const ResolvedPath& r);
+
 // The host folder of a drive when a disk is in it; empty otherwise.
 std::string driveRoot(int drive);
 bool hostWritable(const std::filesystem::path& p);
@@ -64,9 +76,10 @@ bool layeredDrive(int drive);
 bool hiddenInLower(const std::string& dosKey);
 bool setHiddenInLower(const std::string& dosKey, bool hidden);  // false: could not be saved
 void loadHiddenList();
-// Makes the per-user folders of a resolved path; false when they cannot be made.
+// Makes the per-user folders of a resolved path; false (errno set) when they cannot be made.
 bool makeUpperFolder(const ResolvedPath& r);
-// Copies an installed file into the per-user folder as `to` (a file of the user's own).
+// Copies an installed file into the per-user folder as `to` (a file of the user's own); false
+// with errno set when it could not.
 bool copyFromLower(const std::filesystem::path& from, const std::filesystem::path& to);
 
 // The error code the test fault hook answers for a DOS service (0: none).

@@ -4,10 +4,12 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <fstream>
+#include <cerrno>
+#include <sstream>
 
 #include "platform/dos_internal.h"
 #include "platform/host_save.h"
+#include "platform/host_files.h"
 #include "platform/platform_state.h"
 
 namespace fs = std::filesystem;
@@ -17,6 +19,9 @@ namespace {
 
 // A dot name: never a valid 8.3 name, so the game never sees it.
 constexpr const char* kHiddenListName = ".hidden-installed-files";
+constexpr size_t kMaxHiddenEntries = 10000;
+// The longest list those entries make (80 characters and a line end each).
+constexpr size_t kMaxHiddenListBytes = kMaxHiddenEntries * 81;
 
 fs::path hiddenListPath() {
     return fs::path(state().dos.roots[2]) / kHiddenListName;
@@ -42,10 +47,13 @@ void loadHiddenList() {
     DosState& dos = state().dos;
     dos.hidden.clear();
     if (dos.lowerRoot.empty()) return;
-    std::ifstream in(hiddenListPath(), std::ios::binary);
+    std::string text;
+    // A list that is no file, or longer than a list can be, is damaged: nothing is hidden.
+    if (readRegularFile(hiddenListPath(), kMaxHiddenListBytes, text) != HostRead::kRead) return;
+    std::istringstream in(text);
     std::string line;
     // Only what could be a DOS path counts; anything else in a damaged list is ignored.
-    while (std::getline(in, line) && dos.hidden.size() < 10000) {
+    while (std::getline(in, line) && dos.hidden.size() < kMaxHiddenEntries) {
         if (!line.empty() && line.size() <= 80 && line.find('/') == std::string::npos)
             dos.hidden.insert(line);
     }
@@ -75,25 +83,49 @@ bool makeUpperFolder(const ResolvedPath& r) {
     std::error_code ec;
     if (fs::is_directory(r.hostDir, ec)) return true;
     fs::create_directories(r.hostDir, ec);
-    return !ec && fs::is_directory(r.hostDir, ec);
+    if (!ec && fs::is_directory(r.hostDir, ec)) return true;
+    errno = ec ? ec.value() : ENOTDIR;
+    return false;
 }
 
-// The copy is made whole and committed under a name of its own, then renamed into place and
-// the folder committed: the user's file is never a part of the installed one.
+namespace {
+
+// The installed file's bytes, or false (errno set).
+bool readInstalled(const fs::path& from, std::vector<uint8_t>& bytes) {
+    bool notAFile = false;
+    const int fd = openRegularFile(from, O_RDONLY, notAFile);
+    if (fd < 0) {
+        if (notAFile) errno = EACCES;
+        return false;
+    }
+    uint8_t chunk[65536];
+    ssize_t n = 0;
+    while ((n = ::read(fd, chunk, sizeof chunk)) != 0) {
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) break;
+        bytes.insert(bytes.end(), chunk, chunk + n);
+    }
+    const int err = errno;
+    ::close(fd);
+    errno = err;
+    return n == 0;
+}
+
+}  // namespace
+
 bool copyFromLower(const fs::path& from, const fs::path& to) {
+    std::vector<uint8_t> bytes;
+    if (!readInstalled(from, bytes)) return false;
+    // The installed file may be read-only; the user's copy is the user's to change, with the
+    // permissions a new file of the user's gets.
     const fs::path temp = to.string() + ".copy";
+    if (!writeCommittedTemporary(temp, {}, bytes)) return false;
     std::error_code ec;
-    bool copied = fs::copy_file(from, temp, fs::copy_options::overwrite_existing, ec);
-    // The installed file may be read-only; the user's copy is the user's to change.
-    if (copied)
-        fs::permissions(temp,
-                        fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
-                            fs::perms::others_read,
-                        ec);
-    copied = copied && !ec && commitHostFile(temp);
-    if (copied) fs::rename(temp, to, ec);
-    if (!copied || ec) {
-        fs::remove(temp, ec);  // also a part copy left by a full disk
+    fs::rename(temp, to, ec);
+    if (ec) {
+        const int err = ec.value();
+        fs::remove(temp, ec);
+        errno = err;
         return false;
     }
     commitHostFolder(to.parent_path());

@@ -230,6 +230,21 @@ bool askRetry(int errorCode, bool characterDevice, int& tries) {
     return handler(errorCode, characterDevice);
 }
 
+CriticalFile::CriticalFile(std::string dosPath) : previous(std::move(state().dos.criticalPath)) {
+    state().dos.criticalPath = std::move(dosPath);
+}
+
+CriticalFile::~CriticalFile() {
+    state().dos.criticalPath = std::move(previous);
+}
+
+std::string dosPathOf(const ResolvedPath& r) {
+    std::string path = std::string(1, static_cast<char>('A' + r.drive)) + ":\\";
+    for (const std::string& d : r.dosDirs) path.append(d).push_back('\\');
+    DosName n;
+    return path + (parseDosComponent(r.lastComponent, false, n) ? n.text() : r.lastComponent);
+}
+
 std::string driveRoot(int drive) {
     if (drive < 0 || drive >= 26) return {};
     const std::string& r = state().dos.roots[drive];
@@ -382,6 +397,10 @@ DosResult dosChangeDirectory(std::string_view path) {
 
 void setCriticalErrorHandler(CriticalErrorHandler handler) {
     detail::state().dos.criticalHandler = std::move(handler);
+}
+
+std::string dosCriticalErrorPath() {
+    return detail::state().dos.criticalPath;
 }
 
 }  // namespace plat

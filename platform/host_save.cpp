@@ -6,30 +6,14 @@
 
 #include <cerrno>
 
+#include "platform/host_files.h"
+
 namespace fs = std::filesystem;
 
 namespace plat::detail {
 namespace {
 
 constexpr int kMaxLinkHops = 40;  // as the host's own path lookup
-
-bool writeAll(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        bytes.remove_prefix(static_cast<size_t>(n));
-    }
-    return true;
-}
-
-// The new text, whole and on the disk, in a file of its own (readable as a new file is).
-bool writeCommitted(const fs::path& temp, std::string_view bytes) {
-    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fd < 0) return false;
-    const bool written = writeAll(fd, bytes) && syncHostDescriptor(fd);
-    return ::close(fd) == 0 && written;
-}
 
 bool renameOver(const fs::path& from, const fs::path& to) {
     std::error_code ec;
@@ -46,6 +30,23 @@ bool syncPath(const fs::path& path, int flags) {
 }
 
 }  // namespace
+
+bool writeCommittedTemporary(const fs::path& temp, const fs::path& replaces,
+                             std::span<const uint8_t> bytes) {
+    const int fd = createTemporaryFile(temp, replaces);
+    if (fd < 0) return false;
+    bool ok = writeAllTo(fd, bytes) && syncHostDescriptor(fd);
+    int err = ok ? 0 : errno;
+    if (::close(fd) != 0 && ok) {
+        ok = false;
+        err = errno;
+    }
+    if (!ok) {
+        ::unlink(temp.c_str());
+        errno = err;
+    }
+    return ok;
+}
 
 bool syncHostDescriptor(int fd) {
     while (::fsync(fd) != 0) {
@@ -79,7 +80,9 @@ bool saveHostFile(const fs::path& path, std::string_view bytes) {
     const fs::path target = linkTarget(path);
     if (target.empty()) return false;
     const fs::path temp = target.string() + ".new";
-    if (!writeCommitted(temp, bytes) || !renameOver(temp, target)) {
+    const auto* data = reinterpret_cast<const uint8_t*>(bytes.data());
+    if (!writeCommittedTemporary(temp, target, std::span(data, bytes.size())) ||
+        !renameOver(temp, target)) {
         std::error_code ec;
         fs::remove(temp, ec);
         return false;

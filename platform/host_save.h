@@ -3,7 +3,9 @@
 // beside the file, committed, renamed over it, the folder committed.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
+#include <span>
 #include <string_view>
 
 namespace plat::detail {
@@ -18,6 +20,12 @@ bool commitHostFolder(const std::filesystem::path& folder);
 // Where a chain of symbolic links at `path` ends (`path` itself when it is no link); empty for
 // a loop of links.
 std::filesystem::path linkTarget(const std::filesystem::path& path);
+
+// Writes `bytes` into the new temporary file `temp` (created exclusively, as
+// createTemporaryFile does, with the permissions of `replaces`) and commits it; on failure no
+// temporary is left and errno tells why.
+bool writeCommittedTemporary(const std::filesystem::path& temp,
+                             const std::filesystem::path& replaces, std::span<const uint8_t> bytes);
 
 // Makes `path` hold `bytes`: the new text goes to "PATH.new", is committed, then renamed over
 // the file, and the folder is committed. A symbolic link at `path` stays a link: the file it

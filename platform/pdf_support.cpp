@@ -5,9 +5,28 @@
 
 namespace plat::detail {
 
+namespace {
+
+cairo_status_t appendToString(void* closure, const unsigned char* data, unsigned int length) {
+    static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
+    return CAIRO_STATUS_SUCCESS;
+}
+
+}  // namespace
+
 PdfDocument::PdfDocument(const std::filesystem::path& path, PageSize page, const std::string& title)
     : path_(path) {
     surface_ = cairo_pdf_surface_create(path.c_str(), page.width, page.height);
+    begin(title);
+}
+
+PdfDocument::PdfDocument(std::string& out, PageSize page, const std::string& title) {
+    out.clear();
+    surface_ = cairo_pdf_surface_create_for_stream(appendToString, &out, page.width, page.height);
+    begin(title);
+}
+
+void PdfDocument::begin(const std::string& title) {
     if (cairo_surface_status(surface_) != CAIRO_STATUS_SUCCESS) return;
     cairo_pdf_surface_set_metadata(surface_, CAIRO_PDF_METADATA_TITLE, title.c_str());
     cairo_pdf_surface_set_metadata(surface_, CAIRO_PDF_METADATA_CREATOR, "Quorbix");
@@ -33,7 +52,7 @@ bool PdfDocument::finish() {
     good = good && cairo_surface_status(surface_) == CAIRO_STATUS_SUCCESS;
     cairo_surface_destroy(surface_);
     surface_ = nullptr;
-    if (!good) {
+    if (!good && !path_.empty()) {
         std::error_code ec;
         std::filesystem::remove(path_, ec);
     }

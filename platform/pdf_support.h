@@ -15,6 +15,8 @@ namespace plat::detail {
 class PdfDocument {
 public:
     PdfDocument(const std::filesystem::path& path, PageSize page, const std::string& title);
+    // A document drawn into memory: `out` receives the PDF's bytes.
+    PdfDocument(std::string& out, PageSize page, const std::string& title);
     ~PdfDocument();
     PdfDocument(const PdfDocument&) = delete;
     PdfDocument& operator=(const PdfDocument&) = delete;
@@ -25,6 +27,8 @@ public:
     bool finish();
 
 private:
+    void begin(const std::string& title);
+
     std::filesystem::path path_;
     cairo_surface_t* surface_ = nullptr;
     cairo_t* cr_ = nullptr;

@@ -187,10 +187,12 @@ constexpr int kInvalidFunction = 1, kFileNotFound = 2, kPathNotFound = 3, kTooMa
               kAccessDenied = 5, kInvalidHandle = 6, kInvalidDrive = 15, kNotSameDevice = 17,
               kNoMoreFiles = 18, kWriteProtected = 19, kNotReady = 21, kOutOfPaper = 28,
               kWriteFault = 29, kReadFault = 30, kGeneralFailure = 31, kLockViolation = 33,
-              kDiskFull = 39;
+              kDiskFull = 39, kFileExists = 80;
 // Codes 19..31 are the critical errors: code - 19 is the critical-error index DOS hands its
 // handler (0 write-protected, 2 not ready, 9 out of paper, 10 write fault, 11 read fault,
-// 12 general failure). kDiskFull is also reported to the handler, as itself.
+// 12 general failure). Two host causes DOS has no critical error for are also reported to the
+// handler, as themselves: kDiskFull (no space left) and kAccessDenied (the host refused the
+// write: permissions, a read-only file system).
 constexpr int kFirstCritical = 19;
 }  // namespace dos_error
 
@@ -204,6 +206,9 @@ struct DosResult {
 
 DosResult dosOpen(std::string_view path, OpenMode mode);
 DosResult dosCreate(std::string_view path);  // create or truncate, open for writing
+// Create new file (interrupt 21h, 5Bh): as dosCreate, but kFileExists when the name is taken;
+// never follows a host link. For temporary copies that nobody else may have prepared.
+DosResult dosCreateNew(std::string_view path);
 DosResult dosRead(int handle, std::span<uint8_t> into);
 DosResult dosWrite(int handle, std::span<const uint8_t> bytes);
 enum class SeekFrom { start, current, end };
@@ -277,6 +282,9 @@ uint16_t biosEquipmentWord();
 // whether to retry. With no handler installed, the operation fails.
 using CriticalErrorHandler = std::function<bool(int errorCode, bool characterDevice)>;
 void setCriticalErrorHandler(CriticalErrorHandler handler);
+// While the handler runs: the file of the failing operation as DOS names it ("C:\CLASS.REC"),
+// or empty (a device, or no file).
+std::string dosCriticalErrorPath();
 
 // ---------------------------------------------------------------------------------------------
 // Trace: one JSON object a line ("tick" and "ev" first). Cheap when no trace is open.

@@ -83,6 +83,7 @@ struct ScriptRun {
 struct DosHandle {
     int fd = -1;  // host descriptor; -1: the slot is free
     OpenMode mode = OpenMode::read;
+    std::string dosPath;  // the file as DOS names it ("C:\CLASS.REC"), for error messages
 };
 
 struct DosState {
@@ -96,6 +97,7 @@ struct DosState {
     int floppyCount = 0;
     std::string lowerRoot;         // per-user mode: the installed data under drive C:
     std::set<std::string> hidden;  // installed files deleted or renamed away by the user
+    std::string criticalPath;      // the file of the operation that is asking the handler
 };
 
 struct State {

@@ -6,8 +6,9 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <fstream>
 
+#include "platform/host_files.h"
+#include "platform/host_save.h"
 #include "platform/platform_state.h"
 #include "platform/report_pdf.h"
 
@@ -16,7 +17,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// More than the largest record file a count can number; the rest of a bigger file is not read.
+// One record more than the largest record file a count can number, so that a bigger file shows
+// as one; the rest of it is not read.
 constexpr size_t kMaxRecordFileBytes = 20 + 68 * 65'536;
 
 struct ToolCommand {
@@ -65,13 +67,20 @@ bool parseCommand(int argc, char** argv, ToolCommand& c, std::string& why) {
     return true;
 }
 
-bool readInput(const std::string& path, std::vector<uint8_t>& bytes) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    bytes.resize(kMaxRecordFileBytes);
-    in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    if (in.bad()) return false;
-    bytes.resize(static_cast<size_t>(in.gcount()));
+// The record file's first bytes; a message when it cannot be read (a FIFO or a device is not
+// waited for).
+bool readInput(const std::string& path, std::vector<uint8_t>& bytes, std::string& why) {
+    std::string text;
+    const HostRead read = readRegularFile(path, kMaxRecordFileBytes, text);
+    if (read == HostRead::kNotAFile) {
+        why = "cannot read " + path + ": it is not a file";
+        return false;
+    }
+    if (read != HostRead::kRead && read != HostRead::kTooBig) {
+        why = "cannot read " + path;
+        return false;
+    }
+    bytes.assign(text.begin(), text.end());
     return true;
 }
 
@@ -80,27 +89,20 @@ bool sameFile(const std::string& a, const std::string& b) {
     return fs::exists(b, ec) && fs::equivalent(a, b, ec);
 }
 
-// Writes through a temporary file beside the output, renamed into place when whole.
-template <typename Write>
-bool writeWhole(const std::string& output, Write write) {
+// Writes through a temporary file beside the output, renamed into place when whole. The
+// temporary is made as a new file (a link planted at its name in a shared folder is never
+// written through) with the permissions of the output it replaces.
+bool writeWhole(const std::string& output, const std::string& bytes) {
     const fs::path target = output;
     fs::path partial = target;
     partial += ".partial-" + std::to_string(::getpid());
-    bool ok = write(partial);
+    const auto* data = reinterpret_cast<const uint8_t*>(bytes.data());
+    if (!writeCommittedTemporary(partial, target, std::span(data, bytes.size()))) return false;
     std::error_code ec;
-    if (ok) {
-        fs::rename(partial, target, ec);
-        ok = !ec;
-    }
-    if (!ok) fs::remove(partial, ec);
-    return ok;
-}
-
-bool writeText(const fs::path& path, const std::string& text) {
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) return false;
-    const bool written = std::fwrite(text.data(), 1, text.size(), f) == text.size();
-    return std::fclose(f) == 0 && written;
+    fs::rename(partial, target, ec);
+    if (!ec) return true;
+    fs::remove(partial, ec);
+    return false;
 }
 
 }  // namespace
@@ -120,16 +122,16 @@ int runRecordTool(int argc, char** argv, const RecordTools& tools) {
     if (!c.output.empty() && sameFile(c.input, c.output))
         return failure(c.output + ": is the record file itself; choose another output file");
     std::vector<uint8_t> bytes;
-    if (!readInput(c.input, bytes)) return failure("cannot read " + c.input);
     std::string error;
+    if (!readInput(c.input, bytes, error)) return failure(error);
     if (c.report) {
         ReportDocument report;
         if (!tools.report || !tools.report(bytes, report, error))
             return failure(c.input + ": " + error);
         Paper paper = paperFromLocale();
         if (!c.paper.empty()) paperFromName(c.paper, paper);
-        if (!writeWhole(c.output,
-                        [&](const fs::path& p) { return writeReportPdf(p, report, paper); }))
+        std::string pdf;
+        if (!reportPdfBytes(report, paper, pdf) || !writeWhole(c.output, pdf))
             return failure("cannot write " + c.output);
         return 0;
     }
@@ -140,8 +142,7 @@ int runRecordTool(int argc, char** argv, const RecordTools& tools) {
         const bool written = std::fwrite(csv.data(), 1, csv.size(), stdout) == csv.size();
         return std::fflush(stdout) == 0 && written ? 0 : failure("cannot write the CSV");
     }
-    if (!writeWhole(c.output, [&](const fs::path& p) { return writeText(p, csv); }))
-        return failure("cannot write " + c.output);
+    if (!writeWhole(c.output, csv)) return failure("cannot write " + c.output);
     return 0;
 }
 

@@ -299,9 +299,9 @@ private:
 
 }  // namespace
 
-bool writeReportPdf(const std::filesystem::path& path, const ReportDocument& report, Paper paper) {
+bool reportPdfBytes(const ReportDocument& report, Paper paper, std::string& bytes) {
     const PageSize page = pageSize(paper);
-    PdfDocument pdf(path, page, report.title);
+    PdfDocument pdf(bytes, page, report.title);
     if (!pdf.ok()) return false;
     ReportWriter(pdf, page, report).write();
     return pdf.finish();

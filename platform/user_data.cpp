@@ -11,10 +11,10 @@
 #include <cctype>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 
 #include "platform/host_save.h"
+#include "platform/host_files.h"
 #include "platform/platform_state.h"
 
 #ifndef QUORBIX_DATA_FROM_PROGRAM
@@ -153,13 +153,11 @@ bool parseDriveLine(const std::string& line, char& letter, std::string& folder) 
 
 Config readConfig(const fs::path& path, Notices& notices) {
     Config config;
-    std::error_code ec;
-    if (!fs::exists(path, ec)) return config;
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    const std::string bytes = text.str();
-    if (!in || fs::file_size(path, ec) > kMaxConfigBytes || bytes.find('\0') != std::string::npos) {
+    // Never more than a configuration can be is read, and a FIFO or device is not waited for.
+    std::string bytes;
+    const detail::HostRead read = detail::readRegularFile(path, kMaxConfigBytes, bytes);
+    if (read == detail::HostRead::kMissing) return config;
+    if (read != detail::HostRead::kRead || bytes.find('\0') != std::string::npos) {
         config.damaged = true;
         notices.add("the configuration file " + path.string() + " cannot be read; it is ignored",
                     {"The configuration file is damaged:", shortPath(path.string()),

@@ -74,6 +74,12 @@ bool recordsOfFile(std::span<const uint8_t> file, std::vector<ResultRecord>& rec
         error = "This is not a record file.";
         return false;
     }
+    // A count cannot number more: the rest would be left out of the export without a word.
+    if (image.info.recordsPresent > kMaxRecords) {
+        error = "The record file is damaged: it holds more than " + number(kMaxRecords) +
+                " records, more than a record file can count.";
+        return false;
+    }
     if (image.info.headerCount > image.info.recordsPresent) {
         error = "The record file is damaged: its header counts " + number(image.info.headerCount) +
                 " records, but it holds " + number(image.info.recordsPresent) + " whole records.";

@@ -11,7 +11,8 @@
 #include "results/records.h"
 
 // The records of a record file's bytes; false with the reason in `error` when the file has no
-// record header or its count promises more records than it holds.
+// record header, its count promises more records than it holds, or it holds more records than
+// a count can number (65,535).
 bool recordsOfFile(std::span<const uint8_t> file, std::vector<ResultRecord>& records,
                    std::string& error);
 

@@ -9,6 +9,7 @@
 #include "results/records.h"
 #include "results/records_internal.h"
 #include "shell/shell_state.h"
+#include "toolkit/resources/resources.h"
 #include "wiz/file_requester.h"
 #include "wiz/wiz.h"
 
@@ -42,8 +43,11 @@ int findRecordFileAt(const char* directory, const char* name, bool offerNewFile)
             return wizError == 5 ? 0 : 1;
         }
         tkShowCursor();
-        const std::string missing = "Cannot find: " + path;
-        const char* lines[] = {missing.c_str()};
+        // A file that is there but cannot be opened (the user may have been told why by the
+        // critical-error box) is never reported missing.
+        const bool missing = openFailureOf(path, opened.error) == OpenFailure::kMissing;
+        const std::string line = (missing ? "Cannot find: " : "Cannot open: ") + path;
+        const char* lines[] = {line.c_str()};
         if (showMessageBox(85, 60, lines, kAligns, 1, "Continue", "Retry", 0, nullptr) == 1)
             continue;
         if (!offerNewFile) return 0;

@@ -105,8 +105,9 @@ void playScene(Scene& scene) {
 void playOpeningScene() {
     Scene scene;
     scene.cga = tkCgaClass();
-    scene.bag = loadFrames("trashbag.cmb", kBagSize, 1);
-    scene.trash = loadFrames("trash.cmb", kTrashSize, kTrashKinds);
+    ArtFailure failure;
+    scene.bag = loadFrames("trashbag.cmb", kBagSize, 1, failure);
+    scene.trash = loadFrames("trash.cmb", kTrashSize, kTrashKinds, failure);
     if (!shellState.fmPresent) scene.preparedSound = prepareSpeakerSound(33) != 0;
     const bool soundReady = shellState.fmPresent || speakerSoundReady(33);
     if (scene.bag && scene.trash && soundReady) {
@@ -120,7 +121,7 @@ void playOpeningScene() {
         tkSetPort(&saved);
         tkShowCursor();
     } else {
-        showMemoryMessage("trashbag.cmb 900 trash.cmb 4800");
+        reportArtFailure(failure, "trashbag.cmb 900 trash.cmb 4800");
     }
     if (scene.preparedSound) releaseSpeakerSound(33);
 }

@@ -3,6 +3,7 @@
 #include "drills/laser/trash_zapper.h"
 
 #include <array>
+#include <string>
 
 #include "drills/drill_engine.h"
 #include "problems/problems.h"
@@ -16,6 +17,26 @@ BlockHolder laserButton;
 namespace {
 
 constexpr const char* kBackground = "act2.pak";
+
+void noteArtFailure(ArtFailure& failure, const char* name, const char* reason) {
+    if (failure.reason || !reason) return;
+    failure.file = name;
+    failure.reason = reason;
+}
+
+// The box's second line for a collection loadProgramResource did not load; null for short
+// memory, which has its own message.
+const char* reasonNotLoaded(ResourceFailure failure) {
+    switch (failure) {
+        case ResourceFailure::kMissing:
+            return "is missing.";
+        case ResourceFailure::kUnreadable:
+            return "can't be read.";
+        case ResourceFailure::kNoMemory:
+            break;
+    }
+    return nullptr;
+}
 
 // The Raraz Uduvaz answer is the first marked run; it must lie left of the equals sign. A run
 // that only starts on the right is the other activity's answer and is never asked here.
@@ -44,9 +65,10 @@ void zapWhatIsLeft() {
 // is drawn again from the charge, which a retake has just cleared.
 bool prepareLaserScreen() {
     for (int k = 0; k < kMaxCharge; ++k) paintSegment(k, k < drillState.charge);
-    if (!laserButton) laserButton = loadFrames("button.cmb", kButtonSize, kButtonCharged);
+    ArtFailure failure;
+    if (!laserButton) laserButton = loadFrames("button.cmb", kButtonSize, kButtonCharged, failure);
     if (!laserButton) {
-        showMemoryMessage("button.cmb 4950");
+        reportArtFailure(failure, "button.cmb 4950");
         return false;
     }
     drawButton(kButtonNormal);
@@ -167,14 +189,32 @@ void paintSegment(int k, bool lit) {
     tkSetPort(&saved);
 }
 
-BlockHolder loadFrames(const char* name, size_t size, int frames) {
+BlockHolder loadFrames(const char* name, size_t size, int frames, ArtFailure& failure) {
     BlockHolder block = loadProgramResource(name, size, false);
-    if (!block) return nullptr;
+    if (!block) {
+        noteArtFailure(failure, name, reasonNotLoaded(lastResourceFailure()));
+        return nullptr;
+    }
     const PixelDepth depth = tkCgaClass() ? PixelDepth::Cga : PixelDepth::Ega;
     for (int frame = 1; frame <= frames; ++frame) {
-        if (!findImage(block->span(), frame, depth).ok()) return nullptr;
+        if (!findImage(block->span(), frame, depth).ok()) {
+            noteArtFailure(failure, name, "is damaged.");
+            return nullptr;
+        }
     }
     return block;
+}
+
+void reportArtFailure(const ArtFailure& failure, const char* memoryDetail) {
+    if (!failure.reason) {
+        showMemoryMessage(memoryDetail);
+        return;
+    }
+    // Worded as the drill engine words a picture that keeps an activity out.
+    const std::string first = "The picture \"" + failure.file + "\"";
+    const char* lines[] = {first.c_str(), failure.reason};
+    static const uint16_t kAligns[] = {wiz_align::kCentre, wiz_align::kCentre};
+    showMessageBox(30, 70, lines, kAligns, 2, nullptr, "OK", 0, nullptr);
 }
 
 TkPort playAreaPort() {

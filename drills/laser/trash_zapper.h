@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "toolkit/resources/resources.h"
 
@@ -47,9 +48,21 @@ void paintSegment(int k, bool lit);
 // The lit-segment colour as a pattern byte of the display in effect.
 uint8_t litSegmentByte();
 
+// The first collection of a part of the activity that could not be loaded, and the second
+// line of its box ("is damaged."); no reason when none failed, or memory was short.
+struct ArtFailure {
+    std::string file;
+    const char* reason = nullptr;
+};
+
 // Loads a collection of the program disk and keeps it only when it holds images 1..frames
-// whole for the display in effect: a short or damaged file counts as not loaded.
-BlockHolder loadFrames(const char* name, size_t size, int frames);
+// whole for the display in effect: a short or damaged file counts as not loaded. A failure
+// goes into `failure` unless an earlier one is there.
+BlockHolder loadFrames(const char* name, size_t size, int frames, ArtFailure& failure);
+// Says why a part of the activity could not be prepared: the collection that is missing,
+// unreadable or damaged, by its name; otherwise (memory was short, or a sound could not be
+// prepared) the activity's memory message with `memoryDetail`.
+void reportArtFailure(const ArtFailure& failure, const char* memoryDetail);
 
 // The port of the litter and the scope: the whole screen's coordinates, clipped to the play
 // area.

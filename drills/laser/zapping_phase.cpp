@@ -33,10 +33,10 @@ struct Phase {
 
 constexpr std::array<int, 2> kPhaseSounds = {1, 6};
 
-bool loadPhase(Phase& phase) {
-    phase.trash = loadFrames("trash.cmb", kTrashSize, kTrashKinds);
-    phase.hot = loadFrames("hot.cmb", kTrashSize, kTrashKinds);
-    laserButton = loadFrames("button.cmb", kButtonSize, kButtonCharged);
+bool loadPhase(Phase& phase, ArtFailure& failure) {
+    phase.trash = loadFrames("trash.cmb", kTrashSize, kTrashKinds, failure);
+    phase.hot = loadFrames("hot.cmb", kTrashSize, kTrashKinds, failure);
+    laserButton = loadFrames("button.cmb", kButtonSize, kButtonCharged, failure);
     bool ready = phase.trash && phase.hot && laserButton;
     for (size_t i = 0; i < kPhaseSounds.size(); ++i) {
         if (shellState.fmPresent) continue;
@@ -198,7 +198,8 @@ void runZappingPhase() {
     releaseDrillSounds();
     Phase phase;
     phase.cga = tkCgaClass();
-    if (loadPhase(phase)) {
+    ArtFailure failure;
+    if (loadPhase(phase, failure)) {
         plat::TraceEvent("zap-phase").num("charge", drillState.charge).emit();
         flushEvents();
         // The pointer stays in sight: a click on the laser button fires.
@@ -217,7 +218,7 @@ void runZappingPhase() {
         waitTicks(10);
         flushEvents();
     } else {
-        showMemoryMessage("trash.cmb 4800 hot.cmb 4800 button.cmb 4950");
+        reportArtFailure(failure, "trash.cmb 4800 hot.cmb 4800 button.cmb 4950");
     }
     freePhase(phase);
     prepareDrillSounds();

@@ -37,7 +37,7 @@ bool writeImagePdf(const std::filesystem::path&, const PrintedImage&, Paper) {
 bool writeJobPdf(const std::filesystem::path&, std::span<const uint8_t>) {
     return false;
 }
-bool writeReportPdf(const std::filesystem::path&, const ReportDocument&, Paper) {
+bool reportPdfBytes(const ReportDocument&, Paper, std::string&) {
     return false;
 }
 bool runHostPrintCommand(const std::vector<std::string>&) {

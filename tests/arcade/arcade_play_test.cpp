@@ -173,6 +173,7 @@ TEST_F(ArcadePlay, SetsWithoutPlayableProblemsAreRefused) {
     EXPECT_TRUE(events("halloffame").empty());
 }
 
+// A missing file is named as missing, a damaged one as damaged.
 TEST_F(ArcadePlay, LoadingFailuresShowTheirBoxAndReturn) {
     struct Case {
         const char* file;  // removed, or cut short when `cut`
@@ -182,11 +183,16 @@ TEST_F(ArcadePlay, LoadingFailuresShowTheirBoxAndReturn) {
     };
     const Case cases[] = {
         {"ega/STATS.EGA", false, nullptr, "Can't find STATS.EGA"},
-        {"ega/STATS.EGA", true, nullptr, "Can't find STATS.EGA"},
+        {"ega/STATS.EGA", true, nullptr, "The picture \\\"STATS.EGA\\\" is damaged."},
         {"ega/EGAGAME.PAK", false, nullptr, "Can't find EGAGAME.PAK"},
+        {"ega/EGAGAME.PAK", true, nullptr, "The picture \\\"EGAGAME.PAK\\\" is damaged."},
         {nullptr, false, "speaker sound", "Low memory"},  // no FM card: the nine sounds
         {nullptr, false, "Station", "Low memory"},
         {nullptr, false, "Sprite Background", "Low memory"},
+    };
+    const auto lastBox = [this] {
+        const std::vector<std::string> boxes = events("msgbox");
+        return boxes.empty() ? std::string() : boxes.back();
     };
     for (const Case& c : cases) {
         const std::vector<uint8_t> kept = c.file ? game_.read(c.file) : std::vector<uint8_t>{};
@@ -195,8 +201,9 @@ TEST_F(ArcadePlay, LoadingFailuresShowTheirBoxAndReturn) {
         if (c.file && !c.cut) fs::remove(game_.path(c.file));
         if (c.failingAllocation) session_.setAllocationFails(c.failingAllocation);
         EXPECT_EQ(playArcade("wait 5\nkey Enter\nwait 5\nkey Enter\nwait 5\n"), 0) << c.message;
-        EXPECT_TRUE(traceHas("msgbox", std::string("\"lines\":[\"") + c.message + "\"]"))
-            << c.message;
+        EXPECT_NE(lastBox().find(std::string("\"lines\":[\"") + c.message + "\"]"),
+                  std::string::npos)
+            << lastBox();
         if (c.failingAllocation) session_.setAllocationFails(c.failingAllocation, false);
         if (c.file) game_.write(c.file, kept);
     }
@@ -208,15 +215,27 @@ protected:
     ArcadePlayCga() : ArcadeTest(2) {}
 };
 
-TEST_F(ArcadePlayCga, MissingSpriteFilesAreNamed) {
+// Each sprite file is named: as missing when it is not there, as damaged when it is cut short.
+TEST_F(ArcadePlayCga, MissingAndDamagedSpriteFilesAreNamed) {
+    const auto lastBox = [this] {
+        const std::vector<std::string> boxes = events("msgbox");
+        return boxes.empty() ? std::string() : boxes.back();
+    };
     for (const char* name :
          {"CLIPS1.CGA", "CLIPS2.CGA", "MCLIPS1.CGA", "MCLIPS2.CGA", "CGAGAME.PAK", "STATS.CGA"}) {
         const std::string path = std::string("cga/") + name;
         const std::vector<uint8_t> kept = game_.read(path);
         fs::remove(game_.path(path));
         EXPECT_EQ(playArcade("wait 5\nkey Enter\nwait 5\nkey Enter\nwait 5\n"), 0) << name;
-        EXPECT_TRUE(traceHas("msgbox", std::string("\"lines\":[\"Can't find ") + name + "\"]"))
-            << name;
+        EXPECT_NE(lastBox().find(std::string("\"lines\":[\"Can't find ") + name + "\"]"),
+                  std::string::npos)
+            << lastBox();
+        game_.write(path, std::vector<uint8_t>(kept.begin(), kept.begin() + 300));
+        EXPECT_EQ(playArcade("wait 5\nkey Enter\nwait 5\nkey Enter\nwait 5\n"), 0) << name;
+        EXPECT_NE(lastBox().find(std::string("\"lines\":[\"The picture \\\"") + name +
+                                 "\\\" is damaged.\"]"),
+                  std::string::npos)
+            << lastBox();
         game_.write(path, kept);
     }
 }

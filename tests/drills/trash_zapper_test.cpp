@@ -382,31 +382,51 @@ TEST_P(HelpInAPhase, LooksAsItDoesAtAnAnswer) {
 
 INSTANTIATE_TEST_SUITE_P(Displays, HelpInAPhase, ::testing::Values(0, 1, 2, 3, 4));
 
-// Damaged or missing art takes the activity's failure paths: the memory message names the
-// files, and only that step is skipped; a phase that cannot be had keeps the charge, so that a
-// sixth right answer adds nothing.
+// Damaged or missing art takes the activity's failure paths: the box names the file and says
+// what is wrong with it (short memory has the memory message naming the files), and only that
+// step is skipped; a phase that cannot be had keeps the charge, so that a sixth right answer
+// adds nothing.
+enum class ArtFault { kDamaged, kMissing, kNoMemory };
+
 struct DamagedArt {
     const char* file;
-    const char* detail;
+    const char* reason;  // the box's second line; for short memory the memory message's detail
     std::string script;
     bool phaseSkipped;
-    bool missing = false;  // removed rather than damaged
+    ArtFault fault = ArtFault::kDamaged;
 };
+
+std::string artCaseName(const DamagedArt& c) {
+    const std::string name = c.file;
+    const char* const kFaults[] = {"", "Missing", "MemoryShort"};
+    return name.substr(0, name.find('.')) + kFaults[static_cast<int>(c.fault)];
+}
 
 class DamagedLaserArt : public Laser, public ::testing::WithParamInterface<DamagedArt> {};
 
-TEST_P(DamagedLaserArt, ShowsTheMemoryMessageAndSkipsTheStep) {
+TEST_P(DamagedLaserArt, SaysWhatIsWrongWithTheFileAndSkipsTheStep) {
     const DamagedArt& c = GetParam();
-    if (c.missing) {
-        std::filesystem::remove(game_.path(std::string("ega/") + c.file));
-    } else {
-        game_.write(std::string("ega/") + c.file, {4, 0, 1, 2});
+    const std::string memoryLine = "\"There is not enough memory to play this activity.\"";
+    switch (c.fault) {
+        case ArtFault::kMissing:
+            std::filesystem::remove(game_.path(std::string("ega/") + c.file));
+            break;
+        case ArtFault::kDamaged:
+            game_.write(std::string("ega/") + c.file, {4, 0, 1, 2});
+            break;
+        case ArtFault::kNoMemory:
+            session_.setAllocationFails(c.file);
+            break;
     }
     useProblems(laserTwos(6));
     playLaser(c.script + keys::kMainScreen);
-    EXPECT_TRUE(traceHas("msgbox", std::string("\"There is not enough memory to play this "
-                                               "activity.\",\"") +
-                                       c.detail + "\""));
+    if (c.fault == ArtFault::kNoMemory) {
+        EXPECT_TRUE(traceHas("msgbox", memoryLine + ",\"" + c.reason + "\""));
+    } else {
+        EXPECT_TRUE(traceHas("msgbox", std::string("[\"The picture \\\"") + c.file + "\\\"\",\"" +
+                                           c.reason + "\"]"));
+        EXPECT_FALSE(traceHas("msgbox", memoryLine));
+    }
     EXPECT_FALSE(presented().empty());
     if (c.phaseSkipped) {
         EXPECT_EQ(presented().size(), 6u);
@@ -421,23 +441,25 @@ using laser_keys::kSkipScene;
 INSTANTIATE_TEST_SUITE_P(
     Files, DamagedLaserArt,
     ::testing::Values(
-        DamagedArt{"trashbag.cmb", "trashbag.cmb 900 trash.cmb 4800",
-                   kOk + keys::right() + "key Esc\nwait 20\n", false},
-        DamagedArt{"hot.cmb", "trash.cmb 4800 hot.cmb 4800 button.cmb 4950",
+        DamagedArt{"trashbag.cmb", "is damaged.", kOk + keys::right() + "key Esc\nwait 20\n",
+                   false},
+        DamagedArt{"hot.cmb", "is damaged.",
                    kSkipScene + keys::times(5, keys::right()) + kOk + keys::right() + kOk, true},
-        DamagedArt{"button.cmb", "button.cmb 4950",
+        DamagedArt{"button.cmb", "is damaged.",
                    kSkipScene + kOk + keys::times(5, keys::right()) + kOk + kOk + keys::right() +
                        kOk + kOk,
                    true},
         // Without the litter neither the opening scene nor a phase can be had; each time the
-        // missing file is named first ("A file is missing.").
-        DamagedArt{"trash.cmb", "trash.cmb 4800 hot.cmb 4800 button.cmb 4950",
-                   kOk + kOk + keys::times(5, keys::right()) + kOk + kOk + keys::right() + kOk,
-                   true, true}),
-    [](const ::testing::TestParamInfo<DamagedArt>& info) {
-        std::string name = info.param.file;
-        return name.substr(0, name.find('.')) + (info.param.missing ? "Missing" : "");
-    });
+        // lookup's box ("A file is missing.") comes first.
+        DamagedArt{
+            "trash.cmb", "is missing.",
+            kOk + kOk + kOk + keys::times(5, keys::right()) + kOk + kOk + kOk + keys::right() + kOk,
+            true, ArtFault::kMissing},
+        DamagedArt{
+            "hot.cmb", "trash.cmb 4800 hot.cmb 4800 button.cmb 4950",
+            kSkipScene + keys::times(5, keys::right()) + kOk + kOk + keys::right() + kOk + kOk,
+            true, ArtFault::kNoMemory}),
+    [](const ::testing::TestParamInfo<DamagedArt>& info) { return artCaseName(info.param); });
 
 // Phases that cannot be had keep the charge: the retake, which clears it, shows an empty gauge
 // again, and its one right answer lights two segments.

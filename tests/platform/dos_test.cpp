@@ -318,7 +318,8 @@ TEST_F(DosTest, WritingAReadOnlyFileAsksTheHandlerAndRetryRetries) {
     // Esc: one call, the operation fails.
     int calls = 0;
     plat::setCriticalErrorHandler([&](int code, bool characterDevice) {
-        EXPECT_EQ(code, kWriteProtected);
+        EXPECT_EQ(code, kAccessDenied);
+        EXPECT_EQ(plat::dosCriticalErrorPath(), "C:\\SCORE.LST");
         EXPECT_FALSE(characterDevice);
         ++calls;
         return false;
@@ -338,13 +339,14 @@ TEST_F(DosTest, WritingAReadOnlyFileAsksTheHandlerAndRetryRetries) {
     EXPECT_EQ(c.read("score.lst"), "new");
 }
 
-TEST_F(DosTest, AWriteProtectedFolderRefusesNewFiles) {
+TEST_F(DosTest, AReadOnlyFolderRefusesNewFiles) {
     fs::create_directories(c.root / "locked");
     fs::permissions(c.root / "locked", fs::perms::owner_read | fs::perms::owner_exec);
     plat::HeadlessSession session(options());
     int calls = 0;
     plat::setCriticalErrorHandler([&](int code, bool) {
-        EXPECT_EQ(code, kWriteProtected);
+        EXPECT_EQ(code, kAccessDenied);
+        EXPECT_EQ(plat::dosCriticalErrorPath(), "C:\\LOCKED\\NEW.DAT");
         return ++calls < 100 + 5;  // always retry: bounded all the same
     });
     EXPECT_FALSE(plat::dosCreate("LOCKED\\NEW.DAT").ok());

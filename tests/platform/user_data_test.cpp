@@ -171,7 +171,7 @@ TEST_F(LayeredTest, AUserFolderThatCannotBeMadeKeepsReadsAndRefusesWrites) {
     plat::HeadlessSession session(options(user.root / "file" / "quorbix"));
     int asked = 0;
     plat::setCriticalErrorHandler([&](int code, bool) {
-        EXPECT_EQ(code, kWriteProtected);
+        EXPECT_EQ(code, kAccessDenied);
         ++asked;
         return false;
     });
@@ -184,14 +184,14 @@ TEST_F(LayeredTest, AUserFolderThatCannotBeMadeKeepsReadsAndRefusesWrites) {
 }
 
 // The per-user copy of an installed file and the hidden-files list are committed before they
-// count: when the disk refuses (EIO at the commit, the rename refused), the write is refused as
-// write-protected and nothing of the attempt is left in the user's folder.
+// count: when the disk refuses (EIO at the commit, the rename refused), the write is refused
+// (the critical error "Access denied") and nothing of the attempt is left in the user's folder.
 TEST_F(LayeredTest, CopiesAndTheHiddenListThatCannotBeCommittedAreRefusedAndLeaveNothing) {
     for (const char* rules : {"fsync=EIO@.copy", "rename=EACCES@.copy"}) {
         SCOPED_TRACE(rules);
         plat::HeadlessSession session(options());
         plat::setCriticalErrorHandler([](int code, bool) {
-            EXPECT_EQ(code, kWriteProtected);
+            EXPECT_EQ(code, kAccessDenied);
             return false;
         });
         const test_support::HostFaults faults(rules);

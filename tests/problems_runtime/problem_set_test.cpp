@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "tests/problems_runtime/runtime_fixture.h"
+#include "tests/support/ordinary_user.h"
 
 using namespace runtime_test;
 
@@ -209,16 +210,7 @@ TEST_F(ProblemSetFileTest, YourDataThatIsGoneOrAFolderIsReportedByName) {
     for (const auto& box : boxes) EXPECT_EQ(box.find("reinstall"), std::string::npos) << box;
 }
 
-// Runs `body` in a child process as an ordinary user (CI runs as root, whom no permission
-// stops); the child's exit status is what `body` answers, 0 for success.
-void asOrdinaryUser(const std::function<int()>& body) {
-    EXPECT_EXIT(
-        {
-            if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) std::_Exit(3);
-            std::_Exit(body());
-        },
-        ::testing::ExitedWithCode(0), "");
-}
+using test_support::asOrdinaryUser;
 
 bool boxSays(const std::vector<std::string>& boxes, const std::string& text) {
     for (const auto& box : boxes) {

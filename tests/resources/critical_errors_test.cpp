@@ -26,11 +26,32 @@ INSTANTIATE_TEST_SUITE_P(
                       IndexCase{"ReadFault", plat::dos_error::kReadFault, false, 11},
                       IndexCase{"WriteFault", plat::dos_error::kWriteFault, false, 10},
                       IndexCase{"GeneralFailure", plat::dos_error::kGeneralFailure, false, 12},
-                      IndexCase{"DiskFull", plat::dos_error::kDiskFull, false, 10},
                       IndexCase{"NotCritical", plat::dos_error::kAccessDenied, false, 1},
                       IndexCase{"PrinterOffLine", plat::dos_error::kNotReady, true, 9},
                       IndexCase{"PrinterOutOfPaper", plat::dos_error::kOutOfPaper, true, 9}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The host's causes DOS has no message for get texts that say what happened; every other code
+// keeps the table's lines.
+TEST(CriticalMessages, HostCausesSayWhatHappened) {
+    using Lines = std::vector<std::string>;
+    EXPECT_EQ(criticalErrorText(plat::dos_error::kDiskFull, false, "C:\\CLASS.REC"),
+              Lines{"The disk is full."});
+    EXPECT_EQ(criticalErrorText(plat::dos_error::kAccessDenied, false, "C:\\CLASS.REC"),
+              Lines{"Access denied: C:\\CLASS.REC"});
+    EXPECT_EQ(criticalErrorText(plat::dos_error::kAccessDenied, false, ""),
+              Lines{"Access denied."});
+    // A path too long for one line of the box goes on a line of its own.
+    const std::string deep = "N:\\TEACHERS\\MRSSMITH\\CLASSES\\GRADE4\\AUTUMN\\RECORDS.REC";
+    EXPECT_EQ(criticalErrorText(plat::dos_error::kAccessDenied, false, deep),
+              (Lines{"Access denied:", deep}));
+    EXPECT_EQ(criticalErrorText(plat::dos_error::kWriteProtected, false, "A:\\X"),
+              (Lines{"Disk is write-protected.", "Please check write-protect tab on disk."}));
+    EXPECT_EQ(criticalErrorText(plat::dos_error::kNotReady, true, ""),
+              (Lines{"Printer not ready.", "Please check printer."}));
+    EXPECT_EQ(criticalErrorText(plat::dos_error::kWriteFault, false, "C:\\X"),
+              Lines{"Disk write error."});
+}
 
 TEST(CriticalMessages, HoldTheThirteenTexts) {
     EXPECT_STREQ(kCriticalErrorLines[0][1], "Please check write-protect tab on disk.");
@@ -76,9 +97,8 @@ TEST_F(CriticalErrors, RetrySucceedsOnceTheFileIsWritable) {
     ASSERT_TRUE(opened.ok());
     const auto shown = boxes();
     ASSERT_EQ(shown.size(), 2u);
-    EXPECT_NE(shown[0].find(R"("x":100,"y":20,"lines":["Disk is write-protected.",)"
-                            R"("Please check write-protect tab on disk."],"left":"Esc",)"
-                            R"("right":"Retry")"),
+    EXPECT_NE(shown[0].find(R"("x":100,"y":20,"lines":["Access denied: C:\\RO.DAT"],)"
+                            R"("left":"Esc","right":"Retry")"),
               std::string::npos)
         << shown[0];
     std::ifstream in(hostPath("c", "ro.dat"));

@@ -289,7 +289,7 @@ TEST_F(ResourceFiles, LookupRestoresTheStandardCriticalHandler) {
     answerBoxes({"Esc"});
     run([] { plat::dosOpen("ro.dat", plat::OpenMode::write); });
     ASSERT_EQ(boxes().size(), 1u);
-    EXPECT_TRUE(mentions(boxes()[0], "Disk is write-protected."));
+    EXPECT_TRUE(mentions(boxes()[0], "Access denied: C:\\\\RO.DAT"));
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "results/records.h"
 #include "tests/support/game_copy.h"
 #include "tests/support/pdf_tools.h"
+#include "tests/support/record_tools_run.h"
 
 namespace {
 
@@ -150,6 +151,10 @@ std::vector<FileCase> fileCases() {
     std::vector<uint8_t> pieceAfter = fileOf(two);
     pieceAfter.resize(pieceAfter.size() + 30, 'z');
     const std::vector<uint8_t> header = fileOf({});
+    // A count numbers at most 65,535 records: a file holding more cannot be exported whole.
+    const auto many = [](size_t n) {
+        return fileOf(std::vector<ResultRecord>(n, record("Ann", 0, 0, 1, 2, 1)), 0xFFFF);
+    };
     return {
         {"Empty", {}, -1},
         {"ShorterThanAHeader", std::vector<uint8_t>(header.begin(), header.end() - 1), -1},
@@ -159,6 +164,9 @@ std::vector<FileCase> fileCases() {
         {"NoRecords", fileOf({}), 0},
         {"APieceOfARecordAfterTheLast", pieceAfter, 2},
         {"CountBehindTheRecords", fileOf(two, 1), 2},  // as the game's readers take them
+        {"AsManyRecordsAsACountNumbers", many(0xFFFF), 0xFFFF},
+        {"OneRecordMoreThanACountNumbers", many(0x10000), -1},
+        {"FarMoreRecordsThanACountNumbers", many(0x10100), -1},
     };
 }
 
@@ -189,17 +197,7 @@ protected:
             .write(reinterpret_cast<const char*>(bytes.data()),
                    static_cast<std::streamsize>(bytes.size()));
     }
-    int run(std::vector<std::string> args) {
-        args.insert(args.begin(), "quorbix");
-        std::vector<char*> argv;
-        for (std::string& a : args) argv.push_back(a.data());
-        ::testing::internal::CaptureStderr();
-        const int code = plat::runMain(static_cast<int>(argv.size()), argv.data(),
-                                       [] { ADD_FAILURE() << "the game started"; },
-                                       {exportRecordsCsv, buildClassReport});
-        stderr_ = ::testing::internal::GetCapturedStderr();
-        return code;
-    }
+    int run(std::vector<std::string> args) { return test_support::runRecordTool(args, stderr_); }
     std::string path(const std::string& name) const { return (root_ / name).string(); }
 
     fs::path root_;

@@ -154,6 +154,14 @@ class Game:
                                   % (ev, text, TIMEOUT, tail))
             time.sleep(0.1)
 
+    def wait_for_tick(self, tick):
+        """Waits until the trace has an event at or after BIOS tick `tick` (a picture presented
+        then, say): the program's clock has reached it."""
+        deadline = time.monotonic() + TIMEOUT
+        while not any(json.loads(l)["tick"] >= tick for l in self.events()[self.cursor:]):
+            check(time.monotonic() < deadline, "tick %d not reached within %d s" % (tick, TIMEOUT))
+            time.sleep(0.1)
+
     def wait_for_box(self, ev, text=""):
         """A message box, input box, date box or file requester: its event, then its picture.
 
@@ -381,7 +389,11 @@ def activity_3(game):
     game.wait_for_event("dialog-open", '"id":15,')
     game.press(Keys.ENTER)
     game.wait_for_event("recycler-round", '"round":1')
-    game.wait_for_event("picture", "act4scr.pak")  # the round's screen, ready for keys
+    game.wait_for_event("picture", "act4scr.pak")
+    # The round's box drops the keys typed while it stands (30 ticks); the screen drawn again
+    # after it is ready for keys.
+    box = game.wait_for_event("recycler-box", '"box":"round"')
+    game.wait_for_tick(box["tick"] + 30)
     game.press(Keys.ESCAPE)
     game.wait_for_event("recycler-end", '"state":"stopped"')
     game.wait_for_event("picture", "Main.pak")

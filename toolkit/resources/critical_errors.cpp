@@ -1,8 +1,12 @@
 // The critical-error handlers: the standard one asks the user in a message box, the lookup's
 // one stays silent.
+#include <string>
+#include <vector>
+
 #include "platform/platform.h"
 #include "toolkit/resources/resources.h"
 #include "toolkit/resources/resources_internal.h"
+#include "toolkit/toolkit.h"
 #include "wiz/wiz.h"
 
 const char* const kCriticalErrorLines[kCriticalMessages][2] = {
@@ -24,19 +28,36 @@ const char* const kCriticalErrorLines[kCriticalMessages][2] = {
 namespace {
 
 constexpr int kUnknownErrorIndex = 1;
-constexpr int kWriteErrorIndex = 10;
 // Boxes in a row that could not be shown before a retrying operation is given up.
 constexpr int kMaxFailedBoxes = 3;
+// The widest line the box at (100, 20) takes on one line; a longer one is split.
+constexpr int kWidestLine = 280;
 
 int failedBoxesInARow = 0;
+
+std::vector<std::string> accessDeniedLines(const std::string& path) {
+    if (path.empty()) return {"Access denied."};
+    const std::string line = "Access denied: " + path;
+    if (tkTextWidth(line.c_str()) <= kWidestLine) return {line};
+    return {"Access denied:", path};
+}
 
 }  // namespace
 
 int criticalErrorIndex(int errorCode, bool characterDevice) {
     if (characterDevice) return kPrinterErrorIndex;
-    if (errorCode == plat::dos_error::kDiskFull) return kWriteErrorIndex;
     const int index = errorCode - plat::dos_error::kFirstCritical;
     return (index >= 0 && index < kCriticalMessages) ? index : kUnknownErrorIndex;
+}
+
+std::vector<std::string> criticalErrorText(int errorCode, bool characterDevice,
+                                           const std::string& path) {
+    if (!characterDevice && errorCode == plat::dos_error::kDiskFull) return {"The disk is full."};
+    if (!characterDevice && errorCode == plat::dos_error::kAccessDenied)
+        return accessDeniedLines(path);
+    const auto& lines = kCriticalErrorLines[criticalErrorIndex(errorCode, characterDevice)];
+    if (!lines[1]) return {lines[0]};
+    return {lines[0], lines[1]};
 }
 
 bool onCriticalError(int errorCode, bool characterDevice) {
@@ -44,10 +65,12 @@ bool onCriticalError(int errorCode, bool characterDevice) {
     const WizDialogState savedState = wizState;
     const WizControlState savedControls = wizControlState;
     const int16_t savedError = wizError;
-    const auto& lines = kCriticalErrorLines[criticalErrorIndex(errorCode, characterDevice)];
-    const int answer =
-        lines[1] ? resourceMessageBox(100, 20, {lines[0], lines[1]}, "Esc", "Retry", false)
-                 : resourceMessageBox(100, 20, {lines[0]}, "Esc", "Retry", false);
+    const std::vector<std::string> lines =
+        criticalErrorText(errorCode, characterDevice, plat::dosCriticalErrorPath());
+    const int answer = lines.size() > 1
+                           ? resourceMessageBox(100, 20, {lines[0].c_str(), lines[1].c_str()},
+                                                "Esc", "Retry", false)
+                           : resourceMessageBox(100, 20, {lines[0].c_str()}, "Esc", "Retry", false);
     wizState = savedState;
     wizControlState = savedControls;
     if (answer < 0) {

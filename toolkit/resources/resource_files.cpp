@@ -23,6 +23,7 @@ const char* const kDiskPrompts[kLogicalDisks] = {
 };
 
 OpenFailure lastFailure = OpenFailure::kMissing;
+ResourceFailure lastLoadFailure = ResourceFailure::kMissing;
 
 // The first line of the box of a hard-disk installation: what is wrong with the file.
 const char* failureLine(OpenFailure failure) {
@@ -100,8 +101,12 @@ OpenFailure openFailureOf(std::string_view path, int dosError) {
         return OpenFailure::kMissing;
     plat::DosFindState search;
     plat::DosFindData found;
-    if (!plat::dosFindFirst(path, plat::attr::kDirectory, search, found).ok())
-        return OpenFailure::kMissing;
+    if (!plat::dosFindFirst(path, plat::attr::kDirectory, search, found).ok()) {
+        // Refused, yet not listed: the name is taken by something that is no file (a FIFO, a
+        // device, a link that leads nowhere).
+        return dosError == plat::dos_error::kAccessDenied ? OpenFailure::kUnreadable
+                                                          : OpenFailure::kMissing;
+    }
     if (found.attributes & plat::attr::kDirectory) return OpenFailure::kFolder;
     return dosError == plat::dos_error::kAccessDenied ? OpenFailure::kDenied
                                                       : OpenFailure::kUnreadable;
@@ -175,18 +180,25 @@ int locateFile(char* path, size_t capacity, const char* name, int disk) {
 }
 
 BlockHolder loadResource(const char* name, size_t maxSize, bool forceEga, int disk) {
+    lastLoadFailure = ResourceFailure::kMissing;
     if (disk < 0 || disk >= kLogicalDisks) return nullptr;
     char dir[kMaxPathText];
     std::strcpy(dir, DriveTable[disk]);
     std::strcat(dir, (shellState.displayCode > 2 || forceEga) ? "ega\\" : "cga\\");
-    if (!locateFile(dir, name, disk)) return nullptr;
+    if (!locateFile(dir, name, disk)) {
+        if (lastOpenFailure() != OpenFailure::kMissing)
+            lastLoadFailure = ResourceFailure::kUnreadable;
+        return nullptr;
+    }
 
+    lastLoadFailure = ResourceFailure::kUnreadable;
     const plat::DosResult file = plat::dosOpen(std::string(dir) + name, plat::OpenMode::read);
     if (!file.ok()) return nullptr;
     BlockHolder block = allocNamed(name, maxSize);
     if (!block) {
         plat::dosClose(file.value);
         reportNoMemory(name);
+        lastLoadFailure = ResourceFailure::kNoMemory;
         return nullptr;
     }
     plat::dosSeek(file.value, 0, plat::SeekFrom::start);
@@ -194,6 +206,10 @@ BlockHolder loadResource(const char* name, size_t maxSize, bool forceEga, int di
     plat::dosClose(file.value);
     if (!got.ok()) return nullptr;
     return block;
+}
+
+ResourceFailure lastResourceFailure() {
+    return lastLoadFailure;
 }
 
 BlockHolder loadProgramResource(const char* name, size_t maxSize, bool forceEga) {

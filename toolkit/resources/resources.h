@@ -106,6 +106,10 @@ inline int locateFile(std::nullptr_t, const char* name, int disk) {
 // maxSize bytes of it into a new block of maxSize bytes named after the file; empty when it is
 // not found or cannot be read, or memory is short (after reportNoMemory).
 BlockHolder loadResource(const char* name, size_t maxSize, bool forceEga, int disk);
+// Why the last loadResource that answered empty did: the file is not there, it is there but
+// cannot be read, or memory was short (reportNoMemory has said so).
+enum class ResourceFailure { kMissing, kUnreadable, kNoMemory };
+ResourceFailure lastResourceFailure();
 BlockHolder loadProgramResource(const char* name, size_t maxSize, bool forceEga);
 BlockHolder loadDataResource(const char* name, size_t maxSize, bool forceEga);
 
@@ -122,9 +126,12 @@ constexpr int kPrinterErrorIndex = 9;
 extern const char* const kCriticalErrorLines[kCriticalMessages][2];
 
 // The message index for a DOS error code handed to the handler: 9 for character devices, else
-// code - 19 for the critical codes, "Disk write error." for a full disk, "Unknown error was
-// detected." for anything else.
+// code - 19 for the critical codes, "Unknown error was detected." for anything else.
 int criticalErrorIndex(int errorCode, bool characterDevice);
+// The lines the standard handler shows: the index's, or for the two host causes DOS has no
+// message for, "The disk is full." and "Access denied: " with the file's DOS path.
+std::vector<std::string> criticalErrorText(int errorCode, bool characterDevice,
+                                           const std::string& path);
 
 // The standard handler: message box at (100, 20) with the index's lines, "Esc" and "Retry".
 // Answers true (retry) for Retry; for Esc it sets wizError to 5 and answers false, so that the

@@ -41,7 +41,8 @@ void sweepFolder(const std::string& folder, int depth, int& folders) {
 }
 
 bool writeCopy(const std::string& copy, std::span<const uint8_t> bytes) {
-    const plat::DosResult file = plat::dosCreate(copy);
+    // A new file only: whatever is at the copy's name by now was put there by someone else.
+    const plat::DosResult file = plat::dosCreateNew(copy);
     if (!file.ok()) return false;
     bool whole = true;
     if (!bytes.empty()) {

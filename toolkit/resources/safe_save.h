@@ -7,10 +7,11 @@
 #include <string>
 #include <string_view>
 
-// Writes `bytes` as the file `dosPath` (created when missing): a new copy beside it ("NAME.$$$")
-// is written, committed and closed, then renamed over the file, and the folder committed. On
-// any failure the file is as it was and the copy is gone; answers true when the file holds the
-// new bytes.
+// Writes `bytes` as the file `dosPath` (created when missing): a new copy beside it ("NAME.$$$",
+// a copy left there before is removed and the copy is made as a new file, so that nothing
+// planted at its name is written through) is written, committed and closed, then renamed over
+// the file, which keeps its permissions, and the folder committed. On any failure the file is
+// as it was and the copy is gone; answers true when the file holds the new bytes.
 bool saveFileSafely(std::string_view dosPath, std::span<const uint8_t> bytes);
 
 // The name of the copy saveFileSafely writes beside `dosPath` (same folder, extension "$$$",
