@@ -8,7 +8,7 @@
 
 #include "platform/platform.h"
 #include "platform/runner.h"
-#include "temp_folder.h"
+#include "tests/support/game_copy.h"
 
 namespace {
 
@@ -295,7 +295,7 @@ uint32_t pixelAt(const std::vector<uint8_t>& rgb, int x, int y) {
 }
 
 TEST(ScriptRun, ShotWritesThePlaneInItsShownColours) {
-    platform_test::TempFolder folder;
+    test_support::ScratchFolder folder{"quorbix-platform"};
     plat::Options options;
     options.shotsDir = folder.root.string();
     plat::HeadlessSession session(options);

@@ -80,7 +80,8 @@ TEST_F(Text, ArrowGlyphsPointTheWayTheHelpTextsNumberThem) {
             minX = std::min(minX, x), maxX = std::max(maxX, x);
             minY = std::min(minY, y), maxY = std::max(maxY, y);
         }
-        // Twice the distance from the box's centre, so that the centre line counts for neither side.
+        // Twice the distance from the box's centre, so that the centre line counts for neither
+        // side.
         int left = 0, right = 0, top = 0, bottom = 0;
         for (const auto& [x, y] : ink) {
             left += 2 * x < minX + maxX;
@@ -88,8 +89,10 @@ TEST_F(Text, ArrowGlyphsPointTheWayTheHelpTextsNumberThem) {
             top += 2 * y < minY + maxY;
             bottom += 2 * y > minY + maxY;
         }
-        const int towards = a.dx > 0 ? right - left : a.dx < 0 ? left - right
-                            : a.dy < 0 ? top - bottom : bottom - top;
+        const int towards = a.dx > 0   ? right - left
+                            : a.dx < 0 ? left - right
+                            : a.dy < 0 ? top - bottom
+                                       : bottom - top;
         EXPECT_GT(towards, 0) << "code " << a.code;
     }
 }
@@ -202,14 +205,14 @@ uint16_t loadFont(const char* name) {
 }
 
 TEST(LoadFont, ReplacesTheFontOrReportsTheError) {
-    TempDrive drive;
+    const test_support::ScratchFolder drive("quorbix-toolkit");
     std::vector<uint8_t> font(3 + 164 + 128 * 8, 0);
     font[0] = 8, font[1] = 164, font[2] = 8;
     for (int c = 0; c < 128; ++c) font[3 + c] = 3;
     font[3 + 164 + 'A' * 8] = 0xE0;
     drive.write("font.fnt", font);
     drive.write("short.fnt", {8, 250, 8, 20, 20, 20});  // widths of codes 0..2, glyphs far off
-    plat::HeadlessSession session(drive.options());
+    plat::HeadlessSession session(drive.asDriveC());
     tkSetDisplay(4);
     TkPort port;
     initPort(&port);
