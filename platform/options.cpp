@@ -5,11 +5,11 @@
 #include <fstream>
 #include <sstream>
 
-#include "platform/audio.h"
-#include "platform/paper.h"
+#include "platform/audio/audio.h"
 #include "platform/platform_state.h"
-#include "platform/record_tools.h"
-#include "platform/window_backend.h"
+#include "platform/printer/paper.h"
+#include "platform/record_tool_options.h"
+#include "platform/window/window_backend.h"
 
 namespace plat {
 namespace {

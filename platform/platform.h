@@ -1,7 +1,7 @@
 // The stand-in for the PC: the one interface game code uses to reach the clock, keyboard,
-// mouse, video, DOS file services, printer, I/O ports and the trace. Nothing here exposes SDL
-// or host paths; two backends (a real window, and a headless runner for scripts and tests)
-// sit behind it.
+// mouse, video, DOS file services, printer, I/O ports and the trace, and the pages of a
+// document for paper. Nothing here exposes SDL, cairo or host paths; two backends (a real
+// window, and a headless runner for scripts and tests) sit behind it.
 #pragma once
 
 #include <cstdint>
@@ -177,6 +177,46 @@ struct PrintoutPlaces {
 };
 void forgetPrintoutPlaces();
 PrintoutPlaces printoutPlaces();
+
+// ---------------------------------------------------------------------------------------------
+// Documents: pages drawn for paper (the record tools' class report; a PDF on the desktop). The
+// game lays the pages out; the platform draws them. Lengths are points (1/72 inch) from the
+// page's top-left corner; the ink is black, lines and boxes may be grey (0 black, 1 white).
+
+struct DocumentFont {
+    double size = 10;
+    bool bold = false;
+};
+
+struct DocumentPoint {
+    double x = 0, y = 0;
+};
+
+class Document {
+public:
+    virtual ~Document() = default;
+    virtual double pageWidth() const = 0;
+    virtual double pageHeight() const = 0;
+    // How far a text advances in the font.
+    virtual double textWidth(const std::string& utf8, DocumentFont font) = 0;
+    // A text whose baseline starts at (x, y), turned clockwise by `angle` radians about there.
+    virtual void text(double x, double y, const std::string& utf8, DocumentFont font,
+                      double angle = 0) = 0;
+    // A line through the points in order (a chart's series, an axis and its corner).
+    virtual void line(std::span<const DocumentPoint> points, double width, double grey = 0) = 0;
+    // A filled box.
+    virtual void box(double x, double y, double width, double height, double grey) = 0;
+    // A chart's point: a white disc with a black ring.
+    virtual void pointMark(double x, double y, double radius, double ringWidth) = 0;
+    // Ends the page; what is drawn next goes on a new one.
+    virtual void endPage() = 0;
+};
+
+// A document as the game hands it to the platform: its title and the drawing of its pages.
+struct DocumentDrawing {
+    std::string title;
+    std::function<void(Document& pages)> draw;
+};
 
 // ---------------------------------------------------------------------------------------------
 // DOS services. Paths are DOS paths ("C:\DATA\ADD1.DAT", "data\add1.dat", "grafinfo"): drive

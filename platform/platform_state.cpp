@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "platform/window_backend.h"
+#include "platform/window/window_backend.h"
 
 namespace plat {
 namespace detail {

@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/headless/script.h"
 #include "platform/platform.h"
 #include "platform/runner.h"
-#include "platform/script.h"
 
 namespace plat::detail {
 
@@ -156,28 +156,6 @@ void headlessIdle();
 // the script runs what is due.
 void passVirtualTime(uint64_t ms);
 uint64_t windowPacedIdleMs();
-
-// Window pacing (pacing.cpp), the one policy of both window backends, which headless sessions
-// with Options::windowPacing play on the virtual clock.
-bool windowPaced();
-// How long an idle may sleep before it looks again, input aside: a millisecond for the first
-// idle in a tick after a poll that found nothing (or after a pause), so that an animation
-// step's own event fetch does not cost it another tick; at most 10 ms shortly after input;
-// otherwise until wakeTick.
-int idleSleepMs(int64_t msSinceInput);
-// The tick an idle sleeps until (input aside): the hinted one when every clock read since the
-// last idle came with a hint, else the next; and the milliseconds until it begins (1 to capMs).
-uint32_t wakeTick();
-int msUntilTick(uint32_t tick, int capMs);
-// The program read the clock (the tick count, the time of day), polled the keyboard or the
-// mouse, or a pacing pause ended.
-void noteClockRead();
-void noteInputPoll();
-void notePauseOver();
-// An idle begins (it decides whether it only looks) or is over (what happened since the last
-// one starts again).
-void noteIdleBegins();
-void noteIdleOver();
 
 // Every keyboard and mouse poll goes through here: the watchdog counts, the script delivers.
 void notePoll();

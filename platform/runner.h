@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/report_document.h"
+#include "platform/platform.h"
 
 namespace plat {
 
@@ -67,11 +67,13 @@ bool printerFaultValid(std::string_view text);
 bool parseOptions(int argc, char** argv, Options& options);
 
 // The record-file tools of the command line, which run without the game: the bytes of a
-// record file become CSV text or a report; false with the reason (for standard error).
+// record file become CSV text or the drawing of its report; false with the reason (for
+// standard error). The game side gives them to runMain; the platform reads the files, draws
+// the document and writes the output.
 struct RecordTools {
     std::function<bool(std::span<const uint8_t> file, std::string& csv, std::string& error)>
         exportCsv;
-    std::function<bool(std::span<const uint8_t> file, ReportDocument& report, std::string& error)>
+    std::function<bool(std::span<const uint8_t> file, DocumentDrawing& report, std::string& error)>
         report;
 };
 

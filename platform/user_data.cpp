@@ -13,8 +13,8 @@
 #include <filesystem>
 #include <sstream>
 
-#include "platform/host_save.h"
-#include "platform/host_files.h"
+#include "platform/dos/host_files.h"
+#include "platform/dos/host_save.h"
 #include "platform/platform_state.h"
 
 #ifndef QUORBIX_DATA_FROM_PROGRAM

@@ -8,10 +8,6 @@
 
 namespace {
 
-using plat::ReportChart;
-using plat::ReportPage;
-using plat::ReportTable;
-
 bool isDrill(uint8_t activity) {
     return activity == kRecordRocket || activity == kRecordLaser;
 }
@@ -168,8 +164,7 @@ ReportPage pupilPage(const std::string& name, const std::vector<const ResultReco
 
 }  // namespace
 
-bool buildClassReport(std::span<const uint8_t> file, plat::ReportDocument& report,
-                      std::string& error) {
+bool buildClassReport(std::span<const uint8_t> file, ReportDocument& report, std::string& error) {
     std::vector<ResultRecord> records;
     if (!recordsOfFile(file, records, error)) return false;
     Groups<std::string> pupils;
@@ -180,5 +175,16 @@ bool buildClassReport(std::span<const uint8_t> file, plat::ReportDocument& repor
     for (const std::string& name : pupils.order) {
         report.pages.push_back(pupilPage(name, pupils.members[name]));
     }
+    return true;
+}
+
+bool classReportDrawing(std::span<const uint8_t> file, plat::DocumentDrawing& drawing,
+                        std::string& error) {
+    ReportDocument report;
+    if (!buildClassReport(file, report, error)) return false;
+    drawing.title = report.title;
+    drawing.draw = [report = std::move(report)](plat::Document& pages) {
+        drawReport(report, pages);
+    };
     return true;
 }

@@ -1,5 +1,6 @@
 // Record files outside the game, for the command-line tools: a record file's records as CSV
-// rows for a spreadsheet, and the class report of them (drawn by the platform as a PDF).
+// rows for a spreadsheet, and the class report of them (laid out here on the pages of the
+// platform's document, a PDF on the desktop).
 #pragma once
 
 #include <cstdint>
@@ -7,8 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/report_document.h"
+#include "platform/platform.h"
 #include "results/records.h"
+#include "results/report_document.h"
 
 // The records of a record file's bytes; false with the reason in `error` when the file has no
 // record header, its count promises more records than it holds, or it holds more records than
@@ -29,10 +31,13 @@ RecordRow recordRow(const ResultRecord& record);
 // formula (= + - @ first) is led by an apostrophe.
 std::string recordsCsv(const std::vector<ResultRecord>& records);
 
-// The tools' entries: the CSV of a record file, and its class report.
+// The tools' entries (plat::RecordTools): the CSV of a record file, and the drawing of its class
+// report; false with the reason.
 bool exportRecordsCsv(std::span<const uint8_t> file, std::string& csv, std::string& error);
-bool buildClassReport(std::span<const uint8_t> file, plat::ReportDocument& report,
-                      std::string& error);
+bool classReportDrawing(std::span<const uint8_t> file, plat::DocumentDrawing& drawing,
+                        std::string& error);
+// What the class report says: a summary page, then a page per pupil.
+bool buildClassReport(std::span<const uint8_t> file, ReportDocument& report, std::string& error);
 
 // A DOS text (code page 437) as UTF-8; control characters become blanks.
 std::string dosTextToUtf8(const std::string& text);

@@ -3,5 +3,5 @@
 #include "shell/shell_state.h"
 
 int main(int argc, char** argv) {
-    return plat::runMain(argc, argv, runProgram, {exportRecordsCsv, buildClassReport});
+    return plat::runMain(argc, argv, runProgram, {exportRecordsCsv, classReportDrawing});
 }

@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "platform/audio_device.h"
+#include "platform/audio/audio_device.h"
 
 EM_JS(int, web_audio_open, (int sampleRate, int blockSamples),
       { return Module.web.audioOpen(sampleRate, blockSamples) ? 1 : 0; });

@@ -4,14 +4,13 @@
 // waits). The page's side is page.js (Module.web).
 #include <emscripten.h>
 
-#include <algorithm>
-#include <chrono>
 #include <string>
 #include <vector>
 
 #include "platform/platform_state.h"
 #include "platform/web/browser_keys.h"
-#include "platform/window_backend.h"
+#include "platform/window/pacing.h"
+#include "platform/window/window_backend.h"
 
 // ---- the page's side (page.js)
 
@@ -47,7 +46,6 @@ namespace {
 // The kinds of page events (page.js sends the same numbers).
 enum EventKind { kNone = 0, kKey = 1, kMove = 2, kButtonDown = 3, kButtonUp = 4, kWheel = 5 };
 
-constexpr int64_t kMinPresentGapMs = 16;  // about 60 pictures a second at most
 // A program that polls without waiting still lets the page draw and take input this often.
 constexpr int64_t kLongestBusyMs = 50;
 
@@ -56,22 +54,16 @@ struct Page {
     bool wholePicture = true;
     int64_t inputMs = -1000;  // when the last key or button arrived
     int64_t lastPresentMs = -1000;
-    int64_t lastTurnMs = 0;   // when the browser last had its turn
+    int64_t lastTurnMs = 0;  // when the browser last had its turn
     std::vector<uint32_t> pixels;
 };
 
 Page page;
 
-int64_t nowMs() {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(
-               std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
-
 void onKey(const char* key, const char* code, int modifiers) {
     const uint16_t k = keyWordForDomKey(key, code, modifiers);
     if (k == 0 || !pushKey(k)) return;
-    page.inputMs = nowMs();
+    page.inputMs = steadyMs();
     TraceEvent("input").str("key", keyNameForWord(k)).micros().emit();
 }
 
@@ -80,7 +72,7 @@ void onButton(int button, int x, int y, bool down) {
     setMousePosition(x * 2, y);
     const int b = state().mouse.buttons;
     setMouseButtons(down ? b | button : b & ~button);
-    page.inputMs = nowMs();
+    page.inputMs = steadyMs();
     if (down) TraceEvent("input").num("button", button).num("x", x).num("y", y).micros().emit();
 }
 
@@ -117,12 +109,12 @@ bool presentPending() {
     return page.wholePicture || v.planeChanged || v.coloursChanged || v.cursorChanged;
 }
 
-int64_t msUntilPresentAllowed() {
-    return std::max<int64_t>(0, kMinPresentGapMs - (nowMs() - page.lastPresentMs));
+int64_t usUntilPresent() {
+    return usUntilPresentAllowed((steadyMs() - page.lastPresentMs) * 1000);
 }
 
 void presentIfChanged() {
-    if (!presentPending() || msUntilPresentAllowed() > 0) return;
+    if (!presentPending() || usUntilPresent() > 0) return;
     VideoState& v = state().video;
     v.planeChanged = v.coloursChanged = v.cursorChanged = false;
     page.wholePicture = false;
@@ -131,49 +123,38 @@ void presentIfChanged() {
     convertPlane(page.pixels.data());
     overlayCursor(page.pixels.data());
     web_present(page.pixels.data(), width, kPlaneHeight);
-    page.lastPresentMs = nowMs();
+    page.lastPresentMs = steadyMs();
     TraceEvent("present").micros().emit();
 }
 
 // Gives the browser its turn for up to `ms` milliseconds (less when an input event comes).
 void wait(int ms) {
     web_wait(ms);
-    page.lastTurnMs = nowMs();
+    page.lastTurnMs = steadyMs();
     drainEvents();
 }
 
-int waitLimit(int limitMs) {
-    int64_t timeout = limitMs;
-    if (presentPending()) timeout = std::min(timeout, msUntilPresentAllowed());
-    return static_cast<int>(std::max<int64_t>(1, timeout));
+int64_t lastInputMs() {
+    return page.inputMs;
 }
 
-// Waiting: show what changed, then wait until an event arrives or for as long as the window's
-// pacing allows (the same policy as the desktop window's).
+constexpr WindowLoop kLoop{drainEvents, presentIfChanged, presentPending, usUntilPresent,
+                           wait,        steadyMs,         lastInputMs};
+
+// Waiting: the window's pacing, the desktop window's policy, over the page's wait.
 void browserIdle() {
-    drainEvents();
-    presentIfChanged();
-    wait(waitLimit(idleSleepMs(nowMs() - page.inputMs)));
-    presentIfChanged();
+    pacedIdle(kLoop);
 }
 
-// A pacing pause: keep taking events and showing the picture until the time is up.
 void browserIdleFor(uint32_t ms) {
-    const int64_t deadline = nowMs() + ms;
-    for (;;) {
-        drainEvents();
-        presentIfChanged();
-        const int64_t remaining = deadline - nowMs();
-        if (remaining <= 0) break;
-        wait(waitLimit(static_cast<int>(remaining)));
-    }
+    pacedIdleFor(kLoop, ms);
 }
 
 // A poll between waits: events are queued by the page only while the browser has its turn,
 // so a program that polls for long without waiting is given a short wait now and then.
 void browserPoll() {
     drainEvents();
-    if (nowMs() - page.lastTurnMs < kLongestBusyMs) return;
+    if (steadyMs() - page.lastTurnMs < kLongestBusyMs) return;
     presentIfChanged();
     wait(0);
 }
@@ -182,7 +163,7 @@ void browserPoll() {
 
 bool startWindow(const Options&, std::string&) {
     page = Page{};
-    page.lastTurnMs = nowMs();
+    page.lastTurnMs = steadyMs();
     web_start();
     page.started = true;
     state().backendIdle = browserIdle;

@@ -4,8 +4,8 @@
 // with a letter types accented characters on some systems).
 #include "platform/web/browser_keys.h"
 
+#include "platform/headless/script.h"
 #include "platform/platform.h"
-#include "platform/script.h"
 
 namespace plat::detail {
 namespace {

@@ -1,7 +1,7 @@
 // The Node.js build runs the program headless only (the tests' scripted runs): it has neither a
 // window nor an audio device.
-#include "platform/audio_device.h"
-#include "platform/window_backend.h"
+#include "platform/audio/audio_device.h"
+#include "platform/window/window_backend.h"
 
 namespace plat::detail {
 

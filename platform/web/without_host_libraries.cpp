@@ -1,9 +1,8 @@
 // What the browser's builds leave out for want of the libraries: the FM chip's emulation (no
 // FM card: every effect plays on the speaker), PDF drawing (a printout is its bytes and its
 // readable form) and the host's printing system.
-#include "platform/opl_chip.h"
-#include "platform/printer_internal.h"
-#include "platform/report_pdf.h"
+#include "platform/audio/opl_chip.h"
+#include "platform/printer/printer_internal.h"
 
 namespace plat::hw {
 
@@ -37,7 +36,7 @@ bool writeImagePdf(const std::filesystem::path&, const PrintedImage&, Paper) {
 bool writeJobPdf(const std::filesystem::path&, std::span<const uint8_t>) {
     return false;
 }
-bool reportPdfBytes(const ReportDocument&, Paper, std::string&) {
+bool documentPdfBytes(const DocumentDrawing&, Paper, std::string&) {
     return false;
 }
 bool runHostPrintCommand(const std::vector<std::string>&) {

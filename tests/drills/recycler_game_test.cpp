@@ -10,7 +10,7 @@
 
 #include "drills/recycler/recycler.h"
 #include "drills/recycler/recycler_internal.h"
-#include "platform/audio.h"
+#include "platform/audio/audio.h"
 #include "platform/platform.h"
 #include "results/record_export.h"
 #include "tests/results/results_fixture.h"
@@ -221,13 +221,13 @@ TEST_F(RecyclerTest, TheRecordToolsReadItsRecords) {
     EXPECT_NE(csv.find("Ada,\"September 3, 1990\",Verara Viziviru,Addition,,,,20,1,1,"),
               std::string::npos)
         << csv;
-    plat::ReportDocument report;
+    ReportDocument report;
     ASSERT_TRUE(buildClassReport(file, report, error)) << error;
     bool charted = false, tabled = false;
-    for (const plat::ReportPage& page : report.pages) {
-        for (const plat::ReportChart& chart : page.charts)
+    for (const ReportPage& page : report.pages) {
+        for (const ReportChart& chart : page.charts)
             charted = charted || chart.title.find("Verara Viziviru: Addition") != std::string::npos;
-        for (const plat::ReportTable& table : page.tables)
+        for (const ReportTable& table : page.tables)
             for (const auto& row : table.rows)
                 for (const std::string& cell : row) tabled = tabled || cell == "20 pts";
     }

@@ -1,4 +1,5 @@
-// Fuzzes record files: any bytes decoded as the record tools do (CSV, class report), and, put
+// Fuzzes record files: any bytes decoded as the record tools do (CSV, the class report laid out
+// on pages that draw nothing), and, put
 // on the drive, inspected, read record by record and shown field by field as the record viewer
 // does, and appended to.
 // An append to a damaged file never makes it worse: it either refuses, or leaves the whole
@@ -9,7 +10,7 @@
 #include <span>
 #include <string>
 
-#include "platform/report_document.h"
+#include "platform/platform.h"
 #include "results/record_export.h"
 #include "results/record_view_internal.h"
 #include "results/records.h"
@@ -18,6 +19,20 @@
 namespace {
 
 constexpr const char* kPath = "C:\\CLASS.REC";
+
+class NoPages : public plat::Document {
+public:
+    double pageWidth() const override { return 595; }
+    double pageHeight() const override { return 842; }
+    double textWidth(const std::string& utf8, plat::DocumentFont font) override {
+        return static_cast<double>(utf8.size()) * font.size / 2;
+    }
+    void text(double, double, const std::string&, plat::DocumentFont, double) override {}
+    void line(std::span<const plat::DocumentPoint>, double, double) override {}
+    void box(double, double, double, double, double) override {}
+    void pointMark(double, double, double, double) override {}
+    void endPage() override {}
+};
 
 void readAll(const RecordFileInfo& info) {
     const int shown = info.usableCount() < 40 ? info.usableCount() : 40;
@@ -53,8 +68,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (static_cast<int>(image.records.size()) > image.info.usableCount()) __builtin_trap();
     std::string csv, error;
     exportRecordsCsv(bytes, csv, error);
-    plat::ReportDocument report;
-    buildClassReport(bytes, report, error);
+    plat::DocumentDrawing report;
+    if (classReportDrawing(bytes, report, error)) {
+        NoPages pages;
+        report.draw(pages);
+    }
 
     fuzz_support::putFile("CLASS.REC", data, size);
     fuzz_support::runOnDrive([] {

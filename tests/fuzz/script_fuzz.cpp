@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/headless/script.h"
 #include "platform/platform.h"
-#include "platform/script.h"
 #include "tests/fuzz/fuzz_drive.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -39,9 +39,10 @@ void loadAndDraw(int16_t display) {
     const char* stations = arcade::loadStationPictures();
     const char* frames = arcade::loadArcadeFrames();
     if (stations || frames) {
-        // Only the "Can't find" texts may come from a file's bytes (the frames' memory is fixed).
+        // Only the damaged-file texts may come from a file's bytes (the frames' memory is
+        // fixed, so never "Low memory").
         for (const char* text : {stations, frames}) {
-            if (text && std::strncmp(text, "Can't find ", 11) != 0) __builtin_trap();
+            if (text && std::strncmp(text, "The picture \"", 13) != 0) __builtin_trap();
         }
         return;
     }

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/host_files.h"
+#include "platform/dos/host_files.h"
 #include "platform/platform.h"
 #include "platform/runner.h"
 #include "results/record_export.h"

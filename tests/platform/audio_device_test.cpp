@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/audio.h"
+#include "platform/audio/audio.h"
 #include "platform/platform_state.h"
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include "platform/platform.h"
 #include "platform/runner.h"
-#include "platform/sdl_backend.h"
+#include "platform/window/sdl_backend.h"
 
 namespace {
 

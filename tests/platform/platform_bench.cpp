@@ -11,9 +11,9 @@
 #include "platform/platform.h"
 #include "platform/platform_state.h"
 #include "platform/runner.h"
-#include "platform/sdl_backend.h"
-#include "platform/window_backend.h"
-#include "platform/sdl_present.h"
+#include "platform/window/sdl_backend.h"
+#include "platform/window/sdl_present.h"
+#include "platform/window/window_backend.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 
 #include "platform/platform.h"
 #include "platform/platform_state.h"
-#include "platform/sdl_backend.h"
-#include "platform/window_backend.h"
+#include "platform/window/sdl_backend.h"
+#include "platform/window/window_backend.h"
 #include "tests/wiz/wiz_test_support.h"
 #include "toolkit/input/events.h"
 #include "wiz/date_picker.h"

@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <sstream>
 
-#include "platform/printer_internal.h"
+#include "platform/printer/printer_internal.h"
 #include "results/printing.h"
 #include "tests/printing/printing_fixture.h"
 #include "tests/support/pdf_tools.h"

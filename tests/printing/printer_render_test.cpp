@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "platform/printer_internal.h"
+#include "platform/printer/printer_internal.h"
 #include "platform/runner.h"
 
 namespace printing_test {

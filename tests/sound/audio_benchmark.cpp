@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "platform/audio.h"
+#include "platform/audio/audio.h"
 #include "platform/runner.h"
 #include "shell/shell_state.h"
 #include "sound/sound.h"

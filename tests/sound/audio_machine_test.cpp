@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "platform/audio.h"
+#include "platform/audio/audio.h"
 #include "platform/platform.h"
 #include "platform/runner.h"
 #include "tests/support/game_copy.h"

@@ -11,7 +11,7 @@
 #include <span>
 #include <vector>
 
-#include "platform/audio.h"
+#include "platform/audio/audio.h"
 #include "platform/runner.h"
 #include "shell/shell_state.h"
 #include "sound/sound.h"

@@ -20,7 +20,7 @@ inline int runRecordTool(std::vector<std::string> args, std::string& said) {
     ::testing::internal::CaptureStderr();
     const int code = plat::runMain(static_cast<int>(argv.size()), argv.data(),
                                    [] { ADD_FAILURE() << "the game started"; },
-                                   {exportRecordsCsv, buildClassReport});
+                                   {exportRecordsCsv, classReportDrawing});
     said = ::testing::internal::GetCapturedStderr();
     return code;
 }

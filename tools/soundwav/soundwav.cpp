@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/audio.h"
+#include "platform/audio/audio.h"
 #include "platform/runner.h"
 #include "shell/shell_state.h"
 #include "sound/sound.h"

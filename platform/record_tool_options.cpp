@@ -1,0 +1,151 @@
+// The record-file tools' command line: "--export-records FILE [OUT]" writes a record file's
+// records as CSV, "--report FILE OUT" its class report as a PDF. They run without the game:
+// the platform reads the record file, the game side's tools (RecordTools) make the CSV text or
+// the report's drawing, and the platform draws the PDF and writes the output, which appears
+// whole or not at all.
+#include "platform/record_tool_options.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+
+#include "platform/dos/host_files.h"
+#include "platform/dos/host_save.h"
+#include "platform/platform_state.h"
+#include "platform/printer/printer_internal.h"
+
+namespace plat::detail {
+namespace {
+
+namespace fs = std::filesystem;
+
+// One record more than the largest record file a count can number, so that a bigger file shows
+// as one; the rest of it is not read.
+constexpr size_t kMaxRecordFileBytes = 20 + 68 * 65'536;
+
+struct ToolCommand {
+    bool report = false;
+    std::string input, output, paper;
+};
+
+int usageError(const std::string& why) {
+    writeStderr("quorbix: " + why + "\n" + "usage: " + std::string(kRecordToolsUsage).substr(7));
+    return 64;
+}
+
+int failure(const std::string& message) {
+    writeStderr("quorbix: " + message + "\n");
+    return 1;
+}
+
+bool parseCommand(int argc, char** argv, ToolCommand& c, std::string& why) {
+    std::vector<std::string> files;
+    bool named = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view a = argv[i];
+        if (a == "--export-records" || a == "--report") {
+            if (named) return (why = "one record tool at a time"), false;
+            named = true;
+            c.report = a == "--report";
+        } else if (a == "--paper") {
+            if (i + 1 >= argc) return (why = "--paper needs a4 or letter"), false;
+            c.paper = argv[++i];
+            Paper paper;
+            if (!paperFromName(c.paper, paper)) return (why = "--paper needs a4 or letter"), false;
+        } else if (a.size() > 1 && a[0] == '-') {
+            return (why = "the record tools take no option " + std::string(a)), false;
+        } else {
+            files.emplace_back(a);
+        }
+    }
+    const size_t least = c.report ? 2 : 1, most = 2;
+    if (files.size() < least || files.size() > most) {
+        why = c.report ? "--report needs a record file and the PDF to write"
+                       : "--export-records needs a record file and optionally the CSV to write";
+        return false;
+    }
+    c.input = files[0];
+    if (files.size() > 1) c.output = files[1];
+    return true;
+}
+
+// The record file's first bytes; a message when it cannot be read (a FIFO or a device is not
+// waited for).
+bool readInput(const std::string& path, std::vector<uint8_t>& bytes, std::string& why) {
+    std::string text;
+    const HostRead read = readRegularFile(path, kMaxRecordFileBytes, text);
+    if (read == HostRead::kNotAFile) {
+        why = "cannot read " + path + ": it is not a file";
+        return false;
+    }
+    if (read != HostRead::kRead && read != HostRead::kTooBig) {
+        why = "cannot read " + path;
+        return false;
+    }
+    bytes.assign(text.begin(), text.end());
+    return true;
+}
+
+bool sameFile(const std::string& a, const std::string& b) {
+    std::error_code ec;
+    return fs::exists(b, ec) && fs::equivalent(a, b, ec);
+}
+
+// Writes through a temporary file beside the output, renamed into place when whole. The
+// temporary is made as a new file (a link planted at its name in a shared folder is never
+// written through) with the permissions of the output it replaces.
+bool writeWhole(const std::string& output, const std::string& bytes) {
+    const fs::path target = output;
+    fs::path partial = target;
+    partial += ".partial-" + std::to_string(::getpid());
+    const auto* data = reinterpret_cast<const uint8_t*>(bytes.data());
+    if (!writeCommittedTemporary(partial, target, std::span(data, bytes.size()))) return false;
+    std::error_code ec;
+    fs::rename(partial, target, ec);
+    if (!ec) return true;
+    fs::remove(partial, ec);
+    return false;
+}
+
+}  // namespace
+
+bool isRecordToolCommand(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view a = argv[i];
+        if (a == "--export-records" || a == "--report") return true;
+    }
+    return false;
+}
+
+int runRecordTool(int argc, char** argv, const RecordTools& tools) {
+    ToolCommand c;
+    std::string why;
+    if (!parseCommand(argc, argv, c, why)) return usageError(why);
+    if (!c.output.empty() && sameFile(c.input, c.output))
+        return failure(c.output + ": is the record file itself; choose another output file");
+    std::vector<uint8_t> bytes;
+    std::string error;
+    if (!readInput(c.input, bytes, error)) return failure(error);
+    if (c.report) {
+        DocumentDrawing report;
+        if (!tools.report || !tools.report(bytes, report, error))
+            return failure(c.input + ": " + error);
+        Paper paper = paperFromLocale();
+        if (!c.paper.empty()) paperFromName(c.paper, paper);
+        std::string pdf;
+        if (!documentPdfBytes(report, paper, pdf) || !writeWhole(c.output, pdf))
+            return failure("cannot write " + c.output);
+        return 0;
+    }
+    std::string csv;
+    if (!tools.exportCsv || !tools.exportCsv(bytes, csv, error))
+        return failure(c.input + ": " + error);
+    if (c.output.empty()) {
+        const bool written = std::fwrite(csv.data(), 1, csv.size(), stdout) == csv.size();
+        return std::fflush(stdout) == 0 && written ? 0 : failure("cannot write the CSV");
+    }
+    if (!writeWhole(c.output, csv)) return failure("cannot write " + c.output);
+    return 0;
+}
+
+}  // namespace plat::detail

@@ -1,0 +1,236 @@
+// The window's picture: the plane in its shown colours, scaled by lookup tables straight into
+// the window's surface, and only the changed rectangles sent to the display. On X11 the surface
+// is a shared-memory image, so a caret blink costs a few thousand pixels and no 3D stack is
+// loaded (on a machine without a graphics card that would be a software renderer of 100 MB).
+#include "platform/window/sdl_present.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "platform/platform_state.h"
+#include "platform/window/pacing.h"
+
+namespace plat::detail {
+namespace {
+
+constexpr int kMaxRects = 8;
+constexpr int kJoinRows = 4;  // changed rows closer than this share a rectangle
+
+struct Presenter {
+    SDL_Window* window = nullptr;
+    SDL_Surface* staging = nullptr;  // 32-bit copy when the window's surface has another format
+    std::vector<uint32_t> shown;     // the picture as last presented, presentedWidth() x 200
+    std::vector<uint32_t> next;
+    int shownWidth = 0;
+    bool wholeWindow = true;  // first present, exposed, resized: draw all, bars included
+    int64_t lastPresentUs = -kMinPresentGapUs;
+    int surfaceW = 0, surfaceH = 0;
+    PictureRect picture{0, 0, kUnitsWide, kUnitsHigh};
+    std::vector<int> sourceColumn, sourceRow;  // per picture column and row
+};
+
+Presenter p;
+
+int ceilDiv(int a, int b) {
+    return (a + b - 1) / b;
+}
+
+// The largest whole number of units per plane pixel that fits, centred (letterboxed); a window
+// smaller than one unit per pixel gets the fitting fraction.
+void layOut(int surfaceW, int surfaceH, int sourceWidth) {
+    p.surfaceW = surfaceW;
+    p.surfaceH = surfaceH;
+    double scale = std::min(surfaceW / kUnitsWide, surfaceH / kUnitsHigh);
+    if (scale < 1) scale = std::min(double(surfaceW) / kUnitsWide, double(surfaceH) / kUnitsHigh);
+    const int w = std::max(1, int(kUnitsWide * scale)), h = std::max(1, int(kUnitsHigh * scale));
+    p.picture = PictureRect{(surfaceW - w) / 2, (surfaceH - h) / 2, w, h};
+    p.sourceColumn.resize(w);
+    for (int x = 0; x < w; ++x) p.sourceColumn[x] = x * sourceWidth / w;
+    p.sourceRow.resize(h);
+    for (int y = 0; y < h; ++y) p.sourceRow[y] = y * kPlaneHeight / h;
+}
+
+// Scales one changed rectangle of the picture into the target; answers the window pixels it
+// covers (empty when it falls between two of them).
+SDL_Rect scaleRect(const ChangedRect& r, int sourceWidth, SDL_Surface* target) {
+    const PictureRect& pic = p.picture;
+    const int x0 = ceilDiv(r.left * pic.w, sourceWidth), x1 = ceilDiv(r.right * pic.w, sourceWidth);
+    const int y0 = ceilDiv(r.top * pic.h, kPlaneHeight);
+    const int y1 = ceilDiv(r.bottom * pic.h, kPlaneHeight);
+    auto* base = static_cast<uint8_t*>(target->pixels);
+    for (int y = y0; y < y1; ++y) {
+        auto* out = reinterpret_cast<uint32_t*>(base + (pic.y + y) * target->pitch) + pic.x;
+        if (y > y0 && p.sourceRow[y] == p.sourceRow[y - 1]) {
+            std::memcpy(
+                out + x0,
+                reinterpret_cast<uint32_t*>(base + (pic.y + y - 1) * target->pitch) + pic.x + x0,
+                static_cast<size_t>(x1 - x0) * 4);
+            continue;
+        }
+        const uint32_t* in = p.shown.data() + p.sourceRow[y] * sourceWidth;
+        for (int x = x0; x < x1; ++x) out[x] = 0xFF000000u | in[p.sourceColumn[x]];
+    }
+    return SDL_Rect{pic.x + x0, pic.y + y0, x1 - x0, y1 - y0};
+}
+
+bool directFormat(const SDL_Surface* s) {
+    return s->format->format == SDL_PIXELFORMAT_RGB888 ||
+           s->format->format == SDL_PIXELFORMAT_ARGB8888;
+}
+
+// The surface the picture is scaled into: the window's own when it takes 0xAARRGGBB pixels.
+SDL_Surface* drawingTarget(SDL_Surface* window) {
+    if (directFormat(window)) return window;
+    if (!p.staging || p.staging->w != window->w || p.staging->h != window->h) {
+        if (p.staging) SDL_FreeSurface(p.staging);
+        p.staging =
+            SDL_CreateRGBSurfaceWithFormat(0, window->w, window->h, 32, SDL_PIXELFORMAT_ARGB8888);
+    }
+    return p.staging;
+}
+
+void show(bool everything) {
+    SDL_Surface* surface = SDL_GetWindowSurface(p.window);
+    if (!surface) return;
+    const int width = presentedWidth();
+    p.next.resize(static_cast<size_t>(width) * kPlaneHeight);
+    convertPlane(p.next.data());
+    overlayCursor(p.next.data());
+    const bool whole = everything || p.wholeWindow || width != p.shownWidth ||
+                       surface->w != p.surfaceW || surface->h != p.surfaceH;
+    ChangedRect rects[kMaxRects];
+    int count = 1;
+    if (whole) {
+        layOut(surface->w, surface->h, width);
+        rects[0] = ChangedRect{0, 0, width, kPlaneHeight};
+    } else {
+        count =
+            findChangedRects(p.shown.data(), p.next.data(), width, kPlaneHeight, rects, kMaxRects);
+        if (count == 0) return;
+    }
+    p.shown.swap(p.next);
+    p.shownWidth = width;
+    SDL_Surface* target = drawingTarget(surface);
+    if (!target) return;
+    if (SDL_MUSTLOCK(target) && SDL_LockSurface(target) != 0) return;
+    if (whole) SDL_FillRect(target, nullptr, 0);
+    SDL_Rect updated[kMaxRects];
+    int n = 0;
+    for (int i = 0; i < count; ++i) {
+        const SDL_Rect r = scaleRect(rects[i], width, target);
+        if (r.w > 0 && r.h > 0) updated[n++] = r;
+    }
+    if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
+    if (whole) updated[0] = SDL_Rect{0, 0, surface->w, surface->h}, n = 1;
+    if (target != surface) {
+        for (int i = 0; i < n; ++i) {
+            SDL_Rect from = updated[i], to = updated[i];
+            SDL_BlitSurface(target, &from, surface, &to);
+        }
+    }
+    if (n > 0) SDL_UpdateWindowSurfaceRects(p.window, updated, n);
+    p.wholeWindow = false;
+    p.lastPresentUs = processMicros();
+    TraceEvent("present").micros().emit();
+}
+
+}  // namespace
+
+int findChangedRects(const uint32_t* before, const uint32_t* after, int width, int height,
+                     ChangedRect* out, int maxRects) {
+    int n = 0;
+    for (int y = 0; y < height; ++y) {
+        const uint32_t* a = before + static_cast<size_t>(y) * width;
+        const uint32_t* b = after + static_cast<size_t>(y) * width;
+        if (std::memcmp(a, b, static_cast<size_t>(width) * 4) == 0) continue;
+        int left = 0, right = width;
+        while (a[left] == b[left]) ++left;
+        while (a[right - 1] == b[right - 1]) --right;
+        const bool join = n > 0 && (y - out[n - 1].bottom < kJoinRows || n == maxRects);
+        if (!join) {
+            out[n++] = ChangedRect{left, y, right, y + 1};
+            continue;
+        }
+        ChangedRect& r = out[n - 1];
+        r.left = std::min(r.left, left);
+        r.right = std::max(r.right, right);
+        r.bottom = y + 1;
+    }
+    return n;
+}
+
+bool startPresenter(SDL_Window* window, std::string& error) {
+    p = Presenter{};
+    p.window = window;
+    // X11 shows a shared-memory image directly; SDL would otherwise route the surface through
+    // an OpenGL texture. (SDL_FRAMEBUFFER_ACCELERATION in the environment still decides.)
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (driver && (std::strcmp(driver, "x11") == 0 || std::strcmp(driver, "offscreen") == 0)) {
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    }
+    if (!SDL_GetWindowSurface(window)) {
+        error = SDL_GetError();
+        return false;
+    }
+    return true;
+}
+
+void stopPresenter() {
+    if (p.staging) SDL_FreeSurface(p.staging);
+    p = Presenter{};
+}
+
+void invalidatePicture() {
+    p.wholeWindow = true;
+}
+
+bool presentPending() {
+    const VideoState& v = state().video;
+    return p.wholeWindow || v.planeChanged || v.coloursChanged || v.cursorChanged;
+}
+
+int64_t usUntilPresentAllowed() {
+    return detail::usUntilPresentAllowed(processMicros() - p.lastPresentUs);
+}
+
+void presentIfChanged() {
+    if (!p.window || !presentPending() || usUntilPresentAllowed() > 0) return;
+    VideoState& v = state().video;
+    v.planeChanged = v.coloursChanged = v.cursorChanged = false;
+    show(false);
+}
+
+void presentChangesNow() {
+    if (p.window) show(false);
+}
+
+void presentEverything() {
+    if (p.window) show(true);
+}
+
+PictureRect pictureRect() {
+    return p.picture;
+}
+
+void planePointAt(int windowX, int windowY, int& planeX, int& planeY) {
+    int ww = 1, wh = 1;
+    SDL_GetWindowSize(p.window, &ww, &wh);
+    const int ow = p.surfaceW > 0 ? p.surfaceW : ww, oh = p.surfaceH > 0 ? p.surfaceH : wh;
+    const PictureRect& r = p.picture;
+    const double ox = double(windowX) * ow / std::max(ww, 1) - r.x;
+    const double oy = double(windowY) * oh / std::max(wh, 1) - r.y;
+    planeX = std::clamp(int(ox * kPlaneWidth / r.w), 0, kPlaneWidth - 1);
+    planeY = std::clamp(int(oy * kPlaneHeight / r.h), 0, kPlaneHeight - 1);
+}
+
+std::string presentPath() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const char* accel = SDL_GetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION);
+    const bool native = accel && (std::strcmp(accel, "0") == 0 || std::strcmp(accel, "false") == 0);
+    return std::string(driver ? driver : "?") + (native ? " surface" : " surface (texture)");
+}
+
+}  // namespace plat::detail
