@@ -21,20 +21,17 @@ GameState game;
 
 namespace {
 
-constexpr int kSpeakerSounds[] = {25, 39, 11, 5, 20, 31, 37, 9, 12};
-bool preparedHere[std::size(kSpeakerSounds)] = {};
+using namespace sound_effect;
+
+constexpr SoundPair kArcadeSounds[] = {kRightAnswer, kFootstep,     kFlyIn,
+                                       kReady,       kTakeOff,      kJetThrust,
+                                       kObstacleHit, kBonusAppears, kBonusCollected};
+SpeakerSounds arcadeSounds;
 bool engineOpen = false;
 
 void messageAt(const char* const* lines, int count) {
     std::vector<uint16_t> aligns(static_cast<size_t>(count), wiz_align::kCentre);
     showMessageBox(85, 60, lines, aligns.data(), count, nullptr, "OK", 0, nullptr);
-}
-
-void releaseSounds() {
-    for (size_t i = 0; i < std::size(kSpeakerSounds); ++i) {
-        if (preparedHere[i]) releaseSpeakerSound(kSpeakerSounds[i]);
-        preparedHere[i] = false;
-    }
 }
 
 void releaseEverything() {
@@ -44,7 +41,7 @@ void releaseEverything() {
     spriteEngineCloseBackground();
     engineOpen = false;
     releaseArcadeArt();
-    releaseSounds();
+    arcadeSounds.release();
 }
 
 void failLoading(const char* text) {
@@ -54,19 +51,9 @@ void failLoading(const char* text) {
     messageAt(lines, 1);
 }
 
-bool prepareSounds() {
-    if (shellState.fmPresent) return true;
-    for (size_t i = 0; i < std::size(kSpeakerSounds); ++i) {
-        if (speakerSoundReady(kSpeakerSounds[i])) continue;
-        preparedHere[i] = prepareSpeakerSound(kSpeakerSounds[i]) != 0;
-        if (!preparedHere[i]) return false;
-    }
-    return true;
-}
-
 // Everything the game needs before the first hall of fame: 0 or the failure's text.
 const char* loadArcade() {
-    if (!prepareSounds()) return "Low memory";
+    if (!arcadeSounds.prepare(kArcadeSounds, SpeakerSounds::OnFailure::stop)) return "Low memory";
     seedRandom(getTicks());
     spriteSetDisplay(shellState.displayCode);
     if (const char* failure = loadStationPictures()) return failure;
@@ -173,7 +160,7 @@ void flightPhase() {
 void endBonus() {
     if (game.abortedGame || game.phase == 0 || game.score == 0) return;
     while (game.lives > 0) {
-        playSound(3, 39);
+        playSound(kFootstep);
         --game.lives;
         removeLifeIcon(game.lives);
         traceLives();
@@ -327,7 +314,7 @@ void landInStation(int station) {
     const bool right = station == game.correctStation;
     if (right) {
         markCorrectStation(station);
-        playSound(15, 25);
+        playSound(kRightAnswer);
         ++game.correctInPhase;
         addScore(1000u * static_cast<uint32_t>(game.phase + 1));
     } else {

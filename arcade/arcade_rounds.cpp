@@ -92,7 +92,7 @@ void moveFlyer(int16_t oldX, int16_t oldY, int frame) {
 
 void footsteps(int frame) {
     if (frame == 0 || frame == 4 || frame == 7) stopSound();
-    if (frame == 2 || frame == 5 || frame == 8) playSound(3, 39);
+    if (frame == 2 || frame == 5 || frame == 8) playSound(sound_effect::kFootstep);
 }
 
 // ----- the round timer
@@ -202,7 +202,7 @@ void launch() {
     showFrame(kFirstPad + vex.column, 1, kPadX[vex.column], kPadY);
     spriteSetMargins(&sprites[kVexonaut], 0, 0, 0, 8);
     vex.walk = kFlyingUp;
-    playSound(14, 20);
+    playSound(sound_effect::kTakeOff);
     showVexonaut(kVexonaut, 2);
     // Drawn now: with the first climb step before the next update the sprite would move 14
     // pixels within its bottom margin of 8 and leave its feet on the pad.
@@ -309,7 +309,7 @@ void flightStep() {
     if (vex.jet > 0) {
         --vex.jet;
         vex.jetFrame = static_cast<int16_t>(vex.jetFrame ^ 1);
-        playSound(11, 31);
+        playSound(sound_effect::kJetThrust);
     }
     moveFlyer(oldX, oldY, vex.flight == kOnGround ? 2 : flyingFrame());
     explosionStep();
@@ -386,7 +386,7 @@ void collisions() {
             if (!obstacles[i].onScreen ||
                 !spriteCollide(&sprites[kObstacleSprites[i]], &sprites[vex.sprite]))
                 continue;
-            playSound(8, 37);
+            playSound(sound_effect::kObstacleHit);
             vex.explosion = 24;
             vex.vy = 4;
             showFrame(kExplosion, 0, vex.x - 2, vex.y - 12);
@@ -398,7 +398,7 @@ void collisions() {
         SpriteContext& item = sprites[kItemSprites[i]];
         if (!item.active || item.hidePending || !spriteCollide(&item, &sprites[vex.sprite]))
             continue;
-        playSound(6, 12);
+        playSound(sound_effect::kBonusCollected);
         spriteHide(&item);
         popupX = item.x;
         popupY = static_cast<int16_t>(item.y + 4);
@@ -442,7 +442,7 @@ void spawnItem() {
         }
         if (!clear) continue;
         showFrame(kItemSprites[pick], 0, item.x, item.y);
-        playSound(4, 9);
+        playSound(sound_effect::kBonusAppears);
         return;
     }
 }

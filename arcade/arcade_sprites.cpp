@@ -316,7 +316,7 @@ void renewBackground(void (*drawScenery)()) {
 }
 
 void carrierArrival() {
-    playSound(14, 11);
+    playSound(sound_effect::kFlyIn);
     int x = 300;
     const auto moveTo = [&](int to) {
         x = to;
@@ -336,7 +336,7 @@ void carrierArrival() {
     showFrame(kCarrier, 0, x, kCarrierY);
     showTimerLights();
     updateSprites();
-    playSound(4, 5);
+    playSound(sound_effect::kReady);
 }
 
 }  // namespace arcade

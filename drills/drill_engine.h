@@ -56,8 +56,6 @@ void waitForSoundToEnd();
 void playPraiseSound();
 void prepareDrillSounds();
 void releaseDrillSounds();
-// Speaker sound n may be played (always with an FM card).
-bool drillSoundReady(int n);
 
 // "There is not enough memory to play this activity." and the detail, "OK".
 void showMemoryMessage(const char* detail);

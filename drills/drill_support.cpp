@@ -18,9 +18,11 @@ constexpr int kPromptBaseline = 112;
 constexpr int kContinueBaseline = 121;
 constexpr const char* kContinueLine = "Press <Space> to continue.";
 
-// The speaker sounds of a drill, and whether this activity prepared them.
-constexpr std::array<int, 4> kDrillSpeakerSounds = {12, 2, 25, 6};
-std::array<bool, 4> preparedHere{};
+// The sounds of both drills: the praises and the charge chime.
+constexpr std::array<SoundPair, 4> kDrillSounds = {
+    sound_effect::kPraise, sound_effect::kPraiseWhoosh, sound_effect::kRightAnswer,
+    sound_effect::kChargeChime};
+SpeakerSounds drillSounds;
 
 void drawCentred(const char* text, int baseline) {
     tkMoveTo(static_cast<int16_t>(160 - tkTextWidth(text) / 2), static_cast<int16_t>(baseline));
@@ -148,21 +150,17 @@ void waitForSoundToEnd() {
     while (soundPlaying() && getTicks() - start < kLongestWait) plat::idle();
 }
 
-bool drillSoundReady(int n) {
-    return shellState.fmPresent || speakerSoundReady(n);
-}
-
 void playPraiseSound() {
     switch (nextRandom() % 5) {
         case 0:
-            if (drillSoundReady(12)) playSound(10, 12);
+            playSound(sound_effect::kPraise);
             break;
         case 1:
         case 3:
-            if (drillSoundReady(2)) playSound(11, 2);
+            playSound(sound_effect::kPraiseWhoosh);
             break;
         default:
-            if (drillSoundReady(25)) playSound(15, 25);
+            playSound(sound_effect::kRightAnswer);
             break;
     }
     waitTicks(10);
@@ -170,24 +168,15 @@ void playPraiseSound() {
 }
 
 void prepareDrillSounds() {
-    bool allReady = true;
-    for (size_t i = 0; i < kDrillSpeakerSounds.size(); ++i) {
-        preparedHere[i] = false;
-        if (shellState.fmPresent) continue;
-        const int n = kDrillSpeakerSounds[i];
-        preparedHere[i] = prepareSpeakerSound(n) != 0;
-        if (!speakerSoundReady(n)) allReady = false;
+    if (!drillSounds.prepare(kDrillSounds, SpeakerSounds::OnFailure::goOn)) {
+        showMemoryMessage("Internal Speaker Sounds");
     }
-    if (!allReady) showMemoryMessage("Internal Speaker Sounds");
     const DrillSkin* skin = drillState.skin;
     if (skin && skin->prepareExtras) skin->prepareExtras();
 }
 
 void releaseDrillSounds() {
-    for (size_t i = 0; i < kDrillSpeakerSounds.size(); ++i) {
-        if (preparedHere[i]) releaseSpeakerSound(kDrillSpeakerSounds[i]);
-        preparedHere[i] = false;
-    }
+    drillSounds.release();
     const DrillSkin* skin = drillState.skin;
     if (skin && skin->releaseExtras) skin->releaseExtras();
 }

@@ -7,6 +7,7 @@
 #include "editor/editor_internal.h"
 #include "platform/platform.h"
 #include "wiz/file_requester.h"
+#include "wiz/wiz_parts.h"
 
 namespace editor {
 
@@ -42,37 +43,31 @@ int requestEditorFile(const char* title, FileAcceptCheck accept) {
 // --- The question before changes are lost
 
 struct SaveQuestion {
-    DialogFrame outer, inner;
+    WizDoubleFrame frame;
     WizLabel first, second;
-    DialogButton no, cancel, yes;
+    WizButton no, cancel, yes;
     WizDialog dialog;
 };
 SaveQuestion question;
 
 void buildQuestion() {
-    constexpr uint16_t kKeys = wiz_key::kTab | wiz_key::kLeft | wiz_key::kRight | wiz_key::kUp |
-                               wiz_key::kDown | wiz_key::kEnter | wiz_key::kSpace;
+    constexpr uint8_t kEnds = wiz_behaviour::kEndsDialog;
     SaveQuestion& q = question;
-    q.yes.build(263, 45, 30, "Yes", kYesId, kKeys, 0, nullptr);
-    q.cancel.build(123, 45, 54, "Cancel", kCancelId, kKeys | wiz_key::kHotKeys, kEsc,
-                   &q.yes.control);
-    q.no.build(7, 45, 30, "No", kNoId, kKeys, 0, &q.cancel.control);
-    q.yes.control.look |= wiz_look::kFocused;
+    q.yes.build(kYesId, 263, 45, 30, kWizButtonHeight, "Yes", kWizButtonKeys, kEnds);
+    q.cancel.build(kCancelId, 123, 45, 54, kWizButtonHeight, "Cancel", kWizButtonKeys, kEnds);
+    q.cancel.setHotKey(kEsc);
+    q.no.build(kNoId, 7, 45, 30, kWizButtonHeight, "No", kWizButtonKeys, kEnds);
+    q.yes.setFocus(true);
     q.second =
         WizLabel{0, 0x0F, kTkCopy, 10, 28, "last save.  Do you want to save new changes?", nullptr};
     q.first = WizLabel{
         0, 0x0F, kTkCopy, 10, 15, "The contents of your file have changed since the", &q.second};
     WizDialog& d = q.dialog;
-    d = WizDialog{};
-    d.flags = wiz_dialog::kSaveUnder | wiz_dialog::kZoomOpen | wiz_dialog::kZoomClose;
-    d.width = 300;
-    d.height = 65;
-    d.colour = kWizHighlightColour;
-    d.controls = &q.no.control;
+    d = makeWizDialog(0, 300, 65,
+                      wiz_dialog::kSaveUnder | wiz_dialog::kZoomOpen | wiz_dialog::kZoomClose);
+    d.controls = linkWizControls({&q.no.control, &q.cancel.control, &q.yes.control});
     d.labels = &q.first;
-    d.shapes = dialogOutline(q.outer, q.inner, d.width, d.height);
-    d.zoomX = 160;
-    d.zoomY = 100;
+    d.shapes = q.frame.build(d.width, d.height);
 }
 
 }  // namespace

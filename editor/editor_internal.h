@@ -151,24 +151,6 @@ void drawTextAt(int x, int y, const std::string& text);    // black on white, ba
 // A message box with one "OK" and centred lines.
 void showEditorMessage(int x, int y, std::initializer_list<const char*> lines);
 
-// Parts of the editor's small dialogs: a closed outline and a push button with a focus frame.
-using DialogFrame = WizFrame;
-
-struct DialogButton {
-    DialogFrame frame, focusFrame;
-    WizLabel label;
-    WizKeys keys;
-    WizControl control;
-    // A button that ends the dialog; keyMask says which keys reach and activate it (hot keys
-    // with wiz_key::kHotKeys).
-    void build(int x, int y, int width, const char* text, int16_t id, uint16_t keyMask,
-               uint8_t hotKey, WizControl* next);
-};
-
-// The double black outline of the editor's dialogs.
-WizShape* dialogOutline(DialogFrame& outer, DialogFrame& inner, int width, int height,
-                        WizShape* next = nullptr);
-
 // ---------------------------------------------------------------------------------------------
 // Entry (editor_loop.cpp).
 

@@ -12,6 +12,7 @@
 #include "results/printing.h"
 #include "shell/shell_state.h"
 #include "toolkit/input/events.h"
+#include "wiz/wiz_parts.h"
 
 namespace {
 
@@ -42,13 +43,10 @@ constexpr int kFields = 4;
 constexpr int16_t kEscId = 10, kOkId = 11;
 
 struct HeaderDialog {
-    DialogFrame outer;
+    WizFrame outer;
     std::array<WizLabel, 5> captions;
-    std::array<WizControl, kFields> fields;
-    std::array<WizTextField, kFields> fieldData;
-    std::array<WizKeys, kFields> fieldKeys;
-    std::array<DialogFrame, kFields> fieldFrames;
-    DialogButton esc, ok;
+    std::array<WizField, kFields> fields;
+    WizButton esc, ok;
     WizDialog dialog;
 };
 HeaderDialog headerDialog;
@@ -62,52 +60,34 @@ void nextField(WizControl*, WizDialog*) {
 }
 
 void buildField(int index, int y, char* text, WizControl* next) {
-    HeaderDialog& h = headerDialog;
-    const size_t i = static_cast<size_t>(index);
-    WizTextField& f = h.fieldData[i];
-    f = WizTextField{};
-    f.flags = wiz_field::kFitWidth | wiz_field::kCaretToEnd;
-    f.text = text;
-    f.colour = 0x0F;
-    f.mode = kTkCopy;
-    f.maxChars = kHeaderChars;
+    WizField& f = headerDialog.fields[static_cast<size_t>(index)];
+    f.build(static_cast<int16_t>(index + 1), 5, y, 290, 11, text, kHeaderChars,
+            wiz_field::kFitWidth | wiz_field::kCaretToEnd);
     // Enter in the last field is the end of the header.
     if (index == kFields - 1) {
-        f.flags |= wiz_field::kEnterEnds;
+        f.field.flags |= wiz_field::kEnterEnds;
     } else {
-        f.onEnter = nextField;
+        f.field.onEnter = nextField;
     }
-    h.fieldKeys[i] =
-        WizKeys{wiz_key::kTab | wiz_key::kUp | wiz_key::kDown, 0, 0, 0, 0, nullptr, nullptr};
-    WizControl& c = h.fields[i];
-    c = WizControl{};
-    c.next = next;
-    c.x = 5;
-    c.y = static_cast<int16_t>(y);
-    c.width = 290;
-    c.height = 11;
-    c.look = wiz_look::kPressedNone;
-    c.behaviour = wiz_behaviour::kTakesFocus;
-    c.kind = wiz_kind::kTextField;
-    c.normalLook.shapes = h.fieldFrames[i].set(0, 0, 290, 10);
-    c.kindData.textField = &f;
-    c.id = static_cast<int16_t>(index + 1);
-    c.keys = &h.fieldKeys[i];
+    f.keys.mask = wiz_key::kTab | wiz_key::kUp | wiz_key::kDown;
+    f.control.next = next;
 }
 
 void buildHeaderDialog() {
     HeaderDialog& h = headerDialog;
     const uint16_t keys = wiz_key::kEnter | wiz_key::kSpace;
-    h.ok.build(263, 145, 30, "OK", kOkId, keys, 0, nullptr);
-    h.esc.build(7, 145, 30, "Esc", kEscId, keys | wiz_key::kHotKeys, kEsc, &h.ok.control);
+    h.ok.build(kOkId, 263, 145, 30, kWizButtonHeight, "OK", keys, wiz_behaviour::kEndsDialog);
+    h.esc.build(kEscId, 7, 145, 30, kWizButtonHeight, "Esc", keys, wiz_behaviour::kEndsDialog);
+    h.esc.setHotKey(kEsc);
+    h.esc.control.next = &h.ok.control;
     char* texts[kFields] = {header.title, header.teacher, header.date, header.directions};
     constexpr int kFieldY[kFields] = {27, 59, 89, 119};
     WizControl* next = &h.esc.control;
     for (int i = kFields - 1; i >= 0; --i) {
         buildField(i, kFieldY[i], texts[i], next);
-        next = &h.fields[static_cast<size_t>(i)];
+        next = &h.fields[static_cast<size_t>(i)].control;
     }
-    h.fields[0].look |= wiz_look::kFocused;
+    h.fields[0].control.look |= wiz_look::kFocused;
     const char* captions[] = {"Test Header", "Test title", "Class or teacher's name", "Date",
                               "Directions"};
     constexpr int16_t kCaptionX[] = {105, 7, 7, 7, 7};
@@ -122,17 +102,12 @@ void buildHeaderDialog() {
                                  i + 1 < h.captions.size() ? &h.captions[i + 1] : nullptr};
     }
     WizDialog& d = h.dialog;
-    d = WizDialog{};
-    d.flags = wiz_dialog::kSaveUnder | wiz_dialog::kZoomOpen | wiz_dialog::kZoomClose;
-    d.width = 300;
-    d.height = 165;
-    d.colour = kWizHighlightColour;
-    d.controls = &h.fields[0];
+    d = makeWizDialog(0, 300, 165,
+                      wiz_dialog::kSaveUnder | wiz_dialog::kZoomOpen | wiz_dialog::kZoomClose);
+    d.controls = &h.fields[0].control;
     d.labels = &h.captions[0];
     // One outline: the title stands close to the top edge.
     d.shapes = h.outer.set(0, 0, d.width, d.height - 1);
-    d.zoomX = 160;
-    d.zoomY = 100;
 }
 
 // Answers whether the test is to be printed.

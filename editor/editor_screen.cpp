@@ -11,6 +11,7 @@
 #include "shell/main_screen.h"
 #include "toolkit/menus.h"
 #include "toolkit/toolkit.h"
+#include "wiz/wiz_parts.h"
 
 namespace editor {
 

@@ -8,6 +8,7 @@
 #include "editor/editor_internal.h"
 #include "problems/problem_set.h"
 #include "toolkit/toolkit.h"
+#include "wiz/wiz_parts.h"
 
 namespace {
 
@@ -52,28 +53,23 @@ void drawColumns(const ProblemSet& set, bool framed) {
 }
 
 struct OkDialog {
-    DialogFrame outer, inner;
-    DialogButton ok;
+    WizDoubleFrame frame;
+    WizButton ok;
     WizDialog dialog;
 };
 OkDialog okDialog;
 
 void runOkDialog() {
     OkDialog& o = okDialog;
-    o.ok.build(5, 4, 30, "OK", kOkId, wiz_key::kEnter | wiz_key::kSpace | wiz_key::kHotKeys, kEnter,
-               nullptr);
+    o.ok.build(kOkId, 5, 4, 30, kWizButtonHeight, "OK", wiz_key::kEnter | wiz_key::kSpace,
+               wiz_behaviour::kEndsDialog);
+    o.ok.setHotKey(kEnter);
     o.ok.keys.hotKey2 = kEsc;
-    o.ok.control.look |= wiz_look::kFocused;
+    o.ok.setFocus(true);
     WizDialog& d = o.dialog;
-    d = WizDialog{};
-    d.flags = wiz_dialog::kSaveUnder;
-    d.width = 40;
-    d.height = 19;
-    d.colour = kWizHighlightColour;
+    d = makeWizDialog(0, 40, 19, wiz_dialog::kSaveUnder);
     d.controls = &o.ok.control;
-    d.shapes = dialogOutline(o.outer, o.inner, d.width, d.height);
-    d.zoomX = 160;
-    d.zoomY = 100;
+    d.shapes = o.frame.build(d.width, d.height);
     if (openWizDialog(&d, 270, 176) != 0) {
         showEditorMessage(3, 25, {"low memory a5"});
         return;

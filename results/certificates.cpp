@@ -37,7 +37,7 @@ void drawTextAt(int x, int y, const std::string& text) {
 
 void drawBadge() {
     const bool cga = tkCgaClass();
-    const BlockHolder badge = loadProgramResource(kMasterBadge, kBadgeSize, cga);
+    const ImageCollection badge(loadProgramResource(kMasterBadge, kBadgeSize, cga));
     if (!badge) return;
     if (cga) {
         drawImageConverted(badge.get(), 1, 176, 57, kBadgeSize);

@@ -5,15 +5,13 @@
 #include <string>
 
 #include "platform/platform.h"
-#include "results/dialog_parts.h"
 #include "results/printing.h"
 #include "results/record_view_internal.h"
 #include "results/records.h"
 #include "results/records_internal.h"
 #include "results/result_texts.h"
 #include "wiz/wiz.h"
-
-using namespace dialog_parts;
+#include "wiz/wiz_parts.h"
 
 namespace {
 
@@ -25,18 +23,18 @@ constexpr int kLineWidth = 80;
 constexpr int kValueColumn = 40;
 
 struct RangeDialog {
-    DialogFrame frame;
+    WizDoubleFrame frame;
     WizLabel caption, fromLabel, toLabel;
-    NumberField from, to;
-    Button esc, print;
+    WizNumberField from, to;
+    WizButton esc, print;
     WizDialog dialog;
 };
 RangeDialog range;
 
 struct PrintingBox {
-    DialogFrame frame;
+    WizDoubleFrame frame;
     WizLabel caption;
-    Button stop;
+    WizButton stop;
     WizDialog dialog;
 };
 PrintingBox box;
@@ -78,15 +76,15 @@ void buildRangeDialog() {
     range.from.control.look |= wiz_look::kFocused;
     range.to.build(kToId, 109, 25, 28, 11, 5);
     range.to.setNumber(recordView.count);
-    range.esc.build(kEscId, 12, 55, 40, 11, "Esc", kButtonKeys);
+    range.esc.build(kEscId, 12, 55, 40, 11, "Esc", kWizButtonKeys);
     range.esc.setHotKey(kEsc, false);
-    range.print.build(kPrintId, 98, 55, 40, 11, "Print", kButtonKeys);
+    range.print.build(kPrintId, 98, 55, 40, 11, "Print", kWizButtonKeys);
     range.print.setHotKey(kEnter, false);
     range.print.keys.onActivate = onPrintPressed;
 
     WizDialog& d = range.dialog;
-    d = zoomingDialog(kRangeDialogId, kWidth, kHeight);
-    d.controls = linkControls(
+    d = makeWizDialog(kRangeDialogId, kWidth, kHeight, wiz_dialog::kSaveUnder);
+    d.controls = linkWizControls(
         {&range.from.control, &range.to.control, &range.esc.control, &range.print.control});
     d.labels = &range.caption;
     d.shapes = range.frame.build(kWidth, kHeight);
@@ -96,12 +94,12 @@ void buildPrintingBox() {
     constexpr int kWidth = 120, kHeight = 45;
     box.caption =
         WizLabel{0, wizColours.messageText, kTkCopy, 17, 16, "Printing records.", nullptr};
-    box.stop.build(kStopId, 40, 26, 40, 11, "Stop", kButtonKeys);
+    box.stop.build(kStopId, 40, 26, 40, 11, "Stop", kWizButtonKeys);
     box.stop.setHotKey(kEnter, false);
     box.stop.setFocus(true);
     WizDialog& d = box.dialog;
-    d = zoomingDialog(kPrintingBoxId, kWidth, kHeight);
-    d.controls = linkControls({&box.stop.control});
+    d = makeWizDialog(kPrintingBoxId, kWidth, kHeight, wiz_dialog::kSaveUnder);
+    d.controls = linkWizControls({&box.stop.control});
     d.labels = &box.caption;
     d.shapes = box.frame.build(kWidth, kHeight);
 }

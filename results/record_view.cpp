@@ -4,15 +4,14 @@
 #include <string>
 
 #include "platform/platform.h"
-#include "results/dialog_parts.h"
 #include "results/record_view_internal.h"
 #include "results/records.h"
 #include "results/records_internal.h"
 #include "results/result_texts.h"
 #include "wiz/file_requester.h"
 #include "wiz/wiz.h"
+#include "wiz/wiz_parts.h"
 
-using namespace dialog_parts;
 using namespace records_detail;
 
 RecordView recordView{};
@@ -30,10 +29,10 @@ constexpr const char* kFieldLabels[] = {
 constexpr int kFields = kRecordViewFields;
 
 struct ViewDialog {
-    DialogFrame frame;
+    WizDoubleFrame frame;
     WizLabel caption;
-    Button up, down, esc, print;
-    FrameShape barFrame;
+    WizButton up, down, esc, print;
+    WizFrame barFrame;
     WizScrollBar bar;
     WizKeys barKeys;
     WizControl barControl;
@@ -162,9 +161,9 @@ void buildViewDialog() {
         WizLabel{0, wizColours.messageText, kTkCopy, 10, 15, "Record Filename: ", nullptr};
 
     WizDialog& d = view.dialog;
-    d = zoomingDialog(kViewDialogId, kWidth, kHeight);
-    d.controls = linkControls({&view.up.control, &view.down.control, &view.barControl,
-                               &view.esc.control, &view.print.control});
+    d = makeWizDialog(kViewDialogId, kWidth, kHeight, wiz_dialog::kSaveUnder);
+    d.controls = linkWizControls({&view.up.control, &view.down.control, &view.barControl,
+                                  &view.esc.control, &view.print.control});
     d.labels = &view.caption;
     d.shapes = view.frame.build(kWidth, kHeight);
     d.beforeDraw = beforeDraw;

@@ -7,15 +7,13 @@
 #include "drills/drill_state.h"
 #include "problems/problem_set.h"
 #include "results/certificates.h"
-#include "results/dialog_parts.h"
 #include "results/printing.h"
 #include "results/result_texts.h"
 #include "shell/main_screen.h"
 #include "shell/shell_state.h"
 #include "toolkit/menus.h"
 #include "wiz/wiz.h"
-
-using namespace dialog_parts;
+#include "wiz/wiz_parts.h"
 
 namespace {
 
@@ -54,9 +52,9 @@ constexpr LabelSpec kLabelSpecs[kLabels] = {{90, 15},  {20, 33},  {20, 48},  {20
                                             {193, 48}, {155, 63}, {193, 63}};
 
 struct ResultsDialog {
-    DialogFrame frame;
+    WizDoubleFrame frame;
     WizLabel labels[kLabels];
-    Button buttons[kButtons];
+    WizButton buttons[kButtons];
     ResultTexts texts;
     WizDialog dialog;
 };
@@ -89,14 +87,14 @@ void buildResultsDialog(int activity) {
     const int focus = initialResultsFocus();
     for (int i = 0; i < kButtons; ++i) {
         const ButtonSpec& s = kButtonSpecs[i];
-        results.buttons[i].build(s.id, s.x, s.y, s.width, 15, s.text, kButtonKeys);
+        results.buttons[i].build(s.id, s.x, s.y, s.width, 15, s.text, kWizButtonKeys);
         results.buttons[i].setFocus(s.id == focus);
     }
     WizDialog& d = results.dialog;
-    d = zoomingDialog(kResultsDialogId, kWidth, kHeight);
-    d.controls = linkControls({&results.buttons[0].control, &results.buttons[1].control,
-                               &results.buttons[2].control, &results.buttons[3].control,
-                               &results.buttons[4].control, &results.buttons[5].control});
+    d = makeWizDialog(kResultsDialogId, kWidth, kHeight, wiz_dialog::kSaveUnder);
+    d.controls = linkWizControls({&results.buttons[0].control, &results.buttons[1].control,
+                                  &results.buttons[2].control, &results.buttons[3].control,
+                                  &results.buttons[4].control, &results.buttons[5].control});
     d.labels = &results.labels[0];
     d.shapes = results.frame.build(kWidth, kHeight);
 }
@@ -122,9 +120,9 @@ bool raiseLevel() {
     return true;
 }
 
-Button* initialFocusButton() {
+WizButton* initialFocusButton() {
     const int id = initialResultsFocus();
-    for (Button& b : results.buttons) {
+    for (WizButton& b : results.buttons) {
         if (b.control.id == id) return &b;
     }
     return nullptr;
@@ -133,7 +131,7 @@ Button* initialFocusButton() {
 // After a printout the focus goes back to the way on, so that another Enter does not print
 // the same again.
 void focusTheWayOn() {
-    if (Button* b = initialFocusButton()) focusWizControl(&b->control);
+    if (WizButton* b = initialFocusButton()) focusWizControl(&b->control);
 }
 
 // The graphic certificate takes the whole screen; the dialog comes back over it, its focus on
@@ -141,8 +139,8 @@ void focusTheWayOn() {
 bool showGraphicAndReopen(int activity) {
     closeWizDialog();
     showGraphicCertificate(activity, shellState.subject);
-    const Button* wayOn = initialFocusButton();
-    for (Button& b : results.buttons) b.setFocus(&b == wayOn);
+    const WizButton* wayOn = initialFocusButton();
+    for (WizButton& b : results.buttons) b.setFocus(&b == wayOn);
     return openWizDialog(&results.dialog, kDialogX, kDialogY) == 0;
 }
 

@@ -27,7 +27,7 @@ constexpr int kNameLength = 20;
 constexpr size_t kFlightImagesSize = 300;
 
 // Collections of the intro: the EGA art, converted when a CGA-class display shows it.
-BlockHolder loadIntroImages(const char* name, size_t size) {
+ImageCollection loadIntroImages(const char* name, size_t size) {
     return loadProgramResource(name, size, true);
 }
 
@@ -42,14 +42,11 @@ bool pauseAndCheck(uint16_t delay) {
     return introSkipped != 0;
 }
 
-// Speaker sounds are built only when there is no FM card; answers whether this one was.
-bool prepareForSpeaker(int n) {
-    return !shellState.fmPresent && prepareSpeakerSound(n) == 1;
-}
+using sound_effect::kShipFlight;
+using sound_effect::kTransformation;
 
-void releaseIfPrepared(bool prepared, int n) {
-    if (prepared) releaseSpeakerSound(n);
-}
+// Each step builds its speaker sounds for its time; a sound that cannot be built is not heard.
+constexpr auto kGoOn = SpeakerSounds::OnFailure::goOn;
 
 void setMargins(int16_t left, int16_t right, int16_t top, int16_t bottom) {
     holderFrames = 0;
@@ -61,7 +58,7 @@ void setMargins(int16_t left, int16_t right, int16_t top, int16_t bottom) {
 
 // Leg 1: right to left along row 30.
 void flyLeftwards(const NamedBlock* ships, const NamedBlock* masks) {
-    playSound(80, 20);
+    playSound(kShipFlight);
     setMargins(0, 2, 0, 0);
     reserveHolder();
     if (openHolder(ships, masks, 1, cgaDisplay())) {
@@ -81,7 +78,7 @@ void flyLeftwards(const NamedBlock* ships, const NamedBlock* masks) {
 
 // Leg 2: down to the right, towards the landing place.
 void flyDownwards(const NamedBlock* ships, const NamedBlock* masks) {
-    playSound(80, 20);
+    playSound(kShipFlight);
     setMargins(4, 0, 2, 0);
     reserveHolder();
     if (openHolder(ships, masks, 2, cgaDisplay())) {
@@ -102,26 +99,25 @@ void flyDownwards(const NamedBlock* ships, const NamedBlock* masks) {
 }
 
 void shipFlight() {
-    const BlockHolder ships = loadIntroImages("ship12.cmb", kFlightImagesSize);
-    const BlockHolder masks = loadIntroImages("mask12.cmb", kFlightImagesSize);
+    const ImageCollection ships = loadIntroImages("ship12.cmb", kFlightImagesSize);
+    const ImageCollection masks = loadIntroImages("mask12.cmb", kFlightImagesSize);
     if (ships && masks) {
-        const bool speaker = prepareForSpeaker(20);
+        const SpeakerSounds sounds({kShipFlight}, kGoOn);
         flyLeftwards(ships.get(), masks.get());
         if (!introSkipped) flyDownwards(ships.get(), masks.get());
-        releaseIfPrepared(speaker, 20);
     }
 }
 
 void landing() {
-    const BlockHolder ships = loadIntroImages("ship3.cmb", kShipImagesSize);
-    const BlockHolder masks = loadIntroImages("mask3.cmb", kShipImagesSize);
+    const ImageCollection ships = loadIntroImages("ship3.cmb", kShipImagesSize);
+    const ImageCollection masks = loadIntroImages("mask3.cmb", kShipImagesSize);
     if (ships && masks && reserveHolder()) {
-        const bool speaker = prepareForSpeaker(20);
+        const SpeakerSounds sounds({kShipFlight}, kGoOn);
         setMargins(0, 0, 0, 4);
         if (openHolder(ships.get(), masks.get(), 1, cgaDisplay())) {
             shipX = 144;
             shipY = 164;
-            playSound(80, 20);
+            playSound(kShipFlight);
             while (shipY > 111 && !introSkipped) {
                 placeHolder(shipX, shipY, 0);
                 updateHolder();
@@ -137,7 +133,6 @@ void landing() {
             }
         }
         closeHolder();
-        releaseIfPrepared(speaker, 20);
     }
 }
 
@@ -145,26 +140,25 @@ void landing() {
 void transformation() {
     static const char* const kFrames[] = {"ship4.cmb", "ship5.cmb", "ship6.cmb", "ship7.cmb",
                                           "ship8.cmb"};
-    BlockHolder frames[5];
+    ImageCollection frames[5];
     bool complete = true;
     for (int i = 0; i < 5; ++i) {
         frames[i] = loadIntroImages(kFrames[i], kShipImagesSize);
-        complete = complete && frames[i];
+        complete = complete && static_cast<bool>(frames[i]);
     }
     if (complete) {
-        const bool speaker11 = prepareForSpeaker(11), speaker6 = prepareForSpeaker(6);
-        playSound(42, 11);
-        for (const BlockHolder& frame : frames) {
+        // Speaker sound 6 is built with it, though the intro never plays it.
+        const SpeakerSounds sounds({kTransformation, SoundPair{0, 6}}, kGoOn);
+        playSound(kTransformation);
+        for (const ImageCollection& frame : frames) {
             drawImageConverted(frame.get(), 1, shipX, shipY, kShipImagesSize);
             if (pauseAndCheck(400)) break;
         }
-        releaseIfPrepared(speaker11, 11);
-        releaseIfPrepared(speaker6, 6);
     }
 }
 
 void greeting() {
-    const BlockHolder bubble = loadIntroImages("bubble.cmb", kBubbleImagesSize);
+    const ImageCollection bubble = loadIntroImages("bubble.cmb", kBubbleImagesSize);
     if (bubble && drawImageConverted(bubble.get(), 1, 43, 19, kBubbleImagesSize)) {
         TkPort saved;
         tkGetPort(&saved);

@@ -16,7 +16,9 @@ struct SpeakerSlot {
     size_t start = 0;  // byte offset of the sequence in the block
 };
 
-SpeakerSlot slots[kSpeakerSoundSlots + 1];  // 1..40
+// Slots 1..40. The table is never destroyed: the sets of prepared sounds at file scope (the
+// drills', the arcade's) release theirs as the process ends, after other statics have gone.
+SpeakerSlot* const slots = new SpeakerSlot[kSpeakerSoundSlots + 1];
 
 bool validSlot(int n) {
     return n >= 1 && n <= kSpeakerSoundSlots;
@@ -94,4 +96,43 @@ void toggleSound() {
     // Switching off also silences what plays, so that nothing keeps sounding with sound off.
     if (shellState.soundOn) silenceSound();
     shellState.soundOn = shellState.soundOn ? 0 : 1;
+}
+
+SpeakerSounds::SpeakerSounds(std::initializer_list<SoundPair> effects, OnFailure rule) {
+    prepare(std::span<const SoundPair>(effects.begin(), effects.size()), rule);
+}
+
+SpeakerSounds::SpeakerSounds(SpeakerSounds&& other) noexcept
+    : built_(other.built_), count_(other.count_), ready_(other.ready_) {
+    other.count_ = 0;
+}
+
+SpeakerSounds& SpeakerSounds::operator=(SpeakerSounds&& other) noexcept {
+    if (this != &other) {
+        release();
+        built_ = other.built_;
+        count_ = other.count_;
+        ready_ = other.ready_;
+        other.count_ = 0;
+    }
+    return *this;
+}
+
+bool SpeakerSounds::prepare(std::span<const SoundPair> effects, OnFailure rule) {
+    ready_ = true;
+    if (shellState.fmPresent) return ready_;
+    for (const SoundPair effect : effects) {
+        const int n = effect.speaker;
+        // Each slot is built once, so a set never holds more sounds than there are slots.
+        if (prepareSpeakerSound(n)) built_[count_++] = effect.speaker;
+        if (speakerSoundReady(n)) continue;
+        ready_ = false;
+        if (rule == OnFailure::stop) break;
+    }
+    return ready_;
+}
+
+void SpeakerSounds::release() {
+    for (size_t i = 0; i < count_; ++i) releaseSpeakerSound(built_[i]);
+    count_ = 0;
 }

@@ -60,7 +60,8 @@ constexpr FmCommand kFootstep[] = {
     end(),
 };
 
-// 4: something appears: a rising arpeggio.
+// 4: something appears or is ready (the carrier ship or the Vexonaut in place, a bonus item,
+// recycled items, an undone push): a rising arpeggio.
 constexpr FmCommand kAppear[] = {
     channel(5, 30), instrument(kChime),
     note(5, kC), wait(3),
@@ -72,7 +73,7 @@ constexpr FmCommand kAppear[] = {
 };
 
 // 5: the trash bag drifts in: a wobbling whistle that sinks away.
-constexpr FmCommand kDrift[] = {
+constexpr FmCommand kBagDrift[] = {
     channel(6, 30), instrument(kWhistle),
     note(5, kE),
     repeat(3),
@@ -83,7 +84,7 @@ constexpr FmCommand kDrift[] = {
     end(),
 };
 
-// 6: a laser shot (also a prize collected, a number zapped): "pew".
+// 6: a laser shot (also a bonus collected, items destroyed in a zap slot): "pew".
 constexpr FmCommand kLaserShot[] = {
     channel(3, 40), instrument(kLaser),
     note(6, kE), glide(-60), wait(10),
@@ -100,14 +101,14 @@ constexpr FmCommand kLanding[] = {
 };
 
 // 8: hit by an obstacle: a crash that dies away.
-constexpr FmCommand kCrash[] = {
+constexpr FmCommand kObstacleHit[] = {
     channel(2, 60), instrument(kNoise),
     note(2, kC), glide(-3), fade(1), wait(50),
     end(),
 };
 
 // 9: a gauge segment lights: ding-ding.
-constexpr FmCommand kDing[] = {
+constexpr FmCommand kGaugeSegment[] = {
     channel(4, 30), instrument(kChime),
     note(5, kG), wait(4),
     note(6, kD), wait(16),
@@ -157,15 +158,16 @@ constexpr FmCommand kJetThrust[] = {
 };
 
 // 13: the rocket's flight: a rising whoosh.
-constexpr FmCommand kWhoosh[] = {
+constexpr FmCommand kRocketFlight[] = {
     channel(7, 30), instrument(kRumble), volume(4),
     note(3, kC), glide(6), wait(36),
     fade(2), wait(20),
     end(),
 };
 
-// 14: the carrier ship: an engine that swells up and sinks.
-constexpr FmCommand kCarrier[] = {
+// 14: the carrier ship or the Vexonaut flies in (also the arcade's take-off): an engine that
+// swells up and sinks.
+constexpr FmCommand kFlyIn[] = {
     channel(7, 35), instrument(kEngine),
     note(2, kA), glide(4), wait(36),
     glide(-3), wait(24),
@@ -174,7 +176,7 @@ constexpr FmCommand kCarrier[] = {
 };
 
 // 15: the right answer: a fanfare in two voices.
-constexpr FmCommand kFanfare[] = {
+constexpr FmCommand kRightAnswer[] = {
     channel(4, 50), chain(102), instrument(kBrass),
     note(5, kC), wait(4),
     note(5, kE), wait(4),
@@ -183,7 +185,7 @@ constexpr FmCommand kFanfare[] = {
     keyOff(), wait(8),
     end(),
 };
-constexpr FmCommand kFanfareLow[] = {
+constexpr FmCommand kRightAnswerLow[] = {
     channel(5, 50), instrument(kBrass), volume(4),
     note(4, kG), wait(4),
     note(5, kC), wait(4),
@@ -227,7 +229,7 @@ constexpr FmCommand kLiftOffEngine[] = {
 };
 
 // 31: the machine pushes a column down: three clanks.
-constexpr FmCommand kClankClank[] = {
+constexpr FmCommand kColumnPush[] = {
     channel(2, 25), instrument(kClank),
     repeat(3),
         note(3, kC), wait(3),
@@ -237,7 +239,7 @@ constexpr FmCommand kClankClank[] = {
 };
 
 // 42: the intro's transformation: a glassy shimmer over a rising whistle.
-constexpr FmCommand kShimmer[] = {
+constexpr FmCommand kTransformation[] = {
     channel(5, 40), chain(103), instrument(kSparkle),
     repeat(2),
         note(5, kC), wait(2),
@@ -251,15 +253,15 @@ constexpr FmCommand kShimmer[] = {
     keyOff(), wait(10),
     end(),
 };
-constexpr FmCommand kShimmerRise[] = {
+constexpr FmCommand kTransformationRise[] = {
     channel(6, 40), instrument(kWhistle), volume(10),
     note(4, kC), glide(10), wait(30),
     fade(2), wait(16),
     end(),
 };
 
-// 80: the intro's ship flies past: an engine that rises, holds and falls.
-constexpr FmCommand kFlyPast[] = {
+// 80: the intro's ship flies past and lands: an engine that rises, holds and falls.
+constexpr FmCommand kShipFlight[] = {
     channel(7, 40), instrument(kEngine),
     note(3, kC), glide(6), wait(20),
     glide(0), wait(10),
@@ -287,15 +289,15 @@ struct NumberedEffect {
 };
 
 constexpr NumberedEffect kEffects[] = {
-    {0, kHush},        {2, kChirp},       {3, kFootstep},    {4, kAppear},
-    {5, kDrift},       {6, kLaserShot},   {7, kLanding},     {8, kCrash},
-    {9, kDing},        {10, kPraise},     {11, kJetThrust},  {13, kWhoosh},
-    {14, kCarrier},    {15, kFanfare},    {16, kErrorBuzz},  {17, kChargeChime},
-    {19, kLiftOff},    {31, kClankClank}, {42, kShimmer},    {80, kFlyPast},
+    {0, kHush},             {2, kChirp},            {3, kFootstep},         {4, kAppear},
+    {5, kBagDrift},         {6, kLaserShot},        {7, kLanding},          {8, kObstacleHit},
+    {9, kGaugeSegment},     {10, kPraise},          {11, kJetThrust},       {13, kRocketFlight},
+    {14, kFlyIn},           {15, kRightAnswer},     {16, kErrorBuzz},       {17, kChargeChime},
+    {19, kLiftOff},         {31, kColumnPush},      {42, kTransformation},  {80, kShipFlight},
     {95, kZap},
     // Second and third voices that the effects above chain.
-    {100, kPraiseMiddle}, {101, kPraiseTop}, {102, kFanfareLow}, {103, kShimmerRise},
-    {104, kZapBuzz},      {105, kLiftOffEngine},
+    {100, kPraiseMiddle},        {101, kPraiseTop},           {102, kRightAnswerLow},
+    {103, kTransformationRise},  {104, kZapBuzz},             {105, kLiftOffEngine},
 };
 
 // clang-format on

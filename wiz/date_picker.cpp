@@ -8,6 +8,7 @@
 #include "platform/platform.h"
 #include "wiz/wiz.h"
 #include "wiz/wiz_internal.h"
+#include "wiz/wiz_parts.h"
 
 using namespace wiz_detail;
 
@@ -27,21 +28,11 @@ constexpr const char* kMonthNames[12] = {"January",   "February", "March",    "A
 char dayText[8] = "";
 char yearText[8] = "";
 
-using Frame = WizFrame;
-
-// One control with its frame, the focus frame around it, its label and keys.
-struct PickerControl {
-    Frame frame;
-    Frame focusFrame;
-    WizLabel label;
-    WizKeys keys;
-    WizControl control;
-};
-
+// The three fields are framed labels that take the focus; the arrows and "OK" are buttons.
 struct Picker {
     bool built = false;
-    PickerControl controls[kControls];
-    Frame outer, inner;
+    WizButton controls[kControls];
+    WizDoubleFrame frame;
     WizLabel title;
     WizDialog dialog;
 };
@@ -66,17 +57,15 @@ constexpr uint16_t kArrowKeys =
     wiz_key::kHotKeys | wiz_key::kAutoRepeat | wiz_key::kEnter | wiz_key::kSpace;
 constexpr uint16_t kFieldLook =
     wiz_look::kPressedNone | wiz_look::kFocusShapes | wiz_look::kAlignCentre;
-constexpr uint16_t kButtonLook =
-    wiz_look::kPressedInvert | wiz_look::kFocusShapes | wiz_look::kAlignCentre;
 
 constexpr ControlSpec kSpecs[kControls] = {
     {10, 25, 60, kFieldKeys, 0, 0, wiz_behaviour::kTakesFocus, kFieldLook, nullptr},
     {90, 25, 20, kFieldKeys, 0, 0, wiz_behaviour::kTakesFocus, kFieldLook, nullptr},
     {130, 25, 30, kFieldKeys, 0, 0, wiz_behaviour::kTakesFocus, kFieldLook, nullptr},
-    {60, 45, 12, kArrowKeys, plat::scan::kUp, 1, 0, kButtonLook, stepFocusedField},
-    {90, 45, 12, kArrowKeys, plat::scan::kDown, 1, 0, kButtonLook, stepFocusedField},
+    {60, 45, 12, kArrowKeys, plat::scan::kUp, 1, 0, kWizButtonLook, stepFocusedField},
+    {90, 45, 12, kArrowKeys, plat::scan::kDown, 1, 0, kWizButtonLook, stepFocusedField},
     {130, 60, 30, wiz_key::kHotKeys | wiz_key::kEnter | wiz_key::kSpace, kEnter, 0,
-     wiz_behaviour::kEndsDialog | wiz_behaviour::kTakesFocus, kButtonLook, acceptDate},
+     wiz_behaviour::kEndsDialog | wiz_behaviour::kTakesFocus, kWizButtonLook, acceptDate},
 };
 
 WizControl& controlWithId(int16_t id) {
@@ -85,27 +74,12 @@ WizControl& controlWithId(int16_t id) {
 
 void buildControl(int16_t id, const char* text) {
     const ControlSpec& s = kSpecs[id];
-    PickerControl& p = picker.controls[id];
-    constexpr int16_t kHeight = 11;
-    p.frame.set(0, 0, s.width, kHeight - 1);
-    p.focusFrame.set(-1, -1, s.width + 1, kHeight);
-    p.label = WizLabel{0, wizColours.messageText, kTkCopy, 0, 0, text, nullptr};
-    p.keys = WizKeys{s.keyMask, s.hotKey, s.hotKeyExtended, 0, 0, s.onActivate, nullptr};
-    WizControl& c = p.control;
-    c = WizControl{};
-    c.next = id + 1 < kControls ? &picker.controls[id + 1].control : nullptr;
-    c.x = s.x;
-    c.y = s.y;
-    c.width = s.width;
-    c.height = kHeight;
-    c.look = s.look;
-    c.behaviour = s.behaviour;
-    c.kind = wiz_kind::kPlain;
-    c.normalLook.shapes = &p.frame.shape;
-    c.focusLook.shapes = &p.focusFrame.shape;
-    c.label = &p.label;
-    c.id = id;
-    c.keys = &p.keys;
+    WizButton& b = picker.controls[id];
+    b.build(id, s.x, s.y, s.width, kWizButtonHeight, text, s.keyMask, s.behaviour);
+    if (s.hotKey) b.setHotKey(s.hotKey, s.hotKeyExtended != 0);
+    b.keys.onActivate = s.onActivate;
+    b.control.look = s.look;
+    b.control.next = id + 1 < kControls ? &picker.controls[id + 1].control : nullptr;
 }
 
 void buildPicker() {
@@ -123,17 +97,11 @@ void buildPicker() {
     picker.title =
         WizLabel{0, wizColours.messageText, kTkCopy, 12, 15, "Use arrows to select date:", nullptr};
     WizDialog& d = picker.dialog;
-    d = WizDialog{};
-    d.flags = wiz_dialog::kSaveUnder | wiz_dialog::kZoomOpen | wiz_dialog::kZoomClose;
-    d.width = kWidth;
-    d.height = kHeight;
-    d.colour = kWizHighlightColour;
+    d = makeWizDialog(kDialogId, kWidth, kHeight,
+                      wiz_dialog::kSaveUnder | wiz_dialog::kZoomOpen | wiz_dialog::kZoomClose);
     d.controls = &controlWithId(kMonthId);
     d.labels = &picker.title;
-    d.shapes = setWizDoubleFrame(picker.outer, picker.inner, kWidth, kHeight);
-    d.id = kDialogId;
-    d.zoomX = 160;
-    d.zoomY = 100;
+    d.shapes = picker.frame.build(kWidth, kHeight);
     picker.built = true;
 }
 
@@ -190,7 +158,7 @@ void acceptDate(WizControl* ok, WizDialog* dialog) {
     plat::dosSetDate(pickerDate.year, pickerDate.monthIndex + 1, pickerDate.dayIndex + 1);
     ok->behaviour |= wiz_behaviour::kEndsDialog;
     // The next opening starts on the month.
-    for (PickerControl& p : picker.controls) p.control.look &= ~wiz_look::kFocused;
+    for (WizButton& p : picker.controls) p.control.look &= ~wiz_look::kFocused;
     controlWithId(kMonthId).look |= wiz_look::kFocused;
 }
 
@@ -217,7 +185,7 @@ int pickDate(int x, int y) {
     if (!picker.built) buildPicker();
     readToday();
     writeDateTexts();
-    for (PickerControl& p : picker.controls) p.control.look &= ~wiz_look::kPressed;
+    for (WizButton& p : picker.controls) p.control.look &= ~wiz_look::kPressed;
     if (openWizDialog(&picker.dialog, x, y) != 0) return -1;
     WizControl* ending = DoDialog();
     const int closed = closeWizDialog();

@@ -14,6 +14,7 @@
 #include "toolkit/toolkit.h"
 #include "wiz/wiz.h"
 #include "wiz/wiz_internal.h"
+#include "wiz/wiz_parts.h"
 
 using namespace wiz_detail;
 
@@ -198,25 +199,20 @@ using Frame = WizFrame;
 
 using Arrow = WizArrowPicture;
 
-struct Button {
-    Frame frame, focusFrame;
-    WizLabel label;
-    WizKeys keys;
-};
-
 struct Requester {
     WizDialog dialog;
-    Frame outer, inner, listFrame;
+    WizDoubleFrame frame;
+    Frame listFrame;
     WizLabel title, nameCaption, extensionCaption;
     // The controls in list order: rows are controls 3..8, which makes their radio group.
-    WizControl name, extension, directoryLine, rows[kRows], up, down, bar, esc, ok;
-    WizTextField nameField, extensionField;
-    Frame nameFrame, extensionFrame, upFrame, downFrame, barFrame;
-    WizKeys nameKeys, extensionKeys, noKeys, rowKeys, upKeys, downKeys, barKeys;
+    WizField name, extension;
+    WizControl directoryLine, rows[kRows], up, down, bar;
+    WizButton esc, ok;
+    Frame upFrame, downFrame, barFrame;
+    WizKeys noKeys, rowKeys, upKeys, downKeys, barKeys;
     WizLabel directoryLabel, rowLabels[kRows];
     WizScrollBar scroll;
     Arrow upArrow, downArrow;
-    Button escButton, okButton;
 
     char nameText[kNameChars + 1];
     char extensionText[kExtensionChars + 1];
@@ -254,7 +250,7 @@ void showDirectoryLine() {
 }
 
 void setNameText(const char* text) {
-    WizControl* c = &rq.name;
+    WizControl* c = &rq.name.control;
     hideCaret(c, dialog());
     copyText(rq.nameText, sizeof rq.nameText, text);
     clearWizControl(c, dialog(), dialog()->colour);
@@ -360,11 +356,11 @@ void setEnds(WizControl* source, bool ends) {
     } else {
         source->behaviour &= ~wiz_behaviour::kEndsDialog;
     }
-    if (source == &rq.name) {
+    if (source == &rq.name.control) {
         if (ends) {
-            rq.nameField.flags |= wiz_field::kEnterEnds;
+            rq.name.field.flags |= wiz_field::kEnterEnds;
         } else {
-            rq.nameField.flags &= ~wiz_field::kEnterEnds;
+            rq.name.field.flags &= ~wiz_field::kEnterEnds;
         }
     }
 }
@@ -445,7 +441,8 @@ void processName(WizControl* source) {
         return;
     }
     // A listing that failed leaves OK and Enter ending the requester as usual.
-    if (!rq.listed && (source == &rq.ok || source == &rq.name)) setEnds(source, true);
+    if (!rq.listed && (source == &rq.ok.control || source == &rq.name.control))
+        setEnds(source, true);
 }
 
 void onOk(WizControl* c, WizDialog*) {
@@ -504,43 +501,23 @@ WizControl plainControl(int x, int y, int width, int height, int16_t id, WizKeys
     return c;
 }
 
-void buildField(WizControl& c, WizTextField& f, Frame& frame, WizKeys& keys, int x, int y,
-                int width, int16_t id, char* text, int maxChars, WizControlHook onEnter,
-                WizControl* next) {
-    f = WizTextField{};
-    f.flags = wiz_field::kFitWidth | wiz_field::kCaretToEnd;
-    f.text = text;
-    f.colour = kTextColour;
-    f.mode = kTkCopy;
-    f.maxChars = i16(maxChars);
-    f.onEnter = onEnter;
-    keys = WizKeys{wiz_key::kTab, 0, 0, 0, 0, nullptr, onEnter};
-    c = plainControl(x, y, width, 11, id, &keys, next);
-    c.look = wiz_look::kPressedNone;
-    c.behaviour = wiz_behaviour::kTakesFocus;
-    c.kind = wiz_kind::kTextField;
-    c.normalLook.shapes = frame.set(0, 0, width, 10);
-    c.kindData.textField = &f;
+// Enter in a field, or a double click on it, hands its text on.
+void buildField(WizField& f, int x, int y, int width, int16_t id, char* text, int maxChars,
+                WizControlHook onEnter, WizControl* next) {
+    f.build(id, x, y, width, 11, text, maxChars, wiz_field::kFitWidth | wiz_field::kCaretToEnd);
+    f.field.onEnter = onEnter;
+    f.keys.onDoubleClick = onEnter;
+    f.control.next = next;
 }
 
-void buildButton(WizControl& c, Button& b, int x, const char* text, int16_t id, uint16_t extraKeys,
-                 WizControlHook onActivate, WizControl* next) {
-    constexpr int kButtonWidth = 30;
-    b.label = WizLabel{0, kTextColour, kTkCopy, 0, 0, text, nullptr};
-    b.keys = WizKeys{static_cast<uint16_t>(wiz_key::kTab | wiz_key::kLeft | wiz_key::kRight |
-                                           wiz_key::kEnter | wiz_key::kSpace | extraKeys),
-                     27,
-                     0,
-                     0,
-                     0,
-                     onActivate,
-                     nullptr};
-    c = plainControl(x, 135, kButtonWidth, 11, id, &b.keys, next);
-    c.look = wiz_look::kPressedInvert | wiz_look::kFocusShapes | wiz_look::kAlignCentre;
-    c.behaviour = wiz_behaviour::kEndsDialog;
-    c.normalLook.shapes = b.frame.set(0, 0, kButtonWidth, 10);
-    c.focusLook.shapes = b.focusFrame.set(-1, -1, kButtonWidth + 1, 11);
-    c.label = &b.label;
+// Esc or OK along the bottom; Esc is also the Esc key.
+void buildButton(WizButton& b, int x, const char* text, int16_t id, WizControlHook onActivate,
+                 WizControl* next) {
+    b.build(id, x, 135, 30, kWizButtonHeight, text,
+            wiz_key::kTab | wiz_key::kLeft | wiz_key::kRight | wiz_key::kEnter | wiz_key::kSpace,
+            wiz_behaviour::kEndsDialog);
+    b.keys.onActivate = onActivate;
+    b.control.next = next;
 }
 
 void buildArrow(WizControl& c, Arrow& arrow, Frame& frame, WizKeys& keys, int y, int16_t id,
@@ -576,15 +553,16 @@ void buildRows(WizControl* next) {
 
 void buildControls() {
     rq.noKeys = WizKeys{0, 0, 0, 0, 0, nullptr, nullptr};
-    buildButton(rq.ok, rq.okButton, 114, "OK", kOkId, 0, onOk, nullptr);
-    buildButton(rq.esc, rq.escButton, 10, "Esc", kEscId, wiz_key::kHotKeys, nullptr, &rq.ok);
+    buildButton(rq.ok, 114, "OK", kOkId, onOk, nullptr);
+    buildButton(rq.esc, 10, "Esc", kEscId, nullptr, &rq.ok.control);
+    rq.esc.setHotKey(27);  // the Esc key
 
     rq.scroll = WizScrollBar{};
     rq.scroll.flags = wiz_scroll::kVertical;
     rq.scroll.visibleY = kRows;
     rq.scroll.colour = kWizNormalColour;
     rq.barKeys = WizKeys{0, 0, 0, 0, 0, onScrollBar, nullptr};
-    rq.bar = plainControl(107, 83, 12, 31, kBarId, &rq.barKeys, &rq.esc);
+    rq.bar = plainControl(107, 83, 12, 31, kBarId, &rq.barKeys, &rq.esc.control);
     rq.bar.kind = wiz_kind::kScrollBar;
     rq.bar.kindData.scrollBar = &rq.scroll;
     rq.bar.normalLook.shapes = rq.barFrame.set(0, 0, 12, 30);
@@ -600,12 +578,11 @@ void buildControls() {
     rq.directoryLine.look = wiz_look::kPressedNone | wiz_look::kNoFocus | wiz_look::kAlignLeft;
     rq.directoryLine.label = &rq.directoryLabel;
 
-    buildField(rq.extension, rq.extensionField, rq.extensionFrame, rq.extensionKeys, 64, 38, 28,
-               kExtensionId, rq.extensionText, kExtensionChars, onExtensionEnter,
-               &rq.directoryLine);
-    buildField(rq.name, rq.nameField, rq.nameFrame, rq.nameKeys, 64, 22, 82, kNameId, rq.nameText,
-               kNameChars, onNameEnter, &rq.extension);
-    rq.name.look |= wiz_look::kFocused;
+    buildField(rq.extension, 64, 38, 28, kExtensionId, rq.extensionText, kExtensionChars,
+               onExtensionEnter, &rq.directoryLine);
+    buildField(rq.name, 64, 22, 82, kNameId, rq.nameText, kNameChars, onNameEnter,
+               &rq.extension.control);
+    rq.name.control.look |= wiz_look::kFocused;
 }
 
 void buildDialog(const char* title) {
@@ -617,20 +594,14 @@ void buildDialog(const char* title) {
     rq.title.next = &rq.nameCaption;
     WizShape* list = rq.listFrame.set(8, 67, 104, 130);
     WizDialog& d = rq.dialog;
-    d = WizDialog{};
-    d.flags = wiz_dialog::kSaveUnder | wiz_dialog::kZoomOpen | wiz_dialog::kZoomClose |
-              wiz_dialog::kCentreX | wiz_dialog::kCentreY;
-    d.width = kWidth;
-    d.height = kHeight;
-    d.colour = kWizHighlightColour;
-    d.controls = &rq.name;
+    d = makeWizDialog(0, kWidth, kHeight,
+                      wiz_dialog::kSaveUnder | wiz_dialog::kZoomOpen | wiz_dialog::kZoomClose |
+                          wiz_dialog::kCentreX | wiz_dialog::kCentreY);
+    d.controls = &rq.name.control;
     d.labels = &rq.title;
-    d.shapes = setWizDoubleFrame(rq.outer, rq.inner, kWidth, kHeight, list);
+    d.shapes = rq.frame.build(kWidth, kHeight, list);
     d.beforeDraw = beforeDraw;
     d.afterDraw = afterDraw;
-    d.id = 0;
-    d.zoomX = 160;
-    d.zoomY = 100;
 }
 
 // A directory given without a drive is taken on the current drive, from its current directory
@@ -656,9 +627,9 @@ void startDirectory(const char* given) {
 // The controls that end the dialog with a name end it only for a plain name: their bits are
 // set again by the processing.
 void prepareRun() {
-    rq.ok.behaviour = wiz_behaviour::kEndsDialog;
-    rq.name.behaviour = wiz_behaviour::kTakesFocus;
-    rq.nameField.flags &= ~wiz_field::kEnterEnds;
+    rq.ok.control.behaviour = wiz_behaviour::kEndsDialog;
+    rq.name.control.behaviour = wiz_behaviour::kTakesFocus;
+    rq.name.field.flags &= ~wiz_field::kEnterEnds;
     for (WizControl& row : rq.rows) row.behaviour = wiz_behaviour::kActOnPress;
 }
 
@@ -705,7 +676,7 @@ int runRequester(const CallerBuffers& caller, FileAcceptCheck accept) {
         prepareRun();
         WizControl* ending = DoDialog();
         if (ending == kWizFailed) return kFileRequestFailed;
-        if (ending == &rq.esc) return kFileCancelled;
+        if (ending == &rq.esc.control) return kFileCancelled;
         addListedExtension();
         caller.copyBack();
         if (!isLegalFileName(rq.nameText)) continue;

@@ -3,10 +3,9 @@
 // Dialogs and controls are statically initialised templates: callers patch sizes, texts and
 // flags and then open them. A dialog is drawn over the current screen (optionally saving what
 // was under it), runs its own event loop over the input queue (DoDialog) and answers the
-// control that ended it.
+// control that ended it. The templates are built from the parts of wiz/wiz_parts.h.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <span>
 
@@ -97,27 +96,6 @@ struct WizPicture {
 void drawWizLabels(const WizLabel* labels, int x, int y, int count = -1);
 void drawWizShapes(const WizShape* shapes, int x, int y, int count = -1);
 void drawWizPictures(const WizPicture* pictures, int x, int y, int count = -1);
-
-// Template parts several dialogs build from.
-// A closed one-pixel polyline around (left, top)-(right, bottom) in the normal colour.
-struct WizFrame {
-    WizPoint points[5];
-    WizShape shape;
-    WizShape* set(int left, int top, int right, int bottom, WizShape* next = nullptr);
-};
-
-// A dialog's double black frame: one on its edge, one two pixels inside. Answers the chain.
-WizShape* setWizDoubleFrame(WizFrame& outer, WizFrame& inner, int width, int height,
-                            WizShape* next = nullptr);
-
-// The 7 x 6 up or down arrow of the arrow buttons: ink 0 on white, packed for the display class,
-// shown at (3, 2) of its button.
-struct WizArrowPicture {
-    std::array<uint8_t, 24> pixels{};
-    TkBitmap bitmap{};
-    WizPicture picture{};
-    void build(bool pointsUp, bool cga);
-};
 
 // ---------------------------------------------------------------------------------------------
 // Controls

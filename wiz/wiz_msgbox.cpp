@@ -8,13 +8,13 @@
 #include "toolkit/toolkit.h"
 #include "wiz/wiz.h"
 #include "wiz/wiz_internal.h"
+#include "wiz/wiz_parts.h"
 
 using namespace wiz_detail;
 
 namespace {
 
 constexpr int kLineHeight = 11;
-constexpr int kButtonHeight = 11;
 constexpr int kMargin = 10;
 constexpr int kFieldCharWidth = 7;
 constexpr uint8_t kEsc = 27;
@@ -23,65 +23,21 @@ constexpr int16_t kLeftId = 0, kRightId = 1, kFieldId = 2;
 uint16_t messageBoxFlags = wiz_dialog::kSaveUnder | wiz_dialog::kZoomOpen | wiz_dialog::kZoomClose;
 WizBoxDrawHook messageBoxDrawHook = nullptr;
 
-WizShape frameShape(const WizPoint (&points)[5], WizShape* next) {
-    return WizShape{.x = 0,
-                    .y = 0,
-                    .colour = kWizNormalColour,
-                    .spare = 0,
-                    .mode = kTkCopy,
-                    .count = 5,
-                    .points = points,
-                    .next = next,
-                    .penWidth = 1,
-                    .penHeight = 1};
+// A button of the box: Tab and the side arrows move the focus, Enter and Space press it.
+void buildButton(WizButton& b, int16_t id, int x, int y, int width, const char* text) {
+    b.build(id, x, y, width, kWizButtonHeight, text,
+            wiz_key::kTab | wiz_key::kLeft | wiz_key::kRight | wiz_key::kEnter | wiz_key::kSpace,
+            wiz_behaviour::kEndsDialog);
 }
-
-// A button: a frame, inverted while pressed, a second frame around it while focused.
-struct Button {
-    WizFrame frame;
-    WizFrame focusFrame;
-    WizLabel label;
-    WizKeys keys;
-    WizControl control;
-
-    void build(int x, int y, int width, const char* text, uint16_t extraKeys, WizControl* next) {
-        label = WizLabel{0, wizColours.messageText, kTkCopy, 0, 0, text, nullptr};
-        keys =
-            WizKeys{.mask = static_cast<uint16_t>(wiz_key::kTab | wiz_key::kLeft | wiz_key::kRight |
-                                                  wiz_key::kEnter | wiz_key::kSpace | extraKeys),
-                    .hotKey1 = kEsc,
-                    .hotKey1Extended = 0,
-                    .hotKey2 = 0,
-                    .hotKey2Extended = 0,
-                    .onActivate = nullptr,
-                    .onDoubleClick = nullptr};
-        control = WizControl{};
-        control.next = next;
-        control.x = i16(x);
-        control.y = i16(y);
-        control.width = i16(width);
-        control.height = kButtonHeight;
-        control.look = wiz_look::kPressedInvert | wiz_look::kFocusShapes | wiz_look::kAlignCentre;
-        control.behaviour = wiz_behaviour::kEndsDialog;
-        control.kind = wiz_kind::kPlain;
-        control.normalLook.shapes = frame.set(0, 0, width, kButtonHeight - 1);
-        control.focusLook.shapes = focusFrame.set(-1, -1, width + 1, kButtonHeight);
-        control.label = &label;
-        control.keys = &keys;
-    }
-};
 
 // One box: the dialog with its double frame, the (possibly hidden) field and two buttons.
 struct Box {
-    WizFrame outerFrame;
-    WizFrame innerFrame;
-    WizPoint fieldFrame[5];
-    WizShape fieldShape;
-    WizTextField field;
-    WizKeys fieldKeys;
-    WizControl fieldControl;
-    Button left;
-    Button right;
+    WizDoubleFrame frame;
+    WizPoint trayPoints[5];
+    WizShape tray;
+    WizField field;
+    WizButton left;
+    WizButton right;
     WizDialog dialog;
 };
 
@@ -117,45 +73,30 @@ int contentWidth(const BoxRequest& r, int leftWidth, int rightWidth) {
 
 // The field's look is a tray (an underline with short ends): its top rows are shared with the
 // descenders of the last message line.
-void setTray(WizPoint (&p)[5], int width) {
-    const int16_t bottom = kButtonHeight - 1;
+WizShape* setTray(Box& b, int width) {
+    const int16_t bottom = kWizButtonHeight - 1;
+    WizPoint(&p)[5] = b.trayPoints;
     p[0] = {0, i16(bottom - 4)};
     p[1] = {0, bottom};
     p[2] = {i16(width), bottom};
     p[3] = {i16(width), i16(bottom - 4)};
     p[4] = p[3];
+    b.tray = WizShape{0, 0, kWizNormalColour, 0, kTkCopy, 5, p, nullptr, 1, 1};
+    return &b.tray;
 }
 
-void buildField(Box& b, const BoxRequest& r, WizControl* next) {
+void buildField(Box& b, const BoxRequest& r) {
     const int width = kFieldCharWidth * r.maxChars;
-    setTray(b.fieldFrame, width);
-    b.fieldShape = frameShape(b.fieldFrame, nullptr);
-    b.field = WizTextField{};
-    b.field.flags = wiz_field::kFitWidth | wiz_field::kCaretToEnd | wiz_field::kEnterEnds;
-    if (r.numeric) b.field.flags |= wiz_field::kNumeric;
-    b.field.text = r.buffer;
+    uint8_t flags = wiz_field::kFitWidth | wiz_field::kCaretToEnd | wiz_field::kEnterEnds;
+    if (r.numeric) flags |= wiz_field::kNumeric;
+    b.field.build(kFieldId, kMargin, kLineHeight * r.count + 10, width, kWizButtonHeight, r.buffer,
+                  r.maxChars, flags);
     // Black ink that leaves the paper alone, so that neither the field nor the line above it
     // wipes out the other where they meet.
-    b.field.colour = wizColours.messageText;
-    b.field.mode = kTkAnd;
-    b.field.maxChars = i16(r.maxChars);
-    b.field.value = r.value;
-    b.fieldKeys = WizKeys{wiz_key::kTab, 0, 0, 0, 0, nullptr, nullptr};
-    WizControl& c = b.fieldControl;
-    c = WizControl{};
-    c.next = next;
-    c.x = kMargin;
-    c.y = i16(kLineHeight * r.count + 10);
-    c.width = i16(width);
-    c.height = kButtonHeight;
-    c.look = wiz_look::kPressedNone;
-    c.behaviour = wiz_behaviour::kTakesFocus;
-    c.kind = wiz_kind::kTextField;
-    c.normalLook.shapes = &b.fieldShape;
-    c.kindData.textField = &b.field;
-    c.id = kFieldId;
-    c.keys = &b.fieldKeys;
-    if (!r.buffer) c.look |= wiz_look::kDisabled;
+    b.field.field.mode = kTkAnd;
+    b.field.field.value = r.value;
+    b.field.control.normalLook.shapes = setTray(b, width);
+    if (!r.buffer) b.field.control.look |= wiz_look::kDisabled;
 }
 
 void buildBox(Box& b, const BoxRequest& r) {
@@ -166,32 +107,25 @@ void buildBox(Box& b, const BoxRequest& r) {
     const int height = kLineHeight * r.count + below + 20;
     const int buttonY = kLineHeight * r.count + below;
 
-    b.right.build(width - rightWidth - kMargin, buttonY, rightWidth, r.rightLabel, 0, nullptr);
-    b.right.control.id = kRightId;
-    b.left.build(kMargin, buttonY, leftWidth, r.leftLabel, wiz_key::kHotKeys, &b.right.control);
-    b.left.control.id = kLeftId;
+    buildButton(b.right, kRightId, width - rightWidth - kMargin, buttonY, rightWidth, r.rightLabel);
+    buildButton(b.left, kLeftId, kMargin, buttonY, leftWidth, r.leftLabel);
+    b.left.setHotKey(kEsc);
     if (!r.leftLabel) b.left.control.look |= wiz_look::kDisabled;
-    buildField(b, r, &b.left.control);
+    buildField(b, r);
+    linkWizControls({&b.field.control, &b.left.control, &b.right.control});
 
     WizControl* focus = &b.right.control;
     if (r.buffer) {
-        focus = &b.fieldControl;
+        focus = &b.field.control;
     } else if (r.leftIsDefault && r.leftLabel) {
         focus = &b.left.control;
     }
     focus->look |= wiz_look::kFocused;
 
-    b.dialog = WizDialog{};
-    b.dialog.flags = messageBoxFlags;
-    b.dialog.width = i16(width);
-    b.dialog.height = i16(height);
-    b.dialog.colour = kWizHighlightColour;
+    b.dialog = makeWizDialog(1, width, height, messageBoxFlags);
     b.dialog.pictures = r.pictures;
-    b.dialog.controls = &b.fieldControl;
-    b.dialog.shapes = setWizDoubleFrame(b.outerFrame, b.innerFrame, width, height);
-    b.dialog.id = 1;
-    b.dialog.zoomX = 160;
-    b.dialog.zoomY = 100;
+    b.dialog.controls = &b.field.control;
+    b.dialog.shapes = b.frame.build(width, height);
 }
 
 void drawLines(const WizDialog& d, const BoxRequest& r) {

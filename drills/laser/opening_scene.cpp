@@ -3,7 +3,6 @@
 #include "drills/drill_engine.h"
 #include "drills/laser/trash_items.h"
 #include "drills/laser/trash_zapper.h"
-#include "shell/shell_state.h"
 #include "sound/sound.h"
 #include "toolkit/input/events.h"
 #include "toolkit/toolkit.h"
@@ -14,9 +13,8 @@ constexpr int16_t kBagY = 45;
 constexpr int16_t kBelowBag = 65;  // the pieces' bottom edge, below the bag's top
 
 struct Scene {
-    BlockHolder bag;
-    BlockHolder trash;
-    bool preparedSound = false;
+    ImageCollection bag;
+    ImageCollection trash;
     TrashItem items[kSceneItems]{};  // 0 the bag, 1..3 the pieces
     bool cga = false;
 };
@@ -67,8 +65,8 @@ void stepScene(Scene& scene) {
     for (int i = 0; i < kSceneItems; ++i) {
         TrashItem& item = scene.items[i];
         if (!item.active) continue;
-        const NamedBlock* images = i == 0 ? scene.bag.get() : scene.trash.get();
-        drawImageInPort(images, i == 0 ? 1 : item.kind, item.x, item.y);
+        drawImageInPort(i == 0 ? scene.bag.get() : scene.trash.get(), i == 0 ? 1 : item.kind,
+                        item.x, item.y);
         item.x = static_cast<int16_t>(item.x - 2);
         const int gap = i == 0 ? (scene.cga ? 80 : 30) : (scene.cga ? 50 : 8);
         if (roomForNext(item, gap)) activateItem(scene.items, kSceneItems, i + 1);
@@ -87,7 +85,7 @@ bool anyActive(const Scene& scene) {
 }
 
 void playScene(Scene& scene) {
-    playSound(5, 33);
+    playSound(sound_effect::kBagDrift);
     setEventTimestamps(true);
     while (anyActive(scene)) {
         WizEvent event{};
@@ -108,9 +106,8 @@ void playOpeningScene() {
     ArtFailure failure;
     scene.bag = loadFrames("trashbag.cmb", kBagSize, 1, failure);
     scene.trash = loadFrames("trash.cmb", kTrashSize, kTrashKinds, failure);
-    if (!shellState.fmPresent) scene.preparedSound = prepareSpeakerSound(33) != 0;
-    const bool soundReady = shellState.fmPresent || speakerSoundReady(33);
-    if (scene.bag && scene.trash && soundReady) {
+    const SpeakerSounds sounds({sound_effect::kBagDrift}, SpeakerSounds::OnFailure::goOn);
+    if (scene.bag && scene.trash && sounds.ready()) {
         tkHideCursor();
         TkPort saved;
         tkGetPort(&saved);
@@ -123,5 +120,4 @@ void playOpeningScene() {
     } else {
         reportArtFailure(failure, "trashbag.cmb 900 trash.cmb 4800");
     }
-    if (scene.preparedSound) releaseSpeakerSound(33);
 }

@@ -145,7 +145,7 @@ void chargeLaser() {
     for (int unit = 0; unit < 2; ++unit) {
         if (d.charge >= kMaxCharge) continue;
         paintSegment(d.charge, true);
-        if (drillSoundReady(6)) playSound(17, 6);
+        playSound(sound_effect::kChargeChime);
         waitTicks(1);
         ++d.charge;
     }
@@ -225,22 +225,4 @@ TkPort playAreaPort() {
     port.clipRight = kPlayRight;
     port.clipBottom = kPlayBottom - 1;
     return port;
-}
-
-bool drawImageInPort(const NamedBlock* collection, int index, int16_t x, int16_t y) {
-    if (!collection) return false;
-    const PixelDepth depth = tkCgaClass() ? PixelDepth::Cga : PixelDepth::Ega;
-    const ImageLookup found = findImage(collection->span(), index, depth);
-    if (!found.ok()) return false;
-    const ImageRecord& r = found.record;
-    TkPort saved;
-    tkGetPort(&saved);
-    tkPenMode(kTkCopy);
-    tkSetBitmapSource(collection->span());
-    const TkBitmap image{
-        x, y, static_cast<uint16_t>(r.pixelOffset), static_cast<uint8_t>(r.rowBytes),
-        0, 0, static_cast<int16_t>(r.width),        static_cast<int16_t>(r.height)};
-    tkDrawBitmap(&image);
-    tkSetPort(&saved);
-    return true;
 }

@@ -67,7 +67,3 @@ void reportArtFailure(const ArtFailure& failure, const char* memoryDetail);
 // The port of the litter and the scope: the whole screen's coordinates, clipped to the play
 // area.
 TkPort playAreaPort();
-
-// Draws image `index` of a collection at (x, y) in copy mode through the current port, so that
-// the port's clip rectangle applies.
-bool drawImageInPort(const NamedBlock* collection, int index, int16_t x, int16_t y);

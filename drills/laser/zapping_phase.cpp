@@ -7,7 +7,6 @@
 #include "drills/laser/trash_items.h"
 #include "drills/laser/trash_zapper.h"
 #include "platform/platform.h"
-#include "shell/shell_state.h"
 #include "sound/sound.h"
 #include "toolkit/input/events.h"
 #include "toolkit/toolkit.h"
@@ -23,37 +22,29 @@ constexpr uint32_t kBeamFlashMs = 40;
 
 // What one phase holds: its pictures, its speaker sounds, the litter and the scope.
 struct Phase {
-    BlockHolder trash;
-    BlockHolder hot;
-    std::array<bool, 2> prepared{};  // speaker sounds 1 and 6
+    ImageCollection trash;
+    ImageCollection hot;
+    SpeakerSounds sounds;
     TrashItem items[kTrashItems]{};
     Scope scope;
     bool cga = false;
 };
 
-constexpr std::array<int, 2> kPhaseSounds = {1, 6};
+constexpr std::array<SoundPair, 2> kPhaseSounds = {sound_effect::kLaserShot, sound_effect::kZap};
 
 bool loadPhase(Phase& phase, ArtFailure& failure) {
     phase.trash = loadFrames("trash.cmb", kTrashSize, kTrashKinds, failure);
     phase.hot = loadFrames("hot.cmb", kTrashSize, kTrashKinds, failure);
     laserButton = loadFrames("button.cmb", kButtonSize, kButtonCharged, failure);
-    bool ready = phase.trash && phase.hot && laserButton;
-    for (size_t i = 0; i < kPhaseSounds.size(); ++i) {
-        if (shellState.fmPresent) continue;
-        phase.prepared[i] = prepareSpeakerSound(kPhaseSounds[i]) != 0;
-        if (!speakerSoundReady(kPhaseSounds[i])) ready = false;
-    }
-    return ready;
+    const bool soundsReady = phase.sounds.prepare(kPhaseSounds, SpeakerSounds::OnFailure::goOn);
+    return phase.trash && phase.hot && laserButton && soundsReady;
 }
 
 void freePhase(Phase& phase) {
     phase.trash.reset();
     phase.hot.reset();
     laserButton.reset();
-    for (size_t i = 0; i < kPhaseSounds.size(); ++i) {
-        if (phase.prepared[i]) releaseSpeakerSound(kPhaseSounds[i]);
-        phase.prepared[i] = false;
-    }
+    phase.sounds.release();
 }
 
 std::array<uint8_t, 8> patternOf(uint8_t byte) {
@@ -77,8 +68,8 @@ void setUpItems(Phase& phase) {
     for (int i = 0; i < kTrashItems; ++i) {
         const int16_t kind = randomTrashKind();
         int16_t width = 0, height = 0;
-        const ImageLookup found =
-            findImage(phase.trash->span(), kind, phase.cga ? PixelDepth::Cga : PixelDepth::Ega);
+        const ImageLookup found = findImage(phase.trash.get()->span(), kind,
+                                            phase.cga ? PixelDepth::Cga : PixelDepth::Ega);
         if (found.ok()) {
             width = static_cast<int16_t>(found.record.width);
             height = static_cast<int16_t>(found.record.height);
@@ -119,7 +110,7 @@ void zapItem(Phase& phase, int target) {
     TrashItem& item = phase.items[target];
     drawImageInPort(phase.hot.get(), item.kind, item.x, item.y);
     waitTicks(2);
-    playSound(95, 6);
+    playSound(sound_effect::kZap);
     waitTicks(2);
     paintBlack(item.x, item.y, static_cast<int16_t>(item.x + item.width - 1),
                static_cast<int16_t>(item.y + item.height));
@@ -138,7 +129,7 @@ void fire(Phase& phase) {
     waitOneTick();
     drawButton(kButtonNormal);
     flashBeams(phase.scope);
-    playSound(6, 1);
+    playSound(sound_effect::kLaserShot);
     if (target >= 0) zapItem(phase, target);
     plat::TraceEvent("zap").num("charge", d.charge).num("hit", target).emit();
 }
@@ -186,7 +177,7 @@ void drainCharge() {
     while (d.charge > 0) {
         --d.charge;
         paintSegment(d.charge, false);
-        playSound(17, 6);
+        playSound(sound_effect::kChargeChime);
         waitOneTick();
     }
 }

@@ -5,11 +5,9 @@
 #include "drills/recycler/recycler_internal.h"
 #include "platform/platform.h"
 #include "results/certificates.h"
-#include "results/dialog_parts.h"
 #include "shell/shell_state.h"
 #include "wiz/wiz.h"
-
-using namespace dialog_parts;
+#include "wiz/wiz_parts.h"
 
 namespace recycler {
 namespace {
@@ -33,10 +31,10 @@ constexpr uint16_t kArrowKeys =
     wiz_key::kTab | wiz_key::kHotKeys | wiz_key::kAutoRepeat | wiz_key::kEnter | wiz_key::kSpace;
 
 struct StartDialog {
-    DialogFrame frame;
+    WizDoubleFrame frame;
     WizLabel subjectTitle, roundTitle;
-    Button subjects[kRecyclerSubjects];
-    Button roundField, up, down, ok, cancel;
+    WizButton subjects[kRecyclerSubjects];
+    WizButton roundField, up, down, ok, cancel;
     WizDialog dialog;
 };
 StartDialog start;
@@ -70,7 +68,7 @@ void buildStartDialog() {
     uint32_t group = 0;
     for (int i = 0; i < kRecyclerSubjects; ++i) group |= 1u << i;
     for (int i = 0; i < kRecyclerSubjects; ++i) {
-        Button& b = start.subjects[i];
+        WizButton& b = start.subjects[i];
         b.build(static_cast<int16_t>(i + 1), 12, 21 + 13 * i, 136, 12, recyclerSubjectName(i + 1),
                 kRadioKeys, wiz_behaviour::kTakesFocus);
         b.control.look =
@@ -86,18 +84,18 @@ void buildStartDialog() {
     start.down.build(kDownId, 96, 120, 14, 12, kDownArrow, kArrowKeys, 0);
     start.down.setHotKey(plat::scan::kDown, true);
     start.down.keys.onActivate = stepRound;
-    start.ok.build(kOkId, 15, 143, 55, 15, "OK", kButtonKeys);
+    start.ok.build(kOkId, 15, 143, 55, 15, "OK", kWizButtonKeys);
     start.ok.setFocus(true);
-    start.cancel.build(kCancelId, 90, 143, 55, 15, "Cancel", kButtonKeys);
+    start.cancel.build(kCancelId, 90, 143, 55, 15, "Cancel", kWizButtonKeys);
     start.cancel.setHotKey(kEsc, false);
 
     WizDialog& d = start.dialog;
-    d = zoomingDialog(kStartDialogId, kStartWidth, kStartHeight);
-    d.controls = linkControls({&start.subjects[0].control, &start.subjects[1].control,
-                               &start.subjects[2].control, &start.subjects[3].control,
-                               &start.subjects[4].control, &start.subjects[5].control,
-                               &start.roundField.control, &start.up.control, &start.down.control,
-                               &start.ok.control, &start.cancel.control});
+    d = makeWizDialog(kStartDialogId, kStartWidth, kStartHeight, wiz_dialog::kSaveUnder);
+    d.controls = linkWizControls({&start.subjects[0].control, &start.subjects[1].control,
+                                  &start.subjects[2].control, &start.subjects[3].control,
+                                  &start.subjects[4].control, &start.subjects[5].control,
+                                  &start.roundField.control, &start.up.control, &start.down.control,
+                                  &start.ok.control, &start.cancel.control});
     d.labels = &start.subjectTitle;
     d.shapes = start.frame.build(kStartWidth, kStartHeight);
 }
@@ -115,9 +113,9 @@ constexpr int kCongratsWidth = 172, kCongratsHeight = 100;
 constexpr int16_t kTextCertificateId = 1, kGraphicCertificateId = 2, kCongratsCancelId = 3;
 
 struct CongratulationsDialog {
-    DialogFrame frame;
+    WizDoubleFrame frame;
     WizLabel title, line;
-    Button text, graphic, cancel;
+    WizButton text, graphic, cancel;
     WizDialog dialog;
 };
 CongratulationsDialog congrats;
@@ -138,16 +136,16 @@ void buildCongratulations(bool printed) {
                  kTkCopy, static_cast<int16_t>((kCongratsWidth - tkTextWidth(line)) / 2),
                  28,      line,
                  nullptr};
-    congrats.text.build(kTextCertificateId, 31, 36, 110, 15, "Text Certificate", kButtonKeys);
+    congrats.text.build(kTextCertificateId, 31, 36, 110, 15, "Text Certificate", kWizButtonKeys);
     congrats.graphic.build(kGraphicCertificateId, 31, 56, 110, 15, "Graphic Certificate",
-                           kButtonKeys);
-    congrats.cancel.build(kCongratsCancelId, 56, 77, 60, 15, "Cancel", kButtonKeys);
+                           kWizButtonKeys);
+    congrats.cancel.build(kCongratsCancelId, 56, 77, 60, 15, "Cancel", kWizButtonKeys);
     congrats.cancel.setHotKey(kEsc, false);
     (printed ? congrats.cancel : congrats.text).setFocus(true);
     WizDialog& d = congrats.dialog;
-    d = zoomingDialog(kCongratulationsId, kCongratsWidth, kCongratsHeight);
-    d.controls =
-        linkControls({&congrats.text.control, &congrats.graphic.control, &congrats.cancel.control});
+    d = makeWizDialog(kCongratulationsId, kCongratsWidth, kCongratsHeight, wiz_dialog::kSaveUnder);
+    d.controls = linkWizControls(
+        {&congrats.text.control, &congrats.graphic.control, &congrats.cancel.control});
     d.labels = &congrats.title;
     d.shapes = congrats.frame.build(kCongratsWidth, kCongratsHeight);
 }

@@ -244,7 +244,7 @@ void pushColumn(int column) {
 bool undoPush() {
     if (!restoreUndoCopy()) return false;
     setUndoAvailable(false);
-    playRecyclerSound(4, 11);
+    playSound(sound_effect::kUndo);
     drawMachine();
     waitTicks(3);
     stopSound();

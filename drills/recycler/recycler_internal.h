@@ -6,6 +6,7 @@
 
 #include "drills/recycler/recycler.h"
 #include "problems/number_font.h"
+#include "sound/sound.h"
 #include "toolkit/resources/resources.h"
 
 namespace recycler {
@@ -61,7 +62,7 @@ struct RecyclerArt {
     BlockHolder parts;
     BlockHolder walker;
     NumberFont gray;
-    bool soundsPrepared[8] = {};
+    SpeakerSounds sounds;
 };
 extern RecyclerArt art;
 
@@ -101,9 +102,6 @@ void lightGaugeSegment(int count);
 // The two animations of a score (moveanswer and moverecycle).
 void flyAnswer();
 void raiseRecycled();
-
-// Sounds that need a prepared speaker sound are skipped without one.
-void playRecyclerSound(int fm, int speaker);
 
 // ----- the boxes (recycler_dialogs.cpp)
 

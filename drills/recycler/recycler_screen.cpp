@@ -20,7 +20,12 @@ RecyclerArt art{};
 
 namespace {
 
-constexpr std::array<int, 8> kSpeakerSounds = {5, 40, 4, 21, 6, 19, 39, 11};
+using namespace sound_effect;
+
+// Speaker sound 19 is built with the others, though nothing plays it.
+constexpr std::array<SoundPair, 8> kSounds = {kGaugeSegment, kColumnPush,    kItemsDestroyed,
+                                              kLanding,      kItemsRecycled, SoundPair{0, 19},
+                                              kFootstep,     kFlyIn};
 
 // Colours: the EGA colour and the CGA colour (0..3) of the screen's areas.
 struct Colour {
@@ -212,15 +217,6 @@ bool loadPicture() {
     return true;
 }
 
-bool prepareSounds() {
-    if (shellState.fmPresent) return true;
-    for (size_t i = 0; i < kSpeakerSounds.size(); ++i) {
-        art.soundsPrepared[i] = prepareSpeakerSound(kSpeakerSounds[i]) != 0;
-        if (!speakerSoundReady(kSpeakerSounds[i])) return false;
-    }
-    return true;
-}
-
 void waitSteps(int ticks) {
     waitTicks(static_cast<uint32_t>(ticks));
 }
@@ -259,22 +255,14 @@ bool loadArt() {
         default:
             return fail("couldn't load gray font.");
     }
-    if (!prepareSounds()) return fail("? sound file");
+    if (!art.sounds.prepare(kSounds, SpeakerSounds::OnFailure::stop)) return fail("? sound file");
     return true;
 }
 
 void releaseArt() {
-    for (size_t i = 0; i < kSpeakerSounds.size(); ++i) {
-        if (art.soundsPrepared[i]) releaseSpeakerSound(kSpeakerSounds[i]);
-        art.soundsPrepared[i] = false;
-    }
+    art.sounds.release();
     closeNumberFont(art.gray);
     art = RecyclerArt{};
-}
-
-void playRecyclerSound(int fm, int speaker) {
-    if (shellState.fmPresent || speakerSoundReady(speaker))
-        playSound(static_cast<int8_t>(fm), static_cast<int8_t>(speaker));
 }
 
 // ----- the machine
@@ -323,7 +311,7 @@ void drawGauge() {
 
 void lightGaugeSegment(int count) {
     if (count < 1 || count > gaugeSegments()) return;
-    playRecyclerSound(9, 5);
+    playSound(kGaugeSegment);
     drawImage(art.parts.get(), kGaugeLit, kGaugeX, static_cast<int16_t>(gaugeSegmentY(count)));
     // The speaker plays one sound at a time: the gauge's is heard to its end (about a quarter
     // of a second) before the score goes on to the recycled items' rise and its own sound.
@@ -410,7 +398,7 @@ void walkToColumn(int from, int to) {
             const int x = x0 + step * kColumnStep * frame / 10;
             const int first = step > 0 ? kWalkRight : kWalkLeft;
             drawWalker(x, first + frame % kWalkCycle);
-            if (frame == 1 || frame == 6) playRecyclerSound(3, 39);
+            if (frame == 1 || frame == 6) playSound(kFootstep);
             waitOneTick();
         }
     }
@@ -420,17 +408,17 @@ void walkToColumn(int from, int to) {
 
 void flyIn() {
     // The figure the screen was drawn with is erased by the first step of the flight.
-    playRecyclerSound(14, 11);
+    playSound(kFlyIn);
     for (int x = 236; x > walkerX(5); x -= 2) {
         drawWalker(x, kFly + (x / 4) % 2);
         if (x % 4 == 0) waitOneTick();
     }
-    playRecyclerSound(7, 21);
+    playSound(kLanding);
     drawWalker(walkerX(5), kStandLeft);
     waitSteps(3);
     walkToColumn(5, 3);
     recyclerGame.column = 3;
-    playRecyclerSound(4, 5);
+    playSound(kReady);
     waitSteps(4);
     stopSound();
 }
@@ -457,13 +445,13 @@ void searchAnimation() {
 
 void animatePush(int column, bool destroyed) {
     if (destroyed) {
-        playRecyclerSound(6, 4);
+        playSound(kItemsDestroyed);
         for (int i = kZapFlash1; i <= kZapFlash3; ++i) {
             drawImage(art.parts.get(), i, static_cast<int16_t>(itemX(column) + kCellLeft), kZapY);
             waitSteps(2);
         }
     }
-    playRecyclerSound(31, 40);
+    playSound(kColumnPush);
     // Half way: every item is half a slot lower, seen only through the cells, so the lines
     // between them and the window's frame stay whole. The bottom item is on its way out.
     const int x = itemX(column);
@@ -533,7 +521,7 @@ void raiseRecycled() {
     }
     bool any = false;
     for (RecyclerItem item : recycled) any = any || item != kRecyclerEmpty;
-    if (any) playRecyclerSound(4, 6);
+    if (any) playSound(kItemsRecycled);
     tkHideCursor();
     for (int c = 1; c <= kRecyclerColumns; ++c) {
         const RecyclerItem item = recycled[c - 1];

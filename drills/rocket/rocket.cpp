@@ -3,14 +3,12 @@
 
 #include "drills/drill_engine.h"
 #include "problems/problems.h"
-#include "results/dialog_parts.h"
 #include "shell/main_screen.h"
 #include "shell/shell_state.h"
 #include "sound/sound.h"
 #include "toolkit/menus.h"
 #include "wiz/wiz.h"
-
-using namespace dialog_parts;
+#include "wiz/wiz_parts.h"
 
 const RocketPartInfo kRocketPartInfo[kRocketParts] = {
     {"feet.cmb", 41, 152, "feet.cmb 11100"},   {"body.cmb", 41, 122, "body.cmb 11100 "},
@@ -29,9 +27,9 @@ constexpr int kOptionsWidth = 130, kOptionsHeight = 62;
 constexpr uint8_t kEsc = 27;
 
 struct OptionsDialog {
-    DialogFrame frame;
+    WizDoubleFrame frame;
     WizLabel title;
-    Button study, solve, esc;
+    WizButton study, solve, esc;
     WizDialog dialog;
 };
 OptionsDialog options;
@@ -41,17 +39,17 @@ void buildOptionsDialog() {
     const int titleX = (kOptionsWidth - tkTextWidth(title)) / 2;
     options.title = WizLabel{
         0, wizColours.messageText, kTkCopy, static_cast<int16_t>(titleX), 15, title, nullptr};
-    options.study.build(kStudyId, 15, 24, 45, 13, "Study", kButtonKeys);
-    options.solve.build(kSolveId, 70, 24, 45, 13, "Solve", kButtonKeys);
-    options.esc.build(kEscId, 42, 44, 45, 11, "Esc", kButtonKeys);
+    options.study.build(kStudyId, 15, 24, 45, 13, "Study", kWizButtonKeys);
+    options.solve.build(kSolveId, 70, 24, 45, 13, "Solve", kWizButtonKeys);
+    options.esc.build(kEscId, 42, 44, 45, 11, "Esc", kWizButtonKeys);
     options.esc.setHotKey(kEsc, false);
     options.study.setFocus(drillState.option == kOptionStudy);
     options.solve.setFocus(drillState.option != kOptionStudy);
 
     WizDialog& d = options.dialog;
-    d = zoomingDialog(kOptionsDialogId, kOptionsWidth, kOptionsHeight);
+    d = makeWizDialog(kOptionsDialogId, kOptionsWidth, kOptionsHeight, wiz_dialog::kSaveUnder);
     d.controls =
-        linkControls({&options.study.control, &options.solve.control, &options.esc.control});
+        linkWizControls({&options.study.control, &options.solve.control, &options.esc.control});
     d.labels = &options.title;
     d.shapes = options.frame.build(kOptionsWidth, kOptionsHeight);
 }
@@ -167,7 +165,7 @@ void addRocketPart() {
         const int index = part - 1;
         drawPart(index, index == kPartWingB ? rocketVariants[kPartWingA] : variant);
     }
-    if (drillSoundReady(6)) playSound(17, 6);
+    playSound(sound_effect::kChargeChime);
     waitTicks(20);
     stopSound();
 }

@@ -14,34 +14,15 @@
 
 namespace {
 
-// Each step prepares its speaker sound (without an FM card) and releases it afterwards.
-class SpeakerSound {
-public:
-    explicit SpeakerSound(int n) : n_(n) {
-        prepared_ = !shellState.fmPresent && prepareSpeakerSound(n) != 0;
-    }
-    ~SpeakerSound() {
-        if (prepared_) releaseSpeakerSound(n_);
-    }
-    SpeakerSound(const SpeakerSound&) = delete;
-    SpeakerSound& operator=(const SpeakerSound&) = delete;
+using namespace sound_effect;
 
-private:
-    int n_;
-    bool prepared_;
-};
+// Each step builds its speaker sound for its time; a sound that cannot be built is not heard.
+constexpr auto kGoOn = SpeakerSounds::OnFailure::goOn;
 
 // A collection loaded for one step, freed at its end.
-class Collection {
-public:
-    Collection(const char* name, size_t size) : block_(loadProgramResource(name, size, false)) {}
-
-    const NamedBlock* get() const { return block_.get(); }
-    explicit operator bool() const { return block_ != nullptr; }
-
-private:
-    BlockHolder block_;
-};
+ImageCollection loadStepImages(const char* name, size_t size) {
+    return loadProgramResource(name, size, false);
+}
 
 int16_t variantOf(int part) {
     const int16_t v = rocketVariants[part];
@@ -56,9 +37,9 @@ constexpr int16_t kWalkRow = 172;
 constexpr size_t kFaceSize = 2050;
 
 void walkToRocket() {
-    const SpeakerSound footsteps(39);
-    const Collection walk("walk.cmb", kWalkSize);
-    const Collection mask("walkmask.cmb", kWalkSize);
+    const SpeakerSounds footsteps({kFootstep}, kGoOn);
+    const ImageCollection walk = loadStepImages("walk.cmb", kWalkSize);
+    const ImageCollection mask = loadStepImages("walkmask.cmb", kWalkSize);
     if (!walk || !mask) {
         showMemoryMessage("walk.cmb 4420 walkmask.cmb 4420");
         return;
@@ -76,7 +57,7 @@ void walkToRocket() {
         for (int16_t x = 284; x > 70; x = static_cast<int16_t>(x - 4)) {
             placeHolder(x, kWalkRow, frame);
             updateHolder();
-            if (frame == 1 || frame == 6) playSound(3, 39);
+            if (frame == 1 || frame == 6) playSound(kFootstep);
             waitOneTick();
             frame = (frame + 1) % kWalkFrames;
         }
@@ -89,7 +70,7 @@ void walkToRocket() {
 }
 
 void showFaceInWindow() {
-    const Collection face("face.cmb", kFaceSize);
+    const ImageCollection face = loadStepImages("face.cmb", kFaceSize);
     if (!face) return;
     const int16_t v = variantOf(kPartHead);
     drawImage(face.get(), v, static_cast<int16_t>(v == 2 || v == 6 ? 44 : 43), 105);
@@ -169,7 +150,7 @@ int16_t smokeRow(int frame) {
 void liftOff(const NamedBlock* smoke, RocketScroll& scroll) {
     scroll.save();
     drawImage(smoke, smokeVariant(), kSmokeX, 168);
-    playSound(19, 10);
+    playSound(kLiftOff);
     waitOneTick();
     scroll.step();
     waitOneTick();
@@ -196,8 +177,8 @@ void liftOff(const NamedBlock* smoke, RocketScroll& scroll) {
 }
 
 void liftOffStep() {
-    const SpeakerSound roar(10);
-    const Collection smoke("smoke.cmb", kSmokeSize);
+    const SpeakerSounds roar({kLiftOff}, kGoOn);
+    const ImageCollection smoke = loadStepImages("smoke.cmb", kSmokeSize);
     const BlockHolder buffer = allocNamed("Scroll rocket", kScrollBufferSize);
     RocketScroll scroll(buffer.get());
     if (!smoke || !buffer || !scroll.fits()) {
@@ -225,11 +206,11 @@ void flyAcross(NamedBlock* box) {
         tkSaveRect(&kBoxRect);
     }
     drawFull();
-    playSound(13, 20);
+    playSound(kRocketFlight);
     for (int16_t x = 6, y = 175; y > 0 && x < 290;) {
         placeHolder(x, y, 0);
         updateHolder();
-        if (x == 96 || x == 192) playSound(13, 20);
+        if (x == 96 || x == 192) playSound(kRocketFlight);
         x = static_cast<int16_t>(x + 6);
         y = static_cast<int16_t>(y - 3);
         if (x % 24 == 0) {
@@ -249,9 +230,9 @@ void flightStep() {
         showMemoryMessage("bkgrd2.pak 18000");
         return;
     }
-    const SpeakerSound whoosh(20);
-    const Collection mini("mini.cmb", kMiniSize);
-    const Collection mask("minimask.cmb", kMiniSize);
+    const SpeakerSounds whoosh({kRocketFlight}, kGoOn);
+    const ImageCollection mini = loadStepImages("mini.cmb", kMiniSize);
+    const ImageCollection mask = loadStepImages("minimask.cmb", kMiniSize);
     if (!mini || !mask) {
         showMemoryMessage("mini.cmb 2200 minimask.cmb 2200");
         return;

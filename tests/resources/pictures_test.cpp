@@ -210,6 +210,31 @@ TEST_F(Images, DrawsTheNumberedImageInCopyMode) {
     EXPECT_EQ(after.clipRight, 5);
 }
 
+TEST_F(Images, DrawingInThePortKeepsToItsClipAndItsPen) {
+    std::fill_n(plat::videoPlane(), 320 * 200, 5);
+    const ImageCollection images(blockOf(
+        collection({PixelImage(4, 4, 9), imageOf(7, 5, ramp)}, PixelDepth::Ega), "hot.cmb", 2600));
+    TkPort port;
+    initPort(&port);
+    port.penMode = kTkXor;
+    port.clipLeft = 103;
+    port.clipBottom = 35;
+    tkSetPort(&port);
+    EXPECT_TRUE(drawImageInPort(images.get(), 2, 101, 33));
+    // Copy mode inside the clip (columns 103.., rows ..35); the rest is left as it was.
+    for (int y = 0; y < 5; ++y) {
+        for (int x = 0; x < 7; ++x) {
+            const bool inside = 101 + x >= 103 && 33 + y <= 35;
+            EXPECT_EQ(pixel(101 + x, 33 + y), inside ? ramp(x, y) : 5) << x << "," << y;
+        }
+    }
+    TkPort after;
+    tkGetPort(&after);
+    EXPECT_EQ(after.penMode, kTkXor);
+    EXPECT_FALSE(drawImageInPort(images.get(), 3, 101, 33));
+    EXPECT_FALSE(drawImageInPort(nullptr, 1, 101, 33));
+}
+
 struct BadImageCase {
     const char* name;
     int index;
@@ -233,6 +258,7 @@ TEST_P(BadImage, IsNotDrawn) {
     GetParam().damage(bytes);
     const BlockHolder images = blockOf(bytes, "bad.cmb");
     EXPECT_FALSE(drawImage(images.get(), GetParam().index, 10, 10));
+    EXPECT_FALSE(drawImageInPort(images.get(), GetParam().index, 10, 10));
     EXPECT_TRUE(planeAll(0));
     shellState.displayCode = 2;
     tkSetDisplay(2);

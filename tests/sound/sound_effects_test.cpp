@@ -1,6 +1,9 @@
 // The effect layer: the sound setting, the device choice, speaker slots and the trace line.
 #include <gtest/gtest.h>
 
+#include <utility>
+#include <vector>
+
 #include "sound_session.h"
 
 namespace {
@@ -110,3 +113,73 @@ TEST(SoundEffects, TraceLineNamesBothNumbersAndTheDevice) {
 }
 
 }  // namespace
+
+// --- Sets of prepared speaker sounds
+
+constexpr auto kGoOn = SpeakerSounds::OnFailure::goOn;
+constexpr auto kStop = SpeakerSounds::OnFailure::stop;
+
+TEST(SpeakerSoundSet, ReleasesWhatItBuiltAndLeavesTheRestToTheirBuilder) {
+    SoundSession s(false);
+    ASSERT_EQ(prepareSpeakerSound(12), 1);  // an enclosing activity's
+    {
+        const SpeakerSounds set({sound_effect::kPraise, sound_effect::kChargeChime}, kGoOn);
+        EXPECT_TRUE(set.ready());
+        EXPECT_TRUE(speakerSoundReady(6));
+    }
+    EXPECT_FALSE(speakerSoundReady(6));
+    EXPECT_TRUE(speakerSoundReady(12));
+    releaseSpeakerSound(12);
+
+    // A set moved away from releases nothing; the one it moved to releases what was built.
+    SpeakerSounds first({sound_effect::kChargeChime}, kGoOn);
+    SpeakerSounds second = std::move(first);
+    first.release();
+    EXPECT_TRUE(speakerSoundReady(6));
+    first = std::move(second);
+    first.release();
+    EXPECT_FALSE(speakerSoundReady(6));
+}
+
+TEST(SpeakerSoundSet, WithAnFmCardNothingIsBuilt) {
+    SoundSession s(true);
+    const SpeakerSounds set({sound_effect::kPraise}, kStop);
+    EXPECT_TRUE(set.ready());
+    EXPECT_FALSE(speakerSoundReady(12));
+}
+
+TEST(SpeakerSoundSet, AFailureStopsTheRestOrLetsThemBeBuilt) {
+    SoundSession s(false);
+    const SoundPair unbuildable{0, 41};  // no slot for it
+    {
+        const SpeakerSounds set({unbuildable, sound_effect::kPraise}, kGoOn);
+        EXPECT_FALSE(set.ready());
+        EXPECT_TRUE(speakerSoundReady(12));
+    }
+    {
+        const SpeakerSounds set({unbuildable, sound_effect::kPraise}, kStop);
+        EXPECT_FALSE(set.ready());
+        EXPECT_FALSE(speakerSoundReady(12));
+    }
+    s.session().setAllocationFails("speaker sound");
+    const SpeakerSounds set({sound_effect::kPraise}, kGoOn);
+    EXPECT_FALSE(set.ready());
+}
+
+// Every named effect has an FM script and a speaker recipe (a sequence that plays something).
+TEST(SoundEffects, EveryNamedEffectSoundsOnBothDevices) {
+    using namespace sound_effect;
+    for (const SoundPair effect :
+         {kShipFlight,   kTransformation, kFootstep,       kFlyIn,         kReady,
+          kRightAnswer,  kPraise,         kPraiseWhoosh,   kChargeChime,   kLiftOff,
+          kRocketFlight, kBagDrift,       kLaserShot,      kZap,           kLanding,
+          kGaugeSegment, kColumnPush,     kItemsDestroyed, kItemsRecycled, kUndo,
+          kTakeOff,      kJetThrust,      kObstacleHit,    kBonusAppears,  kBonusCollected}) {
+        EXPECT_FALSE(fmEffectScript(effect.fm).empty()) << int{effect.fm};
+        std::vector<uint8_t> block(kSpeakerSoundBytes, 0);
+        const size_t start = buildSpeakerSequence(effect.speaker, block);
+        // The first entry after the header is not already the closing (2, 1), (52, 1).
+        const auto word = [&](size_t at) { return block[at] | (block[at + 1] << 8); };
+        EXPECT_FALSE(word(start + 4) == 2 && word(start + 8) == 52) << int{effect.speaker};
+    }
+}

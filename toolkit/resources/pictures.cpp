@@ -59,17 +59,23 @@ void applyPalette(std::span<const uint8_t> picture, int variant) {
     }
 }
 
-// Draws a record of `block` in copy mode, clipped to the full screen.
-void drawRecord(std::span<const uint8_t> block, const ImageRecord& record, int16_t x, int16_t y) {
+// Draws a record of `block` at (x, y) through the current port's clip.
+void drawRecordHere(std::span<const uint8_t> block, const ImageRecord& record, int16_t x,
+                    int16_t y) {
     tkSetBitmapSource(block);
-    TkPort saved, scratch;
-    tkGetPort(&saved);
-    initPort(&scratch);
-    tkSetPort(&scratch);
     const TkBitmap image{
         x, y, static_cast<uint16_t>(record.pixelOffset), static_cast<uint8_t>(record.rowBytes),
         0, 0, static_cast<int16_t>(record.width),        static_cast<int16_t>(record.height)};
     tkDrawBitmap(&image);
+}
+
+// Draws a record of `block` in copy mode, clipped to the full screen.
+void drawRecord(std::span<const uint8_t> block, const ImageRecord& record, int16_t x, int16_t y) {
+    TkPort saved, scratch;
+    tkGetPort(&saved);
+    initPort(&scratch);
+    tkSetPort(&scratch);
+    drawRecordHere(block, record, x, y);
     tkSetPort(&saved);
 }
 
@@ -115,6 +121,19 @@ bool drawImage(const NamedBlock* collection, int index, int16_t x, int16_t y) {
     const ImageLookup found = findImage(collection->span(), index, displayDepth());
     if (!found.ok()) return false;
     drawRecord(collection->span(), found.record, x, y);
+    return true;
+}
+
+bool drawImageInPort(const NamedBlock* collection, int index, int16_t x, int16_t y) {
+    if (!collection) return false;
+    const PixelDepth depth = tkCgaClass() ? PixelDepth::Cga : PixelDepth::Ega;
+    const ImageLookup found = findImage(collection->span(), index, depth);
+    if (!found.ok()) return false;
+    TkPort saved;
+    tkGetPort(&saved);
+    tkPenMode(kTkCopy);
+    drawRecordHere(collection->span(), found.record, x, y);
+    tkSetPort(&saved);
     return true;
 }
 

@@ -8,6 +8,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/platform.h"
@@ -190,6 +191,9 @@ bool showDataPicture(const char* name, int variant);
 // Draws image `index` (1..) of a collection at (x, y) in copy mode over the full screen. An
 // image the block does not hold whole is not drawn. Answers whether it was drawn.
 bool drawImage(const NamedBlock* collection, int index, int16_t x, int16_t y);
+// The same through the current port, so that its clip rectangle applies (its pen is kept); the
+// image is taken in the Toolkit's display class.
+bool drawImageInPort(const NamedBlock* collection, int index, int16_t x, int16_t y);
 // CGA-class displays: draws image `index` converted to 2 bits a pixel through a temporary
 // "CGA Convert" block of `size` bytes; nothing when it cannot be had. EGA-class displays draw
 // the image as it is.
@@ -197,6 +201,10 @@ bool drawImageConverted(const NamedBlock* collection, int index, int16_t x, int1
 // The conversion alone: a new "CGA Convert" block of `size` bytes holding the 2-bpp image
 // record (header, pixels from byte 16); empty when the image is bad or does not fit.
 BlockHolder convertImage(const NamedBlock* collection, int index, size_t size);
+
+// A loaded image collection (or a converted image) owned for a while: freed when the holder
+// goes or takes another block.
+using ImageCollection = BlockHolder;
 
 // ---------------------------------------------------------------------------------------------
 // The animation holder: one masked sprite moved over the current screen.
