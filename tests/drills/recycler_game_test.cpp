@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <string>
 
+#include "core/random.h"
 #include "drills/recycler/recycler.h"
 #include "drills/recycler/recycler_internal.h"
 #include "platform/audio/audio.h"

@@ -26,7 +26,7 @@ namespace test_support {
 
 // shutdownProgram for a program that initProgram started and nothing has shut down yet.
 inline void endGame() {
-    if (shellState.toolkitBuffer) shutdownProgram();
+    if (shellScreen.toolkitBuffer) shutdownProgram();
 }
 
 // initProgram on a fresh ShellState, as a run of the program begins; a program an earlier run
