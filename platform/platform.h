@@ -333,7 +333,10 @@ class TraceEvent {
 public:
     explicit TraceEvent(std::string_view ev);
     TraceEvent& num(std::string_view key, long long value);
+    // A text of the game (in the PC character set), and a text of the host (UTF-8: paths,
+    // key names).
     TraceEvent& str(std::string_view key, std::string_view value);
+    TraceEvent& hostText(std::string_view key, std::string_view utf8);
     TraceEvent& null(std::string_view key);
     TraceEvent& boolean(std::string_view key, bool value);
     TraceEvent& strings(std::string_view key, const std::vector<std::string>& values);

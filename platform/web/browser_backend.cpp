@@ -64,7 +64,7 @@ void onKey(const char* key, const char* code, int modifiers) {
     const uint16_t k = keyWordForDomKey(key, code, modifiers);
     if (k == 0 || !pushKey(k)) return;
     page.inputMs = steadyMs();
-    TraceEvent("input").str("key", keyNameForWord(k)).micros().emit();
+    TraceEvent("input").hostText("key", keyNameForWord(k)).micros().emit();
 }
 
 // Buttons: 1 left, 2 right; positions in plane pixels.

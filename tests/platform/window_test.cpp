@@ -7,6 +7,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "platform/audio/audio.h"
@@ -195,6 +196,25 @@ TEST_F(Window, KeysAndClicksWriteInputLinesWithTheirTime) {
         << inputs[2];
     EXPECT_EQ(plat::readKey(), 0x1E61);
     EXPECT_EQ(plat::readKey(), 0x3B00);
+}
+
+// Text the window's input method gives (UTF-8, one or more characters) reaches the key buffer
+// in the PC character set, and the input lines name the keys in UTF-8.
+TEST_F(Window, TypedTextWithAccentsGivesThePcCharacterSetsKeys) {
+    SDL_Event text{};
+    text.type = SDL_TEXTINPUT;
+    std::strcpy(text.text.text, "Zoë日ł");
+    SDL_PushEvent(&text);
+    plat::idle();
+    std::vector<std::string> keys;
+    for (const std::string& line : plat::detail::state().trace.lines) {
+        const size_t at = line.find("\"key\":\"");
+        if (at != std::string::npos)
+            keys.push_back(line.substr(at + 7, line.find('"', at + 7) - at - 7));
+    }
+    EXPECT_EQ(keys, (std::vector<std::string>{"Z", "o", "\\u00eb", "l"}));
+    for (const uint16_t word : {0x2C5A, 0x186F, 0x0089, 0x266C}) EXPECT_EQ(plat::readKey(), word);
+    EXPECT_EQ(plat::readKey(), 0);
 }
 
 // An idle sleeps until the hinted tick only when every clock read since the last idle came
