@@ -76,7 +76,8 @@ void plot(const Clip& clip, int x, int y, uint8_t source);
 // The pattern's colour at a pixel (lines and narrow fills).
 uint8_t patternColour(int x, int y);
 
-// Hides the mouse cursor while a command touches the screen, and marks the plane changed.
+// Hides the mouse cursor while a command touches the screen; the writes mark the rows they draw
+// on (plat::markPlaneRowsChanged), so that a present converts only those.
 class ScreenTouch {
 public:
     ScreenTouch();
