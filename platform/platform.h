@@ -185,6 +185,11 @@ struct PrintoutPlaces {
 };
 void forgetPrintoutPlaces();
 PrintoutPlaces printoutPlaces();
+// What the printouts from now on are: their kind ("scoreboard", "certificate", "records",
+// "problems", "test") and whose or which they are (a pupil's or a file's name, UTF-8; may be
+// empty). Their PDFs and print jobs take the title ("Quorbix scoreboard Ann"); on a desktop
+// their files take the name too. An empty kind: a printout of nothing in particular.
+void describePrintout(std::string_view kind, std::string_view name);
 
 // ---------------------------------------------------------------------------------------------
 // Documents: pages drawn for paper (the record tools' class report; a PDF on the desktop). The
@@ -390,5 +395,9 @@ bool isHeadless();
 // mapped to a missing folder, a damaged configuration file), each a few short lines for a
 // message box; standard error has had them in full.
 const std::vector<std::vector<std::string>>& startupNotices();
+
+// The language the settings or --lang ask for ("fr", "pt_BR"), empty when none is chosen.
+// Nothing is translated yet.
+const std::string& language();
 
 }  // namespace plat

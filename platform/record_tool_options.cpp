@@ -13,6 +13,7 @@
 #include "platform/dos/host_save.h"
 #include "platform/platform_state.h"
 #include "platform/printer/printer_internal.h"
+#include "platform/settings.h"
 
 namespace plat::detail {
 namespace {
@@ -48,10 +49,11 @@ bool parseCommand(int argc, char** argv, ToolCommand& c, std::string& why) {
             named = true;
             c.report = a == "--report";
         } else if (a == "--paper") {
-            if (i + 1 >= argc) return (why = "--paper needs a4 or letter"), false;
-            c.paper = argv[++i];
             Paper paper;
-            if (!paperFromName(c.paper, paper)) return (why = "--paper needs a4 or letter"), false;
+            if (i + 1 >= argc || !paperFromName(argv[i + 1], paper))
+                return (why = "--paper needs a paper's name: a4, letter, legal, a5, ..."), false;
+            c.paper = paper.name;
+            ++i;
         } else if (a.size() > 1 && a[0] == '-') {
             return (why = "the record tools take no option " + std::string(a)), false;
         } else {
@@ -84,6 +86,13 @@ bool readInput(const std::string& path, std::vector<uint8_t>& bytes, std::string
     }
     bytes.assign(text.begin(), text.end());
     return true;
+}
+
+// The paper of the settings files (the machine's, the user's), else the system's; empty for
+// the locale's.
+std::string settingsPaper() {
+    Settings machine;
+    return defaultPaper(readSettings(userSettingsFile(""), machine, nullptr));
 }
 
 bool sameFile(const std::string& a, const std::string& b) {
@@ -131,7 +140,7 @@ int runRecordTool(int argc, char** argv, const RecordTools& tools) {
         if (!tools.report || !tools.report(bytes, report, error))
             return failure(c.input + ": " + error);
         Paper paper = paperFromLocale();
-        if (!c.paper.empty()) paperFromName(c.paper, paper);
+        paperFromName(c.paper.empty() ? settingsPaper() : c.paper, paper);
         std::string pdf;
         if (!documentPdfBytes(report, paper, pdf) || !writeWhole(c.output, pdf))
             return failure("cannot write " + c.output);

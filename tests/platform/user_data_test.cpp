@@ -13,6 +13,7 @@
 #include "platform/runner.h"
 #include "tests/support/game_copy.h"
 #include "tests/support/host_faults.h"
+#include "tests/support/scoped_env.h"
 
 namespace fs = std::filesystem;
 using namespace plat::dos_error;
@@ -218,6 +219,14 @@ TEST_F(LayeredTest, CopiesAndTheHiddenListThatCannotBeCommittedAreRefusedAndLeav
 struct InstallationTest : ::testing::Test {
     test_support::ScratchFolder home{"quorbix-platform-home"};
     fs::path oldCwd = fs::current_path();
+    test_support::ScopedEnv env;
+    // The machine's settings and paper stay out of these tests.
+    void SetUp() override {
+        env.set("XDG_CONFIG_DIRS", (home.root / "machine").string());
+        env.set("PAPERCONF", (home.root / "papersize").string());
+        env.set("XDG_CONFIG_HOME", std::nullopt);
+        env.set("HOME", home.root.string());
+    }
     void TearDown() override { fs::current_path(oldCwd); }
     plat::Options parse(std::vector<std::string> args) {
         args.insert(args.begin(), "quorbix");
@@ -371,7 +380,7 @@ TEST_F(InstallationTest, AConfigurationThatIsALinkStaysALink) {
 
 TEST_F(InstallationTest, AHeadlessRunReadsNoConfigurationOfItsOwn) {
     home.write("config/quorbix/quorbix.conf", "drive N = /\n");
-    ::setenv("XDG_CONFIG_HOME", (home.root / "config").c_str(), 1);
+    env.set("XDG_CONFIG_HOME", (home.root / "config").string());
     fs::current_path(home.root);
     plat::Options headless = parse({"--headless"});
     plat::prepareInstallation(headless);
