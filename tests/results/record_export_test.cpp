@@ -187,25 +187,16 @@ TEST(RecordFileBytes, DamagedFilesAreRefusedAndWholeRecordsTaken) {
 // The real command line, run in a scratch folder.
 class RecordTools : public ::testing::Test {
 protected:
-    RecordTools() : root_(test_support::makeScratchFolder("quorbix-record-tools")) {}
-    ~RecordTools() override {
-        std::error_code ec;
-        fs::remove_all(root_, ec);
-    }
-    void writeFile(const std::string& name, const std::vector<uint8_t>& bytes) {
-        std::ofstream(root_ / name, std::ios::binary)
-            .write(reinterpret_cast<const char*>(bytes.data()),
-                   static_cast<std::streamsize>(bytes.size()));
-    }
     int run(std::vector<std::string> args) { return test_support::runRecordTool(args, stderr_); }
     std::string path(const std::string& name) const { return (root_ / name).string(); }
 
-    fs::path root_;
+    const test_support::ScratchFolder folder_{"quorbix-record-tools"};
+    const fs::path& root_ = folder_.root;
     std::string stderr_;
 };
 
 TEST_F(RecordTools, ExportWritesTheCsvFileWithoutStartingTheGame) {
-    writeFile("CLASS.REC", fileOf({record("Ann", 0, 0, 1, 4, 3, 0, "May 5, 1990")}));
+    folder_.write("CLASS.REC", fileOf({record("Ann", 0, 0, 1, 4, 3, 0, "May 5, 1990")}));
     ASSERT_EQ(run({"--export-records", path("CLASS.REC"), path("class.csv")}), 0) << stderr_;
     std::ifstream in(root_ / "class.csv", std::ios::binary);
     const std::string csv(std::istreambuf_iterator<char>(in), {});
@@ -218,7 +209,7 @@ TEST_F(RecordTools, ExportWritesTheCsvFileWithoutStartingTheGame) {
 TEST_F(RecordTools, DamagedFilesGiveAMessageAStatusAndNoOutput) {
     for (const FileCase& c : fileCases()) {
         if (c.records >= 0) continue;
-        writeFile("BAD.REC", c.bytes);
+        folder_.write("BAD.REC", c.bytes);
         for (const char* tool : {"--export-records", "--report"}) {
             const std::string out = path(std::string(tool) == "--report" ? "out.pdf" : "out.csv");
             EXPECT_EQ(run({tool, path("BAD.REC"), out}), 1) << c.name;
@@ -230,7 +221,7 @@ TEST_F(RecordTools, DamagedFilesGiveAMessageAStatusAndNoOutput) {
     EXPECT_NE(stderr_.find("cannot read"), std::string::npos) << stderr_;
     EXPECT_EQ(run({"--report", path("BAD.REC")}), 64);
     EXPECT_EQ(run({"--report", path("BAD.REC"), path("o.pdf"), "--headless"}), 64);
-    writeFile("GOOD.REC", fileOf({record("Ann", 0, 0, 1, 4, 3)}));
+    folder_.write("GOOD.REC", fileOf({record("Ann", 0, 0, 1, 4, 3)}));
     EXPECT_EQ(run({"--export-records", path("GOOD.REC"), path("GOOD.REC")}), 1);
     EXPECT_EQ(fs::file_size(root_ / "GOOD.REC"), 20u + 68u);
 }
@@ -244,7 +235,7 @@ TEST_F(RecordTools, TheReportHasASummaryAndAPagePerPupil) {
     }
     records.push_back(record("Cleo", 3, 7, 1, 0, 0, 500, days[2], "MYSET.DAT"));
     records.push_back(record("Ann", 1, 1, 2, 5, 5, 0, days[2]));
-    writeFile("CLASS.REC", fileOf(records));
+    folder_.write("CLASS.REC", fileOf(records));
     for (const auto& [paper, size] :
          {std::pair<std::string, std::string>{"a4", "595.276 x 841.89 pts (A4)"},
           {"letter", "612 x 792 pts (letter)"}}) {
@@ -279,7 +270,7 @@ TEST_F(RecordTools, APupilWithManyRoundsContinuesOnAnotherPage) {
         records.push_back(record("Ann", 0, static_cast<uint8_t>(i % 3), 1, 10,
                                  static_cast<uint8_t>(i % 11), 0, "May 1, 1990"));
     }
-    writeFile("MANY.REC", fileOf(records));
+    folder_.write("MANY.REC", fileOf(records));
     const fs::path pdf = root_ / "many.pdf";
     ASSERT_EQ(run({"--report", path("MANY.REC"), pdf.string(), "--paper", "a4"}), 0) << stderr_;
     const int pages = test_support::pdfPageCount(pdf);
