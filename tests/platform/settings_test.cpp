@@ -9,7 +9,7 @@
 
 #include "platform/printer/paper.h"
 #include "platform/runner.h"
-#include "temp_folder.h"
+#include "tests/support/game_copy.h"
 #include "tests/support/scoped_env.h"
 
 namespace fs = std::filesystem;
@@ -19,7 +19,7 @@ namespace {
 using Drives = std::vector<std::pair<char, std::string>>;
 
 struct SettingsTest : ::testing::Test {
-    platform_test::TempFolder root{"-settings"};
+    test_support::ScratchFolder root{"quorbix-platform-settings"};
     test_support::ScopedEnv env;
     fs::path oldCwd = fs::current_path();
     std::string classFolder, otherFolder;
@@ -44,7 +44,7 @@ struct SettingsTest : ::testing::Test {
     void user(const std::string& text) const {
         root.write("home/.config/quorbix/quorbix.conf", text);
     }
-    std::string userText() const { return root.read("home/.config/quorbix/quorbix.conf"); }
+    std::string userText() const { return root.readText("home/.config/quorbix/quorbix.conf"); }
     bool userFileExists() const {
         return fs::exists(root.root / "home/.config/quorbix/quorbix.conf");
     }
@@ -119,10 +119,10 @@ TEST_F(SettingsTest, SavingChangesOnlyTheUsersDriveLinesAndNeverTheMachinesFile)
     // forgotten for this user only.
     EXPECT_EQ(userText(), "# my settings\npaper = letter\n\ndrive N = " + classFolder +
                               "\n# keep me\nlang = fr\ndrive Q = " + otherFolder + "\ndrive S =\n");
-    EXPECT_EQ(root.read("site/quorbix/quorbix.conf"), machine);
+    EXPECT_EQ(root.readText("site/quorbix/quorbix.conf"), machine);
     EXPECT_EQ(o.driveMappings, (Drives{{'N', classFolder}, {'Q', otherFolder}}));
     EXPECT_EQ(start({}).driveMappings, (Drives{{'N', classFolder}, {'Q', otherFolder}}));
-    EXPECT_EQ(root.read("site/quorbix/quorbix.conf"), machine);
+    EXPECT_EQ(root.readText("site/quorbix/quorbix.conf"), machine);
 
     // A new user's file: a heading that says what the file holds, then the mapping.
     fs::remove(root.root / "home/.config/quorbix/quorbix.conf");

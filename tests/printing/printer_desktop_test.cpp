@@ -79,7 +79,7 @@ TEST_F(Desktop, WithADefaultPrinterTheWholePrintoutGoesToItUnderItsTitle) {
     defaultPrinter("Room5");
     start(desktop());
     const plat::PrintoutPlaces places = printAndPlace("scoreboard", "Ann");
-    const std::string calls = readFile(root_ / "calls");
+    const std::string calls = readText(root_ / "calls");
     // One job, no -d: the default printer, whose name the box gives.
     EXPECT_EQ(calls.rfind("-t Quorbix scoreboard Ann /", 0), 0u) << calls;
     EXPECT_EQ(std::count(calls.begin(), calls.end(), '\n'), 1) << calls;
@@ -87,7 +87,7 @@ TEST_F(Desktop, WithADefaultPrinterTheWholePrintoutGoesToItUnderItsTitle) {
     EXPECT_EQ(test_support::pdfInfo(root_ / "copy.pdf", "Title"), "Quorbix scoreboard Ann");
     EXPECT_EQ(places.kind, plat::PrintoutPlaces::printer);
     EXPECT_EQ(printoutPlaceText(places), "Printed on Room5.");
-    EXPECT_EQ(readFile(root_ / "lpstat-locale"), "C\n");  // its answer is read in English
+    EXPECT_EQ(readText(root_ / "lpstat-locale"), "C\n");  // its answer is read in English
     EXPECT_FALSE(fs::exists(documents()));
     EXPECT_NE(session_->traceEvents("print")[0].find(R"("file":"lp")"), std::string::npos);
 }
@@ -245,18 +245,18 @@ TEST(PrintoutNames, ANameBecomesAFileNameThatStaysInItsFolder) {
 }
 
 TEST(PrintoutNames, ANewFileNeverReplacesOneOrWritesThroughALink) {
-    const fs::path folder = test_support::makeScratchFolder("quorbix-printout-names");
+    const test_support::ScratchFolder scratch("quorbix-printout-names");
+    const fs::path& folder = scratch.root;
     std::ofstream(folder / "Quorbix x.pdf") << "older";
     fs::create_symlink(folder / "target", folder / "Quorbix x (2).pdf");
     fs::path saved;
     ASSERT_TRUE(plat::detail::saveAsNewFile(folder, "Quorbix x", ".pdf", "new", saved));
     EXPECT_EQ(saved, folder / "Quorbix x (3).pdf");
-    EXPECT_EQ(readFile(saved), "new");
-    EXPECT_EQ(readFile(folder / "Quorbix x.pdf"), "older");
+    EXPECT_EQ(readText(saved), "new");
+    EXPECT_EQ(readText(folder / "Quorbix x.pdf"), "older");
     EXPECT_FALSE(fs::exists(folder / "target"));
     EXPECT_FALSE(
         plat::detail::saveAsNewFile(folder / "missing", "Quorbix x", ".pdf", "new", saved));
-    fs::remove_all(folder);
 }
 
 }  // namespace

@@ -182,25 +182,16 @@ TEST(RecordFileBytes, DamagedFilesAreRefusedAndWholeRecordsTaken) {
 // The real command line, run in a scratch folder.
 class RecordTools : public ::testing::Test {
 protected:
-    RecordTools() : root_(test_support::makeScratchFolder("quorbix-record-tools")) {}
-    ~RecordTools() override {
-        std::error_code ec;
-        fs::remove_all(root_, ec);
-    }
-    void writeFile(const std::string& name, const std::vector<uint8_t>& bytes) {
-        std::ofstream(root_ / name, std::ios::binary)
-            .write(reinterpret_cast<const char*>(bytes.data()),
-                   static_cast<std::streamsize>(bytes.size()));
-    }
     int run(std::vector<std::string> args) { return test_support::runRecordTool(args, stderr_); }
     std::string path(const std::string& name) const { return (root_ / name).string(); }
 
-    fs::path root_;
+    const test_support::ScratchFolder folder_{"quorbix-record-tools"};
+    const fs::path& root_ = folder_.root;
     std::string stderr_;
 };
 
 TEST_F(RecordTools, ExportWritesTheCsvFileWithoutStartingTheGame) {
-    writeFile("CLASS.REC", fileOf({record("Ann", 0, 0, 1, 4, 3, 0, "May 5, 1990")}));
+    folder_.write("CLASS.REC", fileOf({record("Ann", 0, 0, 1, 4, 3, 0, "May 5, 1990")}));
     ASSERT_EQ(run({"--export-records", path("CLASS.REC"), path("class.csv")}), 0) << stderr_;
     std::ifstream in(root_ / "class.csv", std::ios::binary);
     const std::string csv(std::istreambuf_iterator<char>(in), {});
@@ -214,7 +205,7 @@ TEST_F(RecordTools, ExportWritesTheCsvFileWithoutStartingTheGame) {
 TEST_F(RecordTools, DamagedFilesGiveAMessageAStatusAndNoOutput) {
     for (const FileCase& c : fileCases()) {
         if (c.records >= 0) continue;
-        writeFile("BAD.REC", c.bytes);
+        folder_.write("BAD.REC", c.bytes);
         for (const char* tool : {"--export-records", "--report"}) {
             const std::string out = path(std::string(tool) == "--report" ? "out.pdf" : "out.csv");
             EXPECT_EQ(run({tool, path("BAD.REC"), out}), 1) << c.name;
@@ -226,7 +217,7 @@ TEST_F(RecordTools, DamagedFilesGiveAMessageAStatusAndNoOutput) {
     EXPECT_NE(stderr_.find("cannot read"), std::string::npos) << stderr_;
     EXPECT_EQ(run({"--report", path("BAD.REC")}), 64);
     EXPECT_EQ(run({"--report", path("BAD.REC"), path("o.pdf"), "--headless"}), 64);
-    writeFile("GOOD.REC", fileOf({record("Ann", 0, 0, 1, 4, 3)}));
+    folder_.write("GOOD.REC", fileOf({record("Ann", 0, 0, 1, 4, 3)}));
     EXPECT_EQ(run({"--export-records", path("GOOD.REC"), path("GOOD.REC")}), 1);
     EXPECT_EQ(fs::file_size(root_ / "GOOD.REC"), 20u + 68u);
 }
@@ -240,7 +231,7 @@ TEST_F(RecordTools, TheReportHasASummaryAndAPagePerPupil) {
     }
     records.push_back(record("Cleo", 3, 7, 1, 0, 0, 500, days[2], "MYSET.DAT"));
     records.push_back(record("Ann", 1, 1, 2, 5, 5, 0, days[2]));
-    writeFile("CLASS.REC", fileOf(records));
+    folder_.write("CLASS.REC", fileOf(records));
     for (const auto& [paper, size] :
          {std::pair<std::string, std::string>{"a4", "595.276 x 841.89 pts (A4)"},
           {"letter", "612 x 792 pts (letter)"}}) {
@@ -275,7 +266,7 @@ TEST_F(RecordTools, APupilWithManyRoundsContinuesOnAnotherPage) {
         records.push_back(record("Ann", 0, static_cast<uint8_t>(i % 3), 1, 10,
                                  static_cast<uint8_t>(i % 11), 0, "May 1, 1990"));
     }
-    writeFile("MANY.REC", fileOf(records));
+    folder_.write("MANY.REC", fileOf(records));
     const fs::path pdf = root_ / "many.pdf";
     ASSERT_EQ(run({"--report", path("MANY.REC"), pdf.string(), "--paper", "a4"}), 0) << stderr_;
     const int pages = test_support::pdfPageCount(pdf);
@@ -305,20 +296,15 @@ std::vector<uint8_t> missesOf(const std::vector<MissedProblem>& misses, int coun
                                          misses);
 }
 
-std::string readText(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
-
 // The game names the file of misses after the record file as it was spelt in the game, so the
 // tool finds it in any case.
 TEST_F(RecordTools, ExportMissesReadsTheFileBesideTheRecordFile) {
-    writeFile("class.rec", fileOf({record("Zo\x89", 1, 3, 2, 5, 3, 0, "May 5, 1990")}));
-    writeFile("CLASS.MIS", missesOf({miss("Zo\x89", "May 5, 1990", "12 \xF6 3 = ?", "-4"),
-                                     miss("Bob", "Someday", "? x 3 = 27", "")}));
+    folder_.write("class.rec", fileOf({record("Zo\x89", 1, 3, 2, 5, 3, 0, "May 5, 1990")}));
+    folder_.write("CLASS.MIS", missesOf({miss("Zo\x89", "May 5, 1990", "12 \xF6 3 = ?", "-4"),
+                                         miss("Bob", "Someday", "? x 3 = 27", "")}));
     ASSERT_EQ(run({"--export-misses", path("class.rec"), path("misses.csv")}), 0) << stderr_;
     std::vector<std::vector<std::string>> rows;
-    ASSERT_TRUE(test_support::parseCsv(readText(root_ / "misses.csv"), rows));
+    ASSERT_TRUE(test_support::parseCsv(test_support::readText(root_ / "misses.csv"), rows));
     using Row = std::vector<std::string>;
     const std::vector<Row> expected = {
         {"name", "date", "iso date", "activity", "subject", "level", "problem", "answer typed"},
@@ -331,23 +317,23 @@ TEST_F(RecordTools, ExportMissesReadsTheFileBesideTheRecordFile) {
     // No file of misses: nobody missed a problem at the first try since the file was made.
     fs::remove(root_ / "CLASS.MIS");
     ASSERT_EQ(run({"--export-misses", path("class.rec"), path("none.csv")}), 0) << stderr_;
-    EXPECT_EQ(readText(root_ / "none.csv"),
+    EXPECT_EQ(test_support::readText(root_ / "none.csv"),
               "name,date,iso date,activity,subject,level,problem,answer typed\r\n");
     EXPECT_EQ(run({"--export-misses", path("NONE.REC")}), 1);
-    writeFile("OTHER.REC", std::vector<uint8_t>(40, 'x'));
+    folder_.write("OTHER.REC", std::vector<uint8_t>(40, 'x'));
     EXPECT_EQ(run({"--export-misses", path("OTHER.REC"), path("other.csv")}), 1);
     EXPECT_NE(stderr_.find("This is not a record file."), std::string::npos) << stderr_;
     EXPECT_FALSE(fs::exists(root_ / "other.csv"));
 }
 
 TEST_F(RecordTools, TheToolsNeverWriteOverTheFileOfMisses) {
-    writeFile("CLASS.REC", fileOf({record("Ann", 0, 0, 1, 4, 3)}));
+    folder_.write("CLASS.REC", fileOf({record("Ann", 0, 0, 1, 4, 3)}));
     const std::vector<uint8_t> misses = missesOf({miss("Ann", "", "1 + 1 = ?", "3")});
-    writeFile("CLASS.MIS", misses);
+    folder_.write("CLASS.MIS", misses);
     for (const char* tool : {"--export-misses", "--export-records", "--report"}) {
         EXPECT_EQ(run({tool, path("CLASS.REC"), path("CLASS.MIS")}), 1) << tool;
         EXPECT_NE(stderr_.find("is the file of missed problems"), std::string::npos) << stderr_;
-        EXPECT_EQ(results_test::readBytes(root_ / "CLASS.MIS"), misses) << tool;
+        EXPECT_EQ(test_support::readFile(root_ / "CLASS.MIS"), misses) << tool;
     }
 }
 
@@ -363,7 +349,7 @@ TEST_F(RecordTools, ADamagedFileOfMissesNeverHarmsTheRecords) {
         {"NotAFileOfMisses", fileOf({})},
         {"AFolder", {}},
     };
-    writeFile("CLASS.REC", fileOf({record("Ann", 0, 0, 1, 4, 3, 0, "May 5, 1990")}));
+    folder_.write("CLASS.REC", fileOf({record("Ann", 0, 0, 1, 4, 3, 0, "May 5, 1990")}));
     ASSERT_EQ(run({"--export-records", path("CLASS.REC"), path("alone.csv")}), 0);
     for (const auto& [name, bytes] : damaged) {
         SCOPED_TRACE(name);
@@ -372,13 +358,14 @@ TEST_F(RecordTools, ADamagedFileOfMissesNeverHarmsTheRecords) {
         if (std::string(name) == "AFolder") {
             fs::create_directory(root_ / "CLASS.MIS");
         } else {
-            writeFile("CLASS.MIS", bytes);
+            folder_.write("CLASS.MIS", bytes);
         }
         EXPECT_EQ(run({"--export-misses", path("CLASS.REC"), path("misses.csv")}), 1);
         EXPECT_NE(stderr_.find("missed problems"), std::string::npos) << stderr_;
         EXPECT_FALSE(fs::exists(root_ / "misses.csv"));
         ASSERT_EQ(run({"--export-records", path("CLASS.REC"), path("records.csv")}), 0);
-        EXPECT_EQ(readText(root_ / "records.csv"), readText(root_ / "alone.csv"));
+        EXPECT_EQ(test_support::readText(root_ / "records.csv"),
+                  test_support::readText(root_ / "alone.csv"));
         ASSERT_EQ(run({"--report", path("CLASS.REC"), path("class.pdf")}), 0) << stderr_;
         std::string summary = test_support::commandOutput(
             "pdftotext -f 1 -l 1 " + test_support::quoted(root_ / "class.pdf") + " -");
