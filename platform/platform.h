@@ -231,6 +231,19 @@ struct DocumentDrawing {
     std::function<void(Document& pages)> draw;
 };
 
+// What the record tools of the command line are given: the record file's bytes and the file
+// of missed problems beside it, when there is one.
+struct RecordToolFiles {
+    enum class Misses {
+        kAbsent,      // no such file beside the record file
+        kRead,        // `misses` holds its bytes (as many as such a file can hold, and one more)
+        kUnreadable,  // there, but not a regular file or not readable
+    };
+    std::span<const uint8_t> records;
+    Misses missesState = Misses::kAbsent;
+    std::span<const uint8_t> misses;
+};
+
 // ---------------------------------------------------------------------------------------------
 // DOS services. Paths are DOS paths ("C:\DATA\ADD1.DAT", "data\add1.dat", "grafinfo"): drive
 // letters, backslashes, case-insensitive components. Errors are DOS error codes.

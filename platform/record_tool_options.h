@@ -8,6 +8,7 @@ namespace plat::detail {
 
 constexpr const char* kRecordToolsUsage =
     "       quorbix --export-records FILE.REC [OUT.csv]\n"
+    "       quorbix --export-misses FILE.REC [OUT.csv]\n"
     "       quorbix --report FILE.REC OUT.pdf [--paper NAME]\n";
 
 // Whether the command line asks for a record tool rather than the game.

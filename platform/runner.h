@@ -79,14 +79,18 @@ bool printerFaultValid(std::string_view text);
 bool parseOptions(int argc, char** argv, Options& options);
 
 // The record-file tools of the command line, which run without the game: the bytes of a
-// record file become CSV text or the drawing of its report; false with the reason (for
-// standard error). The game side gives them to runMain; the platform reads the files, draws
-// the document and writes the output.
+// record file become CSV text or the drawing of its report, and the file of missed problems
+// beside it CSV text; false with the reason (for standard error). The game side gives them to
+// runMain; the platform reads the files, draws the document and writes the output.
 struct RecordTools {
     std::function<bool(std::span<const uint8_t> file, std::string& csv, std::string& error)>
         exportCsv;
-    std::function<bool(std::span<const uint8_t> file, DocumentDrawing& report, std::string& error)>
+    std::function<bool(const RecordToolFiles& files, DocumentDrawing& report, std::string& error)>
         report;
+    std::function<bool(const RecordToolFiles& files, std::string& csv, std::string& error)>
+        exportMisses;
+    // The name of the file of misses beside a record file ("" when it has none).
+    std::function<std::string(std::string_view recordPath)> missesPath;
 };
 
 // Chooses drive C: (the working directory when it holds a game folder, else the per-user data

@@ -97,6 +97,16 @@ bool sameDosPath(const std::string& a, const std::string& b) {
            });
 }
 
+// The file of misses goes with its record file; there is none to delete for most files.
+void deleteMissesBeside(const std::string& recordPath) {
+    const std::string misses = missesPathFor(recordPath);
+    if (misses.empty()) return;
+    const int error = plat::dosDelete(misses).error;
+    if (error == 0 || error == plat::dos_error::kFileNotFound) return;
+    const size_t name = misses.find_last_of("\\:") + 1;
+    showRecordMessage(60, 70, "Could not delete " + misses.substr(name) + "?", "Ok");
+}
+
 }  // namespace
 
 void takeRecordCopies() {
@@ -148,11 +158,11 @@ int findRecordFile() {
     return findRecordFileAt(recordDirBuffer, recordNameBuffer, true);
 }
 
-void appendRecord() {
+void appendRecord(std::span<const MissedTry> misses) {
     if (!shellState.recordKeeping) return;
     recordRequestMode = kRecordModeAppend;
     if (!findRecordFile()) return;
-    switch (appendRecordTo(keptRecordPath(), resultRecord)) {
+    switch (appendRecordTo(keptRecordPath(), resultRecord, misses)) {
         case AppendResult::kNotRecordFile:
             // Another file took the record file's place: it is left as it is.
             showRecordMessage(135, 75, "This is not a record file.", "OK");
@@ -186,5 +196,6 @@ bool deleteRecordFile() {
         showRecordMessage(60, 70, std::string("Could not delete ") + deleteName + "?", "Ok");
         return false;
     }
+    deleteMissesBeside(path);
     return sameDosPath(path, keptRecordPath());
 }

@@ -219,11 +219,13 @@ TEST_F(RecyclerTest, TheRecordToolsReadItsRecords) {
     const std::vector<uint8_t> file = game_.read("CLASS.REC");
     std::string csv, error;
     ASSERT_TRUE(exportRecordsCsv(file, csv, error)) << error;
-    EXPECT_NE(csv.find("Ada,\"September 3, 1990\",Verara Viziviru,Addition,,,,20,1,1,"),
+    EXPECT_NE(csv.find("Ada,\"September 3, 1990\",1990-09-03,Verara Viziviru,Addition,,,,20,1,1,"),
               std::string::npos)
         << csv;
     ReportDocument report;
-    ASSERT_TRUE(buildClassReport(file, report, error)) << error;
+    plat::RecordToolFiles files;
+    files.records = file;
+    ASSERT_TRUE(buildClassReport(files, report, error)) << error;
     bool charted = false, tabled = false;
     for (const ReportPage& page : report.pages) {
         for (const ReportChart& chart : page.charts)

@@ -121,6 +121,24 @@ TEST(NotAFile, TheRecordToolsRefuseAFifo) {
     }
 }
 
+// A FIFO in the place of the file of misses: the report is made without the misses, their
+// export refused, and neither waits for the FIFO's other end.
+TEST(NotAFile, TheRecordToolsRefuseAFifoOfMisses) {
+    const test_support::ScratchFolder folder("quorbix-hostile");
+    const fs::path& root = folder.root;
+    test_support::writeFile(root / "CLASS.REC", results_test::recordFileImage(
+                                                    1, {results_test::sampleRecord("Ann", 4, 3)}));
+    makeFifo(root / "CLASS.MIS");
+    const std::string in = (root / "CLASS.REC").string();
+    std::string said;
+    EXPECT_EQ(test_support::runRecordTool({"--report", in, (root / "out.pdf").string()}, said), 0)
+        << said;
+    EXPECT_EQ(
+        test_support::runRecordTool({"--export-misses", in, (root / "out.csv").string()}, said), 1);
+    EXPECT_NE(said.find("cannot be read"), std::string::npos) << said;
+    EXPECT_FALSE(fs::exists(root / "out.csv"));
+}
+
 // ---- the configuration file
 
 #if !defined(__SANITIZE_ADDRESS__)

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "results/missed_problems.h"
 #include "results/records.h"
 #include "tests/support/game_fixture.h"
 
@@ -41,6 +42,18 @@ inline std::vector<uint8_t> recordFileImage(uint16_t count, const std::vector<Re
     std::vector<uint8_t> bytes(header.begin(), header.end());
     for (const ResultRecord& r : rs) {
         const RecordBytes b = encodeRecord(r);
+        bytes.insert(bytes.end(), b.begin(), b.end());
+    }
+    return bytes;
+}
+
+// A file of misses: the header with `count`, then the entries.
+inline std::vector<uint8_t> missesFileImage(uint16_t count,
+                                            const std::vector<MissedProblem>& misses) {
+    const MissHeaderBytes header = encodeMissHeader(count);
+    std::vector<uint8_t> bytes(header.begin(), header.end());
+    for (const MissedProblem& m : misses) {
+        const MissBytes b = encodeMiss(m);
         bytes.insert(bytes.end(), b.begin(), b.end());
     }
     return bytes;
