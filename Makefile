@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Quick start: `make play` builds and starts the game; `make test` builds and runs every test.
 # Both first install what is missing from Debian's packages (as root), or print the one
 # apt-get line to run.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The arcade game's flow: loading, the hall of fame, the skill level, the phases and their
 // rounds, landing and time-out, lives and the extra life, the end bonus, the record.
 #include <string>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The arcade's frames and its 41 sprites: where the pixels come from (the program's data on
 // EGA-class displays, the CLIPS files on CGA-class ones), the station pictures, the sprites'
 // set-up with their depths and margins, and the carrier ship's arrival.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The drill engine: the activity's rounds and retakes, and one problem with its two tries.
 #include "drills/drill_engine.h"
 

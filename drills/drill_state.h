@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // DrillState: the counters of a running Rezari Rodururu or Raraz Uduvaz round, and what each of
 // the two activities gives the shared drill engine.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Printouts of the editor's file: the listing with the answers, the test without them and the
 // test in random order, with the Test Header dialog that the tests ask for first.
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The command line of the program and its entry: options, backend start, run, shut-down.
 #include <cctype>
 #include <charconv>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The stand-in for the PC: the one interface game code uses to reach the clock, keyboard,
 // mouse, video, DOS file services, printer, I/O ports and the trace, and the pages of a
 // document for paper. Nothing here exposes SDL, cairo or host paths; two backends (a real

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The record-file tools' command line: "--export-records FILE [OUT]" writes a record file's
 // records as CSV, "--export-misses FILE [OUT]" the missed problems kept beside it as CSV,
 // "--report FILE OUT" its class report as a PDF. They run without the game: the platform reads

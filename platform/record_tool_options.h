@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Platform-internal: the record-file tools' command line (the tools themselves are the game
 // side's, given to runMain).
 #pragma once

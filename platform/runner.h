@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Starting the program on a backend: the command line of the real program, and in-process
 // headless sessions for tests. Game code never includes this file; only shell/main.cpp and
 // the tests do.

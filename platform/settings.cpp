@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The settings file: its lines, where the machine's and the user's files are, and drive lines
 // rewritten in a file that keeps everything else it holds.
 #include "platform/settings.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Platform-internal: the settings file "quorbix.conf", one "key = value" a line, "#" starting a
 // comment line. The machine's files (a technician's, in each folder of XDG_CONFIG_DIRS) come
 // first, the user's own over them, the command line over both.

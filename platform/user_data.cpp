@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Where the game's drive C: is, and the user's configuration.
 //
 // Portable mode: the working directory holds a game folder ("grafinfo"): it is drive C:.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The number font: 21 large glyphs whose numbers are the glyph codes of the problem file, the
 // width table every layout uses, and the small three-glyph groups of typed answers and "100%".
 #pragma once

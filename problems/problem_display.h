@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Drawing a problem: one problem line laid out horizontally or vertically in the number font
 // with its answer hidden, its direction text, and the answer field the pupil types into.
 #pragma once

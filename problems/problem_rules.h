@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What a problem asks: its two marked answers, the rule every stored problem satisfies, the
 // direction texts, the keyboard map of answers and how a typed answer is judged. Pure logic on
 // 15-glyph lines as copyProblem gives them.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The text certificate and the graphic certificate.
 #include "results/certificates.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The class report of a record file: a summary of the class with a line per pupil, then a page
 // per pupil with a chart of the scores per activity, subject and level, the problems missed
 // most and a table of the rounds.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Shared by the class report's sources only: grouping rounds, and the names the report gives
 // pupils and subjects.
 #pragma once

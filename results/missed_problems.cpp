@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The file of missed problems beside a record file: its entries, its name, reading it whole
 // for the record tools and appending a round's misses under the record file's lock.
 #include "results/missed_problems.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The file of missed problems kept beside a record file (CLASS.REC, CLASS.MIS): Rezari
 // Rodururu and Raraz Uduvaz add an entry for every problem missed at its first try, after the
 // round's record, so that a teacher sees which problems each pupil misses. The record file is

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Text printing over the DOS printer device.
 #include "results/printing.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Text printing: the print line buffer and the line-building operations every printout (the
 // scoreboard, certificates, record listings, problem printouts) is made of. Each piece is sent
 // to the DOS printer device one character at a time; a printer error the user gives up on

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A record file's records as CSV rows: the values the record view shows, one column each.
 #include "results/record_export.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Record files outside the game, for the command-line tools: a record file's records as CSV
 // rows for a spreadsheet, and the class report of them (laid out here on the pages of the
 // platform's document, a PDF on the desktop).

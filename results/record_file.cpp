@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Choosing, checking, finding and deleting record files, appending the round's record, and the
 // record the program keeps in memory.
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Printing a range of records: the range dialog, the "Printing records." box and the printed
 // layout of a record.
 #include <algorithm>

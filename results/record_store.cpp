@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The record file format and its storage: encoding, inspecting and reading record files, and
 // the append that never loses a record already in the file.
 #include <algorithm>

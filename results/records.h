@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Record files: every finished round appends one 68-byte result record to the record file the
 // teacher chose; the File menu views, prints and deletes record files.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The class report as a document for paper: pages of headings, lines of text, line charts and
 // tables. The report's builder fills it (what the report says); the layout puts it on pages of
 // the platform's document (where each part goes, what continues on another sheet).

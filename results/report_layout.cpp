@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The class report laid out on the platform's document: a title, lines, line charts two
 // abreast and tables flowed down the page, continued on further pages under the same title.
 // Black ink and greys only, so that it reads alike on any printer.

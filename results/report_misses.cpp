@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The class report's tables of missed problems: the problems a pupil, or the class, missed
 // most often at the first try, with the wrong answers typed.
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The results screen and the printed scoreboard.
 #include "results/results_screen.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The start-up sequence: the title picture, the name prompt, the date, and the space intro in
 // which the ships fly in, land and turn into the Vexonaut, who greets the student. Any key or
 // click skips the rest of the intro.

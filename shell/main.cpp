@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/runner.h"
 #include "results/record_export.h"
 #include "shell/shell_state.h"

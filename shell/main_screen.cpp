@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main screen: its picture, the four activity panels, the Help label and the status line,
 // and one visit of the screen.
 #include "shell/main_screen.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Sound effects: every sound is an FM number and a speaker number; the session's FM-present flag
 // decides which one sounds, and its sound setting silences both. Speaker sounds are built into
 // 2,000-byte slots by the activities that use them.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The file requester: its entry list built through the DOS services, the dialog template, row
 // selection and scrolling, and what a chosen name does (move up, change drive, enter a
 // subdirectory, or end with a plain name).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Wizard dialogs, their controls, message and input boxes, and the helpers every screen uses.
 //
 // Dialogs and controls are statically initialised templates: callers patch sizes, texts and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The dialog stack, opening (save-under, zoom, drawing) and closing.
 #include <algorithm>
 #include <string>

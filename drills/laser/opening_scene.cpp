@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The opening scene of Raraz Uduvaz: the trash alien's bag drifts across the play area with
 // three pieces of litter trailing behind it. Any input ends it at once.
 #include "core/settings.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The rules of the litter and the scope (see trash_items.h).
 #include "drills/laser/trash_items.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Raraz Uduvaz: its entry, its part of the drill engine, the help box, the laser's charge and
 // gauge, and the laser button.
 #include "drills/laser/trash_zapper.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Raraz Uduvaz: right answers charge a laser; after every fifth problem, and at the end of a
 // round, the pupil aims the laser scope at litter drifting across the play area and zaps it.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The zapping phase: ten pieces of litter drift from right to left across the play area, the
 // pupil aims the scope with the arrow keys and fires with any character key until the charge
 // is spent or nothing is left to zap.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The recycling machine's dialogs and boxes: the start dialog, the help boxes, Control-C's
 // answer, "Would you like to play again?", the end of round 10 with its certificates.
 #include <cstdio>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Verara Viziviru's entry and game loop: the start dialog, the keys of a game, scoring, the
 // rounds, the end of a game and its record.
 #include "core/keys.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the recycling machine's files share: its art, the drawing of the machine and the
 // Vexonaut, and the boxes of the game.
 #pragma once

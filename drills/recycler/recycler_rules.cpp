@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The rules of the recycling machine: generating a round, judging equations, pushing, undo and
 // scoring, without any drawing.
 #include <bitset>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The recycling machine on the screen: its art, the items in the gray number font, the gauge,
 // the round and score fields, the Vexonaut and the animations of a push and a score.
 #include <array>

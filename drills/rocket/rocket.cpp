@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Rezari Rodururu: its entry, the options dialog, the help box and the rocket parts.
 #include "drills/rocket/rocket.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Rezari Rodururu: right answers build a rocket on the launch platform, a round without a miss
 // launches it; Study mode first shows each problem with its answer.
 #pragma once

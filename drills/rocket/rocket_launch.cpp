@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The launch of the rocket after a round without a miss: the Vexonaut walks to the rocket and
 // looks out of its window, the rocket lifts off in smoke, and a small rocket flies across space
 // under a flashing "100%".

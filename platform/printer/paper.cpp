@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The papers of printouts and reports: by name, the system's, the locale's, and their sizes.
 //
 // The system's paper is found as libpaper finds it, from the same variable and files, without

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Platform-internal: the papers printouts and reports are laid out for.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The cairo PDF document shared by the printouts and the class report.
 #include "platform/printer/pdf_support.h"
 

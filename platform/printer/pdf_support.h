@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Platform-internal: the cairo PDF document the printouts and the class report are drawn on.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The printer stand-in: the BIOS printer service and the DOS printer device over one printer
 // that collects each printout as a job (up to a form feed or the end of the print operation)
 // and delivers it: to the printouts folder, to the host's printing system, as a desktop

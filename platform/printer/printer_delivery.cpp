@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Where finished printouts go: files in the printouts folder (the bytes and a readable form).
 #include <cstdio>
 

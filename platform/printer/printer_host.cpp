@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The host's programs a printout meets: its print command, which takes a finished printout as
 // a PDF; lpstat, which names the default printer; xdg-user-dir, which names the documents
 // folder. Each runs without a shell and is waited for a bounded time.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Platform-internal: the printer stand-in's parts. A printout (a job) is kept as its exact bytes
 // and rendered for a person: text as a line printer lays it out, ESC/P graphics as a picture of
 // the dots on the paper.

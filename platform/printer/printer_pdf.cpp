@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // PDF pages of the printouts, drawn with cairo's PDF surface: a text printout as the line
 // printer's pages in a monospaced font, a screen print as its dots at their physical size.
 #include <cairo-pdf.h>

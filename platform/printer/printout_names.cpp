@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Printouts named for what they are: their titles, and files a person finds in the documents
 // folder ("Quorbix scoreboard Ann 2027-01-04.pdf"), made from a pupil's name that may hold
 // anything and never written over another file.

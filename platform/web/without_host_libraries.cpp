@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the browser's builds leave out for want of the libraries: the FM chip's emulation (no
 // FM card: every effect plays on the speaker), PDF drawing (a printout is its bytes and its
 // readable form) and the host's programs (printing, the default printer, the documents folder).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The hall of fame: "score.lst" read and written whole and safely, the insertion rule, the
 // name cut to 8 characters, and the list shown.
 #include <cstring>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The bounded whole-file read and the RAII DOS file, on a scratch drive C:.
 #include "core/dos_file.h"
 

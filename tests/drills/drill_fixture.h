@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Rezari Rodururu played headless on a scratch game directory whose Add1.dat is a small
 // problem file of the test's own, with the keystrokes of a pupil and the trace read back.
 #pragma once

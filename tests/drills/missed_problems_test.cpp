@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The problems missed at the first try, as a class plays Rezari Rodururu with record keeping on:
 // what the file of misses keeps, and what the teacher reads of it in the CSV and the report.
 #include "results/missed_problems.h"

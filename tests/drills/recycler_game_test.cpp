@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Verara Viziviru played headless on a scratch game directory: the start dialog by keyboard,
 // whole games planned by a solver that replays the seeded generator, undo, Options, the end of
 // round 10 with and without certificates, the record, and the entry's failure boxes.

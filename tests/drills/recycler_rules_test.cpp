@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The recycling machine's rules: generated rounds, judging, pushing, undo and scoring.
 #include <gtest/gtest.h>
 

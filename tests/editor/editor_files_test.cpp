@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The editor's file commands against scripted keys: Save and Save as, the check of every
 // problem before a save, writing over other files, the question before changes are lost, and
 // opening files that are damaged.

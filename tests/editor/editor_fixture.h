@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The game fixture (tests/support/game_fixture.h) for running the editor against a script,
 // started as far as the main screen would be (Toolkit, number font, defaults, problem set);
 // problem-file builders and trace helpers.

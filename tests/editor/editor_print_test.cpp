@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Printouts of the editor's file (the listing, the test, the random test, with the Test Header
 // dialog) and the on-screen view of a file, from the editor and from the main screen.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The editor run against scripted keys: typing and accepting problems, the direction step,
 // moving between problems with their checks, the 39-problem limit, Insert, Delete and Undo,
 // and what the screen shows.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Fuzzes image collections: any bytes taken as a collection (and as its masks) are drawn,
 // converted for CGA and moved as the animation holder's sprite. Bad offsets, sizes and counts
 // must be refused, never read past the block.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Fuzzes "defaults.lst": any bytes as the saved defaults of a hard-disk installation, read at
 // start-up, then the set they choose loaded (a teacher's own file named by the bytes, or a
 // built-in set at a level they give) and the record file they name made ready. Out-of-range

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Fuzzes the file of missed problems beside a record file: any bytes read as the record tools
 // do (the CSV of the misses, the class report with them laid out on pages that draw nothing),
 // and, put on the drive beside a good record file, appended to as a round does.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A document whose pages draw nothing, for the targets that lay the class report out.
 #pragma once
 

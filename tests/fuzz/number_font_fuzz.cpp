@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Fuzzes number fonts ("playnum.pak", "graynum.pak"): any bytes decoded, and, as the game's
 // font, loaded at start-up and used to draw a problem. A damaged font must end the program
 // with its message (or be refused), never be read past its block.

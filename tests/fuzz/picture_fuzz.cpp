@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Fuzzes the picture painter: any bytes, read into a picture block, shown with a palette
 // variant on an EGA, a VGA or a CGA display. A damaged picture must be refused, never read
 // past its block.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Fuzzes record files: any bytes decoded as the record tools do (CSV, the class report laid out
 // on pages that draw nothing), and, put
 // on the drive, inspected, read record by record and shown field by field as the record viewer

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Fuzzes "score.lst", the arcade's hall of fame: any bytes decoded, then read at the
 // activity's start, a score entered (which saves the list) and the list shown. Traps unless
 // exactly a 130-byte file loads, every name stays terminated, and the file written is the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Fuzzes the arcade's sprite files: any bytes read in turn as each file the arcade reads (the
 // four CLIPS files on a CGA display, the station pictures of both displays), the rest of the
 // game whole. What loads is drawn (the stations and a life icon; the sprites' frames are spans

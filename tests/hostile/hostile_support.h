@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the hostile-file tests share: FIFOs, files to guard, message boxes of a headless run.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A FIFO or a device where a file should be is refused at once, through the program's own
 // failure paths (a FIFO opened the plain way waits for ever for its other end); a huge
 // configuration file is refused after reading no more than a configuration can be.

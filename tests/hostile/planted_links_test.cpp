@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Links planted at the names of the program's temporary files (any pupil can write the class
 // folder) are never written through: the file they point at stays as it was and the saved file
 // is a plain file of its own. A saved file keeps the permissions of the one it replaces.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Writes the host refuses are reported for what they are: a full disk as "The disk is full.", a
 // refusal of permission as "Access denied: " and the file's DOS name, each with the critical
 // error box's "Esc" and "Retry"; a file that is there is never reported missing, and never as

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Runs one installation case in a scratch folder WORK (removed again when the case passes).
 cmake_minimum_required(VERSION 3.25)
 file(REMOVE_RECURSE ${WORK})

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The monkey: the whole program played with random input (seeded, so a failure replays), with
 // the printer and the drive failing at random, across sign-in, the main screen, the activities,
 // the editor and record keeping. A run may end any way the program can end (quit, a fatal end,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A window keeps the headless pace. Each animation of the program is played twice on the
 // virtual clock: once headless (every idle one millisecond) and once with a window's idles
 // (each sleeping as long as the window backends' pacing lets a window sleep). A step that

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // DOS services on host folders: path resolution, drives, handles, find first/next,
 // critical errors with retry, the program's own date.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The printer stand-in: bytes kept and appended to the printer file; status and the
 // critical-error path of the DOS printer device.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The headless script: parsing, delivery of happenings at polls, timing, the end of a script,
 // shots and state lines.
 #include <gtest/gtest.h>

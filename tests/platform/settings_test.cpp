@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The settings files: the machine's (XDG_CONFIG_DIRS) under the user's under the command line;
 // saving drive mappings into the user's file only, keeping its other lines; the system's paper
 // as libpaper finds it.

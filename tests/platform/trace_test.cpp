@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Trace lines: field order, JSON escaping, the file, and silence when no trace is open.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Per-user mode: drive C: as the user's folder laid over the read-only installed data; the
 // choice of drive C:, drive mappings and the configuration file.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The line-building operations: the exact bytes each one sends, and a buffer that can never
 // be overrun.
 #include <cstring>

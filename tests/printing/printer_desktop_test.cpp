@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Printing as a desktop program does (an installed game): each printout whole to the host's
 // default printer, else a PDF named for what it is in the documents folder, which also keeps a
 // printout the printer failed to take; and the names those files get from a pupil's name.

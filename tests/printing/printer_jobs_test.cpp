@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The printer stand-in's jobs: each printout kept as its bytes and in a readable form in the
 // printouts folder, or handed to the host's print command; a destination that cannot take it
 // makes the printer "not ready".

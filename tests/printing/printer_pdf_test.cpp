@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The PDF pages of printouts, read back with poppler's tools: the text page by page as the
 // line printer lays it out, the grid of its lines and columns, the paper, the font, and a
 // screen print's dots at their physical size.

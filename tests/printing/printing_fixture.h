@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A headless session with the Toolkit on an EGA display and the standard critical-error
 // handler, a scratch folder for printouts, and the message boxes a run showed.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The number font: loading and its failures, drawing glyphs on both display classes, the
 // width tables and the glyph groups.
 #include <gtest/gtest.h>

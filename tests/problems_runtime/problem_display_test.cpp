@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // printsmallnumbers in both layouts and every actmode, the direction text, and the trace line.
 #include <gtest/gtest.h>
 

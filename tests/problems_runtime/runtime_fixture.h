@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Helpers for the run-time problem tests: a scratch drive C:, a headless session on it, a test
 // number font whose glyphs can be read back off the screen, and problem lines in the sets'
 // notation ("27 + [15] = {42}": brackets mark answer glyphs).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Host folders for drive C: and the floppies, a headless session over them with the Toolkit on
 // an EGA display and the standard critical-error handler, and helpers to read the trace.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Picture files and image collections built with the art encoders, for the picture, image and
 // holder tests.
 #pragma once

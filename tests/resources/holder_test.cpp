@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The animation holder: still and animated images, a flight without a trail, the jump, the CGA
 // conversion and the ways opening can fail.
 #include "tests/resources/art_builders.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Pictures and images: palette variants per display, CGA conversion, the picture trace, and
 // damaged pictures and collections refused without drawing.
 #include "tests/resources/art_builders.h"

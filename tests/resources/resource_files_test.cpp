@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Resource lookup: the art variant by display, the drive table and floppy list, every path case
 // of locateFile, the disk prompts and their way out, and loading into named blocks.
 #include <cstring>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Host folders for drive C: and the floppies, a headless session over them, and the message
 // boxes a run showed (from the trace).
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Saving a whole file safely: the new bytes or the old file, never a mix, an empty file or a
 // stray copy, whatever call fails and wherever the program is killed.
 #include "toolkit/resources/safe_save.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A name with accents typed at the name prompt, followed to every place it goes: the screen,
 // the record file (in the PC character set), the CSV and the class report (in UTF-8).
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The file of missed problems beside a record file: its bytes, its name, and appends that never
 // cost the round its record, whatever state the file of misses is in.
 #include "results/missed_problems.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The record tools of the command line: a record file exported as CSV for a spreadsheet and
 // reported as a PDF with a page per pupil; damaged files refused without output.
 #include "results/record_export.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Appends on a share that fails: a lock the host refuses (ENOLCK, EINVAL), a commit that reports
 // a write error (EIO), a count that cannot be written. A record is kept only when it and its
 // count reached the disk; otherwise the pupil is told and the file is as it was.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Choosing, checking, finding, viewing, printing and deleting record files, as the teacher
 // meets them through the file requester and the message boxes.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The class report's layout on the platform's document, drawn into a document that records
 // every call: what does not fit a sheet continues on the next under "(continued)" with the
 // table's headings again, nothing is drawn outside the margins or over the footer, texts too

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The game fixture (tests/support/game_fixture.h) started with the record file prepared, and
 // helpers for record files, traces and printer output.
 #pragma once

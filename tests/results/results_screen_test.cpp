@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The results screen: its texts, focus and certificate rules, the buttons' answers and
 // messages, and the printed scoreboard and certificates byte for byte.
 #include "results/results_screen.h"

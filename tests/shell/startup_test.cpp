@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Start-up: the display file, the markers, the seed and the fatal paths.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Saved menu defaults: loading short, damaged and missing files, the confirmation box, and a
 // save that replaces the file whole.
 #include "tests/shell_screens/shell_fixture.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The intro and sign-in: the name prompt, skipping the space intro, missing art, and the
 // greeting.
 #include "shell/intro.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main screen: panels, the Help label, keys, the menu commands and their item states.
 #include <algorithm>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program killed at each DOS call of every save in turn (an editor save, a defaults save,
 // a record append, the arcade's hall of fame): the file is the old or the new one, never empty
 // or a mix; a record file keeps its whole records under a count no larger than they are.

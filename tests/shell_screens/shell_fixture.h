@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The game fixture (tests/support/game_fixture.h) for the shell's screens, and the points of
 // the menus for a script to aim at.
 #pragma once

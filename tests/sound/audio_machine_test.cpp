@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The emulated machine behind the ports: the timer interrupt's rate, the FM card's timers and
 // status register, and the WAV file of a headless run.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading CSV back in tests, by the rules of RFC 4180 (CRLF line ends, quoted fields with
 // doubled quotes), strictly: a text that breaks them is refused.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Scratch folders for tests: ScratchFolder, an empty folder named after the running test and
 // removed with all it holds when it goes; GameCopy, one holding a fresh copy of the built game
 // directory (art, problem sets, defaults, hall of fame, hard-disk marker) with the display code

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The game fixture every game test builds on (shell, results, editor, drills, arcade, ...): a
 // headless session on a scratch copy of the built game, the program's start-up steps before the
 // main screen (without the intro), the trace read back, and the program shut down at the end.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The record tools' command line run in the test's process.
 #pragma once
 

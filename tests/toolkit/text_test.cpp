@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The font's width table, drawing and measuring text, colours, and replacing the font.
 #include <algorithm>
 #include <array>

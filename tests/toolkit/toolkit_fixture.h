@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A headless session with the Toolkit set to a display code and a fresh screen port; scratch
 // drives are test_support::ScratchFolder.
 #pragma once

@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Plays the browser build in headless Chromium with real keys and clicks.
 
 Serves the site, signs in, starts each of the four activities and leaves it again, answers a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The animation holder: one masked sprite moved over the current screen through the sprite
 // engine, for the intro's flights.
 #include <vector>

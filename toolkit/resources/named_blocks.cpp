@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Named allocations: plain owned blocks that carry a label for the "no memory" message.
 #include <new>
 

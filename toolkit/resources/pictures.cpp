@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Full-screen pictures with their palette variants, and the images of image collections.
 #include <algorithm>
 #include <vector>

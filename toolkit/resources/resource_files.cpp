@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Resource lookup: the logical disks, the drive each was last found on, the floppy search and
 // the disk prompts, and loading a resource file into a named block.
 #include <cstring>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Files and art: named allocations, resource lookup with disk prompts, the critical-error
 // handlers, sliding strips, pictures, image collections and the animation holder.
 #pragma once

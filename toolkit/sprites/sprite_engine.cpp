@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The sprite-context engine: background capture, the work picture, and the update that
 // rebuilds each changed area off screen and copies it to the screen in one go.
 #include <algorithm>
