@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <functional>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -77,13 +78,18 @@ struct ScriptRun {
     uint64_t nextRepeatMs = 0;
     uint32_t repeatMs = 0;
     uint32_t releaseTick = 0;
-    int64_t inputMs = -1000;    // when the last input was delivered (virtual milliseconds)
+    int64_t inputMs = -1000;  // when the last input was delivered (virtual milliseconds)
 };
 
 struct DosHandle {
     int fd = -1;  // host descriptor; -1: the slot is free
     OpenMode mode = OpenMode::read;
     std::string dosPath;  // the file as DOS names it ("C:\CLASS.REC"), for error messages
+    // A file of a remote drive: its address, its mirror file and whether it was written since
+    // it was sent.
+    std::string remoteUrl;
+    std::string mirrorPath;
+    bool unsent = false;
 };
 
 struct DosState {
@@ -98,6 +104,10 @@ struct DosState {
     std::string lowerRoot;         // per-user mode: the installed data under drive C:
     std::set<std::string> hidden;  // installed files deleted or renamed away by the user
     std::string criticalPath;      // the file of the operation that is asking the handler
+    // Remote drives: the folder's address per drive (its files are mirrored in roots), and the
+    // ETag of each mirrored file as the server last gave it (by host path).
+    std::array<std::string, 26> remoteUrls{};
+    std::map<std::string, std::string> remoteEtags;
 };
 
 struct State {
@@ -130,7 +140,8 @@ struct State {
     std::function<void(uint32_t)> backendIdleFor;
     std::function<void()> backendPoll;  // window backend: cheap event pump during polls
     // Browser: a printout was written (its bytes' file, then the one shown); a file of drive C:
-    // was changed (written, renamed or deleted), so the browser's storage must be brought up to date.
+    // was changed (written, renamed or deleted), so the browser's storage must be brought up to
+    // date.
     std::function<void(const std::vector<std::string>& files)> backendPrintout;
     std::function<void()> backendFilesChanged;
     std::string shotsDir;

@@ -148,6 +148,7 @@ bool parseDriveLine(const std::string& line, char& letter, std::string& folder) 
     folder = trimmed(std::string_view(line).substr(eq + 1));
     if (name.size() != 1 && !(name.size() == 2 && name[1] == ':')) return false;
     letter = static_cast<char>(std::toupper(static_cast<unsigned char>(name[0])));
+    if (isClassFolderAddress(folder)) return letter > 'C' && letter <= 'Z';
     return letter >= 'A' && letter <= 'Z' && letter != 'C' && !folder.empty() && folder[0] == '/';
 }
 
@@ -171,6 +172,16 @@ Config readConfig(const fs::path& path, Notices& notices) {
         if (line.empty() || line[0] == '#') continue;
         char letter = 0;
         std::string folder;
+        if (parseDriveLine(line, letter, folder) && isClassFolderAddress(folder) &&
+            classFolderAddressFault(folder)) {
+            // A password in the clear is never used; the line is left for the user to mend.
+            config.damaged = true;
+            notices.add(path.string() + ":" + std::to_string(number) + ": " +
+                            classFolderAddressFault(folder),
+                        {"The configuration file names a class", "folder with a password;",
+                         "put it in ~/.netrc instead."});
+            continue;
+        }
         if (parseDriveLine(line, letter, folder)) {
             std::erase_if(config.drives, [&](const auto& d) { return d.first == letter; });
             config.drives.emplace_back(letter, folder);
@@ -229,7 +240,7 @@ void applyConfig(Options& o, Notices& notices) {
     o.driveMappings.clear();
     std::error_code ec;
     for (const auto& [letter, folder] : config.drives) {
-        if (!fs::is_directory(folder, ec)) {
+        if (!isClassFolderAddress(folder) && !fs::is_directory(folder, ec)) {
             notices.add(std::string("drive ") + letter + ": is mapped to " + folder +
                             ", which is not there; the drive is not ready",
                         {std::string("Drive ") + letter + ": is not there:", shortPath(folder)});

@@ -108,6 +108,17 @@ inline uint16_t headerCount(const std::vector<uint8_t>& file) {
     return file.size() < 2 ? 0 : static_cast<uint16_t>(file[0] | (file[1] << 8));
 }
 
+// The names of the records of a file image, as far as they are whole.
+inline std::vector<std::string> namesIn(const std::vector<uint8_t>& image) {
+    std::vector<std::string> names;
+    for (size_t at = kRecordHeaderSize; at + kRecordSize <= image.size(); at += kRecordSize) {
+        RecordBytes b;
+        std::copy(image.begin() + at, image.begin() + at + kRecordSize, b.begin());
+        names.push_back(recordText(decodeRecord(b).studentName));
+    }
+    return names;
+}
+
 class GameTest : public ::testing::Test {
 protected:
     explicit GameTest(uint8_t display = 4) : game_(display), session_(game_.options()) {
