@@ -6,10 +6,12 @@
 #include "arcade/arcade.h"
 #include "arcade/arcade_internal.h"
 #include "arcade/hall_of_fame.h"
+#include "core/display.h"
+#include "core/random.h"
+#include "core/settings.h"
 #include "platform/platform.h"
 #include "problems/problem_set.h"
 #include "results/records.h"
-#include "shell/shell_state.h"
 #include "sound/sound.h"
 #include "toolkit/input/events.h"
 #include "toolkit/resources/resources.h"
@@ -256,7 +258,7 @@ const char* playfieldFailure(const char* name) {
 }  // namespace
 
 bool paintPlayfield(const char** failure) {
-    const char* name = shellState.displayCode < 3 ? "CGAGAME.PAK" : "EGAGAME.PAK";
+    const char* name = cgaClassDisplay(shellState.displayCode) ? "CGAGAME.PAK" : "EGAGAME.PAK";
     NamedBlock* picture = loadProgramResource(name, kPictureBlockSize, false);
     if (!picture) {
         if (failure) *failure = playfieldFailure(name);

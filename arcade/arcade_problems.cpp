@@ -3,8 +3,9 @@
 #include <cstring>
 
 #include "arcade/arcade_internal.h"
+#include "core/random.h"
+#include "core/settings.h"
 #include "problems/problem_set.h"
-#include "shell/shell_state.h"
 
 namespace arcade {
 

@@ -4,8 +4,10 @@
 #include <array>
 
 #include "arcade/arcade_internal.h"
+#include "core/keys.h"
+#include "core/random.h"
+#include "core/settings.h"
 #include "platform/platform.h"
-#include "shell/shell_state.h"
 #include "sound/sound.h"
 #include "toolkit/input/events.h"
 #include "toolkit/toolkit.h"
@@ -51,9 +53,7 @@ constexpr int kFlightIntervals[kPhases] = {3, 4, 3, 2, 0};
 constexpr uint32_t kAscentPaceMs = 12;  // a climb step
 
 // Key codes of the round loops.
-constexpr uint8_t kSpace = ' ', kEnter = 13, kEsc = 27, kCtrlS = 19;
-constexpr uint8_t kUpScan = 0x48, kLeftScan = 0x4B, kRightScan = 0x4D, kF1Scan = 0x3B;
-constexpr uint8_t kEndGameScan = 19;
+constexpr uint8_t kEndGameScan = 19;  // Alt+R: the extended key with R's scan code
 
 struct TimerState {
     int16_t x = 0, y = 0;
@@ -210,26 +210,27 @@ void launch() {
 }
 
 void commonKey(const WizEvent& e) {
-    if (e.kind == kEventKey && e.ascii == kCtrlS) toggleSound();
-    if (e.kind == kEventExtKey && e.scan == kF1Scan) showArcadeHelp();
+    if (e.kind == kEventKey && e.ascii == ascii::kCtrlS) toggleSound();
+    if (e.kind == kEventExtKey && e.scan == plat::scan::kF1) showArcadeHelp();
 }
 
 void walkingKey(const WizEvent& e) {
     commonKey(e);
-    const bool up = (e.kind == kEventKey && (e.ascii == kSpace || e.ascii == kEnter)) ||
-                    (e.kind == kEventExtKey && e.scan == kUpScan);
-    if (e.kind == kEventKey && e.ascii == kEsc) {
+    const bool up =
+        (e.kind == kEventKey && (e.ascii == ascii::kSpace || e.ascii == ascii::kEnter)) ||
+        (e.kind == kEventExtKey && e.scan == plat::scan::kUp);
+    if (e.kind == kEventKey && e.ascii == ascii::kEsc) {
         game.quitGame = 1;
         game.roundOver = 1;
         return;
     }
     if (up && vex.walk == kStanding) return launch();
     if (e.kind != kEventExtKey || vex.walk == kFlyingUp) return;
-    if (e.scan == kRightScan) {
+    if (e.scan == plat::scan::kRight) {
         if (vex.walk == kStanding) vex.target = static_cast<int16_t>(vex.column + 1);
         if (vex.walk != kWalkingRight) walkTick.restart();
         vex.walk = kWalkingRight;
-    } else if (e.scan == kLeftScan) {
+    } else if (e.scan == plat::scan::kLeft) {
         if (vex.walk == kStanding) vex.target = vex.column;
         if (vex.walk != kWalkingLeft) walkTick.restart();
         vex.walk = kWalkingLeft;
@@ -484,7 +485,7 @@ void steer(bool right) {
 
 void flightKey(const WizEvent& e) {
     commonKey(e);
-    if (e.kind == kEventKey && e.ascii == kEsc) {
+    if (e.kind == kEventKey && e.ascii == ascii::kEsc) {
         game.quitGame = 1;
         game.abortedGame = 1;
         game.roundOver = 1;
@@ -495,10 +496,11 @@ void flightKey(const WizEvent& e) {
         game.roundOver = 1;
         return;
     }
-    if ((e.kind == kEventKey && e.ascii == kSpace) || (e.kind == kEventExtKey && e.scan == kUpScan))
+    if ((e.kind == kEventKey && e.ascii == ascii::kSpace) ||
+        (e.kind == kEventExtKey && e.scan == plat::scan::kUp))
         thrust();
-    if (e.kind == kEventExtKey && e.scan == kRightScan) steer(true);
-    if (e.kind == kEventExtKey && e.scan == kLeftScan) steer(false);
+    if (e.kind == kEventExtKey && e.scan == plat::scan::kRight) steer(true);
+    if (e.kind == kEventExtKey && e.scan == plat::scan::kLeft) steer(false);
 }
 
 void restartRoundClocks() {

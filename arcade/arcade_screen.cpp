@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "arcade/arcade_internal.h"
-#include "shell/shell_state.h"
+#include "core/settings.h"
 #include "toolkit/toolkit.h"
 #include "wiz/wiz.h"
 

@@ -7,7 +7,8 @@
 
 #include "arcade/arcade_internal.h"
 #include "arcade/sprite_file.h"
-#include "shell/shell_state.h"
+#include "core/display.h"
+#include "core/settings.h"
 #include "sound/sound.h"
 #include "toolkit/resources/embedded_art.h"
 #include "toolkit/resources/resources.h"
@@ -118,12 +119,8 @@ std::array<std::vector<SpritePixels>, kFrameSets> imageFrames, maskFrames;
 NamedBlock* stationBuffers[kStations] = {};
 std::array<TkBitmap, kFrameSets> setImages{}, setMasks{};
 
-bool cgaClass() {
-    return shellState.displayCode <= 2;
-}
-
 PixelDepth depth() {
-    return cgaClass() ? PixelDepth::Cga : PixelDepth::Ega;
+    return cgaClassDisplay(shellState.displayCode) ? PixelDepth::Cga : PixelDepth::Ega;
 }
 
 // Where each entry of a CLIPS file lies in its block.
@@ -160,7 +157,7 @@ const char* fillClipBlock(int file, bool masks, NamedBlock*& block) {
     block = allocNamed(name, total);
     if (!block) return "Low memory";
     const std::vector<std::span<uint8_t>> buffers = entryBuffers(block, file);
-    if (!cgaClass()) {
+    if (!cgaClassDisplay(shellState.displayCode)) {
         const std::string embedded = std::string(kClipFiles[file].embedded) + (masks ? "Mask" : "");
         return readSpriteEntries(embeddedArt(embedded), buffers) ? nullptr : "Low memory";
     }
@@ -186,7 +183,8 @@ void takeFrameTables() {
         setMasks[s] = setImages[s];
     }
     // The lights' bitmaps are 6 pixels wide on CGA-class displays.
-    if (cgaClass()) setImages[kSetLight].width = setMasks[kSetLight].width = 6;
+    if (cgaClassDisplay(shellState.displayCode))
+        setImages[kSetLight].width = setMasks[kSetLight].width = 6;
 }
 
 void freeBlock(NamedBlock*& block) {
@@ -226,7 +224,7 @@ const char* loadStationPictures() {
         if (!stationBuffers[s]) return "Low memory";
         buffers[s] = stationBuffers[s]->span().first(needed);
     }
-    const char* name = cgaClass() ? "STATS.CGA" : "STATS.EGA";
+    const char* name = cgaClassDisplay(shellState.displayCode) ? "STATS.CGA" : "STATS.EGA";
     const SpriteFileResult loaded = loadSpriteFile(name, buffers);
     return loaded == SpriteFileResult::kOk ? nullptr : artFailureText(name, loaded);
 }
@@ -265,11 +263,11 @@ std::span<const uint8_t> lifeIconPixels() {
 }
 
 int stationRowBytes() {
-    return cgaClass() ? 16 : 32;
+    return cgaClassDisplay(shellState.displayCode) ? 16 : 32;
 }
 
 int lifeIconRowBytes() {
-    return cgaClass() ? 2 : 4;
+    return cgaClassDisplay(shellState.displayCode) ? 2 : 4;
 }
 
 bool setUpSprites() {

@@ -6,8 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "core/dos_file.h"
+#include "core/dos_text.h"
+#include "core/settings.h"
 #include "platform/platform.h"
-#include "shell/shell_state.h"
 #include "toolkit/resources/resources.h"
 #include "toolkit/resources/safe_save.h"
 #include "wiz/wiz.h"
@@ -32,8 +34,7 @@ std::string currentDirectory() {
 
 // "score.lst" in the current directory.
 std::string listPathHere() {
-    const std::string current = currentDirectory();
-    return current + (current.size() >= 3 ? "\\" : "") + kHallOfFameFile;
+    return joinDosPath(currentDirectory(), kHallOfFameFile);
 }
 
 // Set by loadHallOfFame: the list's file was nowhere to be found.
@@ -44,9 +45,7 @@ bool listMissing = false;
 // program." would be wrong, as the program makes the file itself.
 bool findListFile(std::string& path) {
     char dir[kMaxPathText] = {};
-    const std::string current = currentDirectory();
-    if (current.size() + 1 > sizeof dir) return false;
-    current.copy(dir, current.size());
+    if (!copyTextOrRefuse(dir, currentDirectory().c_str())) return false;
     const bool installed = shellState.hardDiskInstall || shellState.networkInstall;
     if (installed && !tryOpen(dir, kHallOfFameFile) && lastOpenFailure() == OpenFailure::kMissing) {
         listMissing = true;
@@ -56,9 +55,7 @@ bool findListFile(std::string& path) {
         listMissing = lastOpenFailure() == OpenFailure::kMissing;
         return false;
     }
-    path = dir;
-    if (path.size() >= 3 && path.back() != '\\') path += '\\';
-    path += kHallOfFameFile;
+    path = joinDosPath(dir, kHallOfFameFile);
     return true;
 }
 
@@ -99,24 +96,10 @@ int loadHallOfFame() {
     listMissing = false;
     std::string path;
     if (!findListFile(path)) return 0;
-    const plat::DosResult file = plat::dosOpen(path, plat::OpenMode::read);
-    if (!file.ok()) return 0;
     HallOfFameBytes bytes{};
-    size_t got = 0;
-    while (got < bytes.size()) {
-        const plat::DosResult r = plat::dosRead(file.value, std::span(bytes).subspan(got));
-        if (!r.ok() || r.value <= 0) break;
-        got += static_cast<size_t>(r.value);
-    }
     // A longer file is not a hall of fame either.
-    uint8_t extra = 0;
-    bool longer = false;
-    if (got == bytes.size()) {
-        const plat::DosResult r = plat::dosRead(file.value, std::span(&extra, 1));
-        longer = r.ok() && r.value > 0;
-    }
-    plat::dosClose(file.value);
-    if (got != bytes.size() || longer) return 0;
+    const WholeFileRead read = readWholeFile(path, bytes, WholeFileLimit::kCheck);
+    if (read.size != bytes.size() || read.longer) return 0;
     return decodeHallOfFame(bytes, hallOfFame) ? 1 : 0;
 }
 
@@ -145,9 +128,7 @@ void enterHallOfFame(uint32_t score) {
     }
     HallOfFameEntry& entry = hallOfFame.entries[place];
     entry.score = score;
-    std::string_view name(shellState.studentName,
-                          strnlen(shellState.studentName, sizeof shellState.studentName));
-    setHallOfFameName(entry, name);
+    setHallOfFameName(entry, fieldText(shellState.studentName));
     if (!saveHallOfFame()) showListMessage("Could not save high score list.");
 }
 

@@ -8,6 +8,9 @@
 #include <span>
 #include <string_view>
 
+#include "core/dos_text.h"
+#include "core/little_endian.h"
+
 constexpr int kHallOfFameEntries = 10;
 constexpr size_t kHallOfFameNameSize = 9;  // 8 characters and a NUL
 constexpr size_t kHallOfFameScoresOffset = kHallOfFameEntries * kHallOfFameNameSize;
@@ -27,8 +30,7 @@ using HallOfFameBytes = std::array<uint8_t, kHallOfFameFileSize>;
 
 // Stores at most 8 characters of `name`, NUL-padded.
 inline void setHallOfFameName(HallOfFameEntry& entry, std::string_view name) {
-    entry.name.fill('\0');
-    for (size_t i = 0; i < name.size() && i + 1 < kHallOfFameNameSize; ++i) entry.name[i] = name[i];
+    copyTextCutting(entry.name, name);
 }
 
 // The list before any file is read.
@@ -52,10 +54,7 @@ inline HallOfFameBytes encodeHallOfFame(const HallOfFame& list) {
         for (size_t c = 0; c < kHallOfFameNameSize; ++c) {
             bytes[i * kHallOfFameNameSize + c] = static_cast<uint8_t>(entry.name[c]);
         }
-        for (int b = 0; b < 4; ++b) {
-            bytes[kHallOfFameScoresOffset + i * 4 + b] =
-                static_cast<uint8_t>(entry.score >> (8 * b));
-        }
+        writeLe32(bytes, kHallOfFameScoresOffset + i * 4, entry.score);
     }
     return bytes;
 }
@@ -70,11 +69,7 @@ inline bool decodeHallOfFame(std::span<const uint8_t> bytes, HallOfFame& list) {
             entry.name[c] = static_cast<char>(bytes[i * kHallOfFameNameSize + c]);
         }
         entry.name[kHallOfFameNameSize - 1] = '\0';
-        entry.score = 0;
-        for (int b = 0; b < 4; ++b) {
-            entry.score |= static_cast<uint32_t>(bytes[kHallOfFameScoresOffset + i * 4 + b])
-                           << (8 * b);
-        }
+        entry.score = readLe32(bytes, kHallOfFameScoresOffset + i * 4);
     }
     return true;
 }

@@ -5,11 +5,12 @@
 #include <string>
 #include <utility>
 
+#include "core/random.h"
+#include "core/settings.h"
 #include "problems/problems.h"
 #include "results/records.h"
 #include "results/results_screen.h"
 #include "shell/main_screen.h"
-#include "shell/shell_state.h"
 #include "toolkit/menus.h"
 #include "toolkit/resources/resources.h"
 #include "wiz/wiz.h"
@@ -139,7 +140,9 @@ bool runResultsLoop() {
             fillDrillRecord();
             appendRecord();
         }
-        const int choice = showResults(d.activity, retaken);
+        const int choice = showResults(
+            RoundScore{d.activity, d.attempted, d.correct, d.completed != 0, d.perfect != 0},
+            retaken);
         if (choice == kResultsRetake) {
             runRetakeRound();
             retaken = true;

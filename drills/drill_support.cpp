@@ -3,10 +3,11 @@
 #include <array>
 #include <vector>
 
+#include "core/random.h"
+#include "core/settings.h"
 #include "drills/drill_engine.h"
 #include "problems/problem_display.h"
 #include "shell/main_screen.h"
-#include "shell/shell_state.h"
 #include "sound/sound.h"
 #include "toolkit/input/events.h"
 #include "toolkit/toolkit.h"

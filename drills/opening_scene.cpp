@@ -1,5 +1,6 @@
 // The opening scene of Raraz Uduvaz: the trash alien's bag drifts across the play area with
 // three pieces of litter trailing behind it. Any input ends it at once.
+#include "core/settings.h"
 #include "drills/drill_engine.h"
 #include "drills/trash_items.h"
 #include "drills/trash_zapper.h"

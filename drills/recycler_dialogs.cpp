@@ -2,10 +2,11 @@
 // answer, "Would you like to play again?", the end of round 10 with its certificates.
 #include <cstdio>
 
+#include "core/keys.h"
+#include "core/settings.h"
 #include "drills/recycler_internal.h"
 #include "platform/platform.h"
 #include "results/certificates.h"
-#include "shell/shell_state.h"
 #include "wiz/wiz.h"
 #include "wiz/wiz_parts.h"
 
@@ -13,7 +14,6 @@ namespace recycler {
 namespace {
 
 constexpr int16_t kStartDialogId = 15, kCongratulationsId = 16;
-constexpr uint8_t kEsc = 27;
 constexpr uint16_t kHelpBoxFlags = 0x07;  // save under, zoom open and close; not centred
 
 void okBox(int x, int y, const char* const* lines, int count, uint16_t align) {
@@ -87,7 +87,7 @@ void buildStartDialog() {
     start.ok.build(kOkId, 15, 143, 55, 15, "OK", kWizButtonKeys);
     start.ok.setFocus(true);
     start.cancel.build(kCancelId, 90, 143, 55, 15, "Cancel", kWizButtonKeys);
-    start.cancel.setHotKey(kEsc, false);
+    start.cancel.setHotKey(ascii::kEsc, false);
 
     WizDialog& d = start.dialog;
     d = makeWizDialog(kStartDialogId, kStartWidth, kStartHeight, wiz_dialog::kSaveUnder);
@@ -140,7 +140,7 @@ void buildCongratulations(bool printed) {
     congrats.graphic.build(kGraphicCertificateId, 31, 56, 110, 15, "Graphic Certificate",
                            kWizButtonKeys);
     congrats.cancel.build(kCongratsCancelId, 56, 77, 60, 15, "Cancel", kWizButtonKeys);
-    congrats.cancel.setHotKey(kEsc, false);
+    congrats.cancel.setHotKey(ascii::kEsc, false);
     (printed ? congrats.cancel : congrats.text).setFocus(true);
     WizDialog& d = congrats.dialog;
     d = makeWizDialog(kCongratulationsId, kCongratsWidth, kCongratsHeight, wiz_dialog::kSaveUnder);

@@ -1,11 +1,12 @@
 // Verara Viziviru's entry and game loop: the start dialog, the keys of a game, scoring, the
 // rounds, the end of a game and its record.
+#include "core/keys.h"
+#include "core/settings.h"
 #include "drills/recycler.h"
 #include "drills/recycler_internal.h"
 #include "platform/platform.h"
 #include "results/records.h"
 #include "shell/main_screen.h"
-#include "shell/shell_state.h"
 #include "sound/sound.h"
 #include "toolkit/menus.h"
 #include "wiz/wiz.h"
@@ -13,8 +14,6 @@
 using namespace recycler;
 
 namespace {
-
-constexpr uint8_t kSpaceKey = ' ', kEnterKey = 13;
 
 const char* endStateName(RecyclerEnd end) {
     switch (end) {
@@ -142,8 +141,8 @@ void handleInput(const WizEvent& ev) {
         if (ev.scan == plat::scan::kRight) stepVexonaut(1);
         if (ev.scan == plat::scan::kDown) pushHere();
     } else if (ev.kind == kEventKey) {
-        if (ev.ascii == kSpaceKey) pushHere();
-        if (ev.ascii == kEnterKey) enterPressed();
+        if (ev.ascii == ascii::kSpace) pushHere();
+        if (ev.ascii == ascii::kEnter) enterPressed();
     }
 }
 

@@ -5,10 +5,11 @@
 #include <unordered_set>
 #include <vector>
 
+#include "core/random.h"
+#include "core/settings.h"
 #include "drills/recycler.h"
 #include "platform/platform.h"
 #include "results/result_texts.h"
-#include "shell/shell_state.h"
 
 RecyclerMachine recyclerMachine{};
 RecyclerGame recyclerGame{};

@@ -3,11 +3,11 @@
 #include <array>
 #include <cstdio>
 
+#include "core/settings.h"
 #include "drills/drill_engine.h"
 #include "drills/recycler_internal.h"
 #include "platform/platform.h"
 #include "shell/main_screen.h"
-#include "shell/shell_state.h"
 #include "sound/sound.h"
 #include "toolkit/menus.h"
 #include "toolkit/resources/art_format.h"
@@ -208,9 +208,8 @@ bool fail(const char* text) {
 
 bool loadPicture() {
     const char* name = tkCgaClass() ? "a4scrcga.pak" : "act4scr.pak";
-    char path[80] = "";
-    std::snprintf(path, sizeof path, "%s%s", DriveTable[kProgramDisk],
-                  tkCgaClass() ? "cga\\" : "ega\\");
+    char path[kMaxPathText];
+    artFolderPath(path, kProgramDisk, tkDrawingCode());
     if (!locateFile(path, name, kProgramDisk)) return fail("main pic File not found for act4.");
     art.screen = loadProgramResource(name, kScreenSize, false);
     if (!pictureWhole(art.screen)) return fail("couldn't load act4 picture.");

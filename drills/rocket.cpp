@@ -1,10 +1,12 @@
 // Rezari Rodururu: its entry, the options dialog, the help box and the rocket parts.
 #include "drills/rocket.h"
 
+#include "core/keys.h"
+#include "core/random.h"
+#include "core/settings.h"
 #include "drills/drill_engine.h"
 #include "problems/problems.h"
 #include "shell/main_screen.h"
-#include "shell/shell_state.h"
 #include "sound/sound.h"
 #include "toolkit/menus.h"
 #include "wiz/wiz.h"
@@ -24,7 +26,6 @@ namespace {
 constexpr int16_t kStudyId = 1, kSolveId = 2, kEscId = 3;
 constexpr int16_t kOptionsDialogId = 14;
 constexpr int kOptionsWidth = 130, kOptionsHeight = 62;
-constexpr uint8_t kEsc = 27;
 
 struct OptionsDialog {
     WizDoubleFrame frame;
@@ -42,7 +43,7 @@ void buildOptionsDialog() {
     options.study.build(kStudyId, 15, 24, 45, 13, "Study", kWizButtonKeys);
     options.solve.build(kSolveId, 70, 24, 45, 13, "Solve", kWizButtonKeys);
     options.esc.build(kEscId, 42, 44, 45, 11, "Esc", kWizButtonKeys);
-    options.esc.setHotKey(kEsc, false);
+    options.esc.setHotKey(ascii::kEsc, false);
     options.study.setFocus(drillState.option == kOptionStudy);
     options.solve.setFocus(drillState.option != kOptionStudy);
 

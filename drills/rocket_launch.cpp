@@ -3,10 +3,10 @@
 // under a flashing "100%".
 #include <algorithm>
 
+#include "core/settings.h"
 #include "drills/drill_engine.h"
 #include "drills/rocket.h"
 #include "problems/number_font.h"
-#include "shell/shell_state.h"
 #include "sound/sound.h"
 #include "toolkit/resources/resources.h"
 #include "toolkit/toolkit.h"

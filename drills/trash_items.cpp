@@ -3,8 +3,9 @@
 
 #include <algorithm>
 
+#include "core/random.h"
+#include "core/settings.h"
 #include "drills/trash_zapper.h"
-#include "shell/shell_state.h"
 
 namespace {
 
@@ -58,16 +59,16 @@ void moveScope(Scope& scope, uint8_t scan) {
     constexpr int kSize = 16;
     constexpr int kLowestTop = kPlayBottom - 1 - kSize;  // the bottom edge on row 123
     switch (scan) {
-        case kScanRight:
+        case plat::scan::kRight:
             by(scope.left, kScopeStep, kPlayLeft, kPlayRight - kSize);
             break;
-        case kScanLeft:
+        case plat::scan::kLeft:
             by(scope.left, -kScopeStep, kPlayLeft, kPlayRight - kSize);
             break;
-        case kScanUp:
+        case plat::scan::kUp:
             by(scope.top, -kScopeStep, kPlayTop, kLowestTop);
             break;
-        case kScanDown:
+        case plat::scan::kDown:
             by(scope.top, kScopeStep, kPlayTop, kLowestTop);
             break;
         default:

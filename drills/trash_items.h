@@ -27,7 +27,6 @@ struct Scope {
 };
 
 // Scan codes of the arrow keys that move the scope.
-constexpr uint8_t kScanUp = 0x48, kScanLeft = 0x4B, kScanRight = 0x4D, kScanDown = 0x50;
 constexpr int kScopeStep = 6;
 
 // A piece of litter of `kind` and the frame's size, just beyond the play area's right edge at

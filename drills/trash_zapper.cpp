@@ -5,9 +5,9 @@
 #include <array>
 #include <string>
 
+#include "core/settings.h"
 #include "drills/drill_engine.h"
 #include "problems/problems.h"
-#include "shell/shell_state.h"
 #include "sound/sound.h"
 #include "toolkit/toolkit.h"
 #include "wiz/wiz.h"

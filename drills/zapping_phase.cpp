@@ -3,6 +3,7 @@
 // is spent or nothing is left to zap.
 #include <array>
 
+#include "core/settings.h"
 #include "drills/drill_engine.h"
 #include "drills/trash_items.h"
 #include "drills/trash_zapper.h"

@@ -1,9 +1,10 @@
 // The editor's file commands: New, Open, Save and Save as, the question asked before changes
 // would be lost, and the check that refuses to write over a file that is no problem file.
-#include <cstdio>
 #include <cstring>
 #include <string>
 
+#include "core/dos_text.h"
+#include "core/keys.h"
 #include "editor/editor_internal.h"
 #include "platform/platform.h"
 #include "wiz/file_requester.h"
@@ -15,7 +16,6 @@ namespace {
 
 constexpr int kAnswerNo = 0, kAnswerSaved = 1, kAnswerCancel = 3;
 constexpr int16_t kNoId = 1, kCancelId = 2, kYesId = 3;
-constexpr uint8_t kEsc = 27;
 
 ProblemSet& file() {
     return editorState.file;
@@ -36,7 +36,7 @@ int saveAcceptCheck() {
 
 int requestEditorFile(const char* title, FileAcceptCheck accept) {
     char extension[4];
-    std::snprintf(extension, sizeof extension, "%s", kExtension);
+    copyTextCutting(extension, kExtension);
     return requestFile(title, file().fileName, file().directory, extension, accept);
 }
 
@@ -55,7 +55,7 @@ void buildQuestion() {
     SaveQuestion& q = question;
     q.yes.build(kYesId, 263, 45, 30, kWizButtonHeight, "Yes", kWizButtonKeys, kEnds);
     q.cancel.build(kCancelId, 123, 45, 54, kWizButtonHeight, "Cancel", kWizButtonKeys, kEnds);
-    q.cancel.setHotKey(kEsc);
+    q.cancel.setHotKey(ascii::kEsc);
     q.no.build(kNoId, 7, 45, 30, kWizButtonHeight, "No", kWizButtonKeys, kEnds);
     q.yes.setFocus(true);
     q.second =
@@ -79,9 +79,7 @@ void reportInvalidProblem(int number) {
 }
 
 std::string editorFilePath() {
-    std::string path(file().directory, strnlen(file().directory, sizeof file().directory));
-    if (path.size() >= 3 && path.back() != '\\') path += '\\';
-    return path + file().fileName;
+    return joinDosPath(fieldText(file().directory), file().fileName);
 }
 
 int checkSaveOver() {
@@ -143,7 +141,7 @@ int askSaveChanges() {
 bool newFileCommand() {
     if (editorState.changed && askSaveChanges() == kAnswerCancel) return false;
     file().image = newProblemFile();
-    std::snprintf(file().fileName, sizeof file().fileName, "%s", kUntitled);
+    copyTextCutting(file().fileName, kUntitled);
     editorState.changed = false;
     menusForNewFile();
     return true;

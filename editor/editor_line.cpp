@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "core/dos_text.h"
 #include "editor/editor_internal.h"
 #include "problems/number_font.h"
 
@@ -38,8 +39,8 @@ void resetEditor(const char* directory) {
     EditorState& s = editorState;
     s = EditorState{};
     s.file.image = newProblemFile();
-    std::snprintf(s.file.directory, sizeof s.file.directory, "%s", directory ? directory : "");
-    std::snprintf(s.file.fileName, sizeof s.file.fileName, "%s", kUntitled);
+    copyTextCutting(s.file.directory, directory ? directory : "");
+    copyTextCutting(s.file.fileName, kUntitled);
     s.buffer.fill(kGlyphBlank);
     s.undoText.fill(kGlyphBlank);
 }

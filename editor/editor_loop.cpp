@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <string>
 
+#include "core/keys.h"
 #include "editor/editor.h"
 #include "editor/editor_internal.h"
 #include "platform/platform.h"
@@ -17,8 +18,6 @@ namespace {
 
 using namespace menu_item;
 
-constexpr uint8_t kCtrlA = 1, kCtrlD = 4, kBackspace = 8, kCtrlI = 9, kEnter = 13, kCtrlN = 14,
-                  kCtrlO = 15, kCtrlP = 16, kCtrlQ = 17, kCtrlS = 19, kCtrlU = 21, kSpace = 32;
 constexpr int kMenuBarBottom = 10, kHelpLabelLeft = 271;
 constexpr uint8_t kScreenColour = kWizHighlightColour;
 constexpr uint16_t kScreenFlags = wiz_dialog::kNoShapes | wiz_dialog::kNoFill;
@@ -104,7 +103,7 @@ void typeCharacter(uint8_t character) {
 void lineKey(const WizEvent& ev) {
     EditorState& s = state();
     showEntryCursor(false);
-    if (ev.kind == kEventKey && ev.ascii == kBackspace) {
+    if (ev.kind == kEventKey && ev.ascii == ascii::kBackspace) {
         backspace(s.buffer, s.cursor);
     } else if (ev.kind == kEventExtKey && ev.scan == plat::scan::kDelete) {
         deleteCell(s.buffer, s.cursor);
@@ -112,7 +111,7 @@ void lineKey(const WizEvent& ev) {
         s.cursor = std::max(0, s.cursor - 1);
     } else if (ev.kind == kEventExtKey && ev.scan == plat::scan::kRight) {
         s.cursor = std::min(kLastCursor, s.cursor + 1);
-    } else if (ev.kind == kEventKey && ev.ascii == kEnter) {
+    } else if (ev.kind == kEventKey && ev.ascii == ascii::kEnter) {
         acceptProblem(s.buffer);
         return;
     } else if (ev.kind == kEventKey) {
@@ -157,12 +156,12 @@ void markingKey(const WizEvent& ev) {
     } else if (ev.kind == kEventExtKey && ev.scan == plat::scan::kRight) {
         if (s.marker + 1 <= range.last) ++s.marker;
         drawMarker();
-    } else if (ev.kind == kEventKey && ev.ascii == kSpace) {
+    } else if (ev.kind == kEventKey && ev.ascii == ascii::kSpace) {
         if (toggleAnswer(s.buffer, s.marker, s.mode)) {
             storeBuffer(s.file.image, s.index, s.buffer);
             drawProblemLine();
         }
-    } else if (ev.kind == kEventKey && ev.ascii == kEnter) {
+    } else if (ev.kind == kEventKey && ev.ascii == ascii::kEnter) {
         if (markedInRange(s.buffer, s.mode) == 0) {
             showEditorMessage(65, 45, {"You must select an answer."});
             return;
@@ -372,9 +371,11 @@ struct Shortcut {
     int16_t menu, item;
 };
 constexpr Shortcut kShortcuts[] = {
-    {kCtrlA, kFileMenu, kSaveAs}, {kCtrlD, kEditMenu, kDelete}, {kCtrlI, kEditMenu, kInsert},
-    {kCtrlN, kFileMenu, kNew},    {kCtrlO, kFileMenu, kOpen},   {kCtrlP, kFileMenu, kPrintFile},
-    {kCtrlQ, kFileMenu, kQuit},   {kCtrlS, kFileMenu, kSave},   {kCtrlU, kEditMenu, kUndo},
+    {ascii::kCtrlA, kFileMenu, kSaveAs}, {ascii::kCtrlD, kEditMenu, kDelete},
+    {ascii::kCtrlI, kEditMenu, kInsert}, {ascii::kCtrlN, kFileMenu, kNew},
+    {ascii::kCtrlO, kFileMenu, kOpen},   {ascii::kCtrlP, kFileMenu, kPrintFile},
+    {ascii::kCtrlQ, kFileMenu, kQuit},   {ascii::kCtrlS, kFileMenu, kSave},
+    {ascii::kCtrlU, kEditMenu, kUndo},
 };
 
 const Shortcut* shortcutFor(uint8_t key) {

@@ -7,10 +7,12 @@
 #include <numeric>
 #include <string>
 
+#include "core/keys.h"
+#include "core/random.h"
+#include "core/settings.h"
 #include "editor/editor.h"
 #include "editor/editor_internal.h"
 #include "results/printing.h"
-#include "shell/shell_state.h"
 #include "toolkit/input/events.h"
 #include "wiz/wiz_parts.h"
 
@@ -22,7 +24,6 @@ constexpr int kHeaderChars = 80;
 constexpr int kPageCentre = 40;
 constexpr int kColumnWidth = 29;
 constexpr int kThirdColumnIndent = 2 * kColumnWidth;  // 58 blanks before a problem of its own
-constexpr uint8_t kEsc = 27, kTab = 9;
 
 struct TestHeader {
     char title[kHeaderChars + 1];
@@ -55,7 +56,7 @@ HeaderDialog headerDialog;
 void nextField(WizControl*, WizDialog*) {
     WizEvent tab{};
     tab.kind = kEventKey;
-    tab.ascii = kTab;
+    tab.ascii = ascii::kTab;
     postEvent(&tab);
 }
 
@@ -78,7 +79,7 @@ void buildHeaderDialog() {
     const uint16_t keys = wiz_key::kEnter | wiz_key::kSpace;
     h.ok.build(kOkId, 263, 145, 30, kWizButtonHeight, "OK", keys, wiz_behaviour::kEndsDialog);
     h.esc.build(kEscId, 7, 145, 30, kWizButtonHeight, "Esc", keys, wiz_behaviour::kEndsDialog);
-    h.esc.setHotKey(kEsc);
+    h.esc.setHotKey(ascii::kEsc);
     h.esc.control.next = &h.ok.control;
     char* texts[kFields] = {header.title, header.teacher, header.date, header.directions};
     constexpr int kFieldY[kFields] = {27, 59, 89, 119};

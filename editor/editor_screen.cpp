@@ -5,6 +5,7 @@
 #include <array>
 #include <string>
 
+#include "core/keys.h"
 #include "editor/editor_internal.h"
 #include "platform/platform.h"
 #include "problems/number_font.h"
@@ -24,7 +25,6 @@ int16_t i16(int value) {
 }
 
 constexpr uint8_t kTextColour = 0x0F;  // black on white
-constexpr uint8_t kEnter = 13;
 constexpr int kControls = 13;
 constexpr int kLineLeft = 97, kLineEnd = 260;
 constexpr int kGlyphTop = 54, kUnderlineY = 69;
@@ -101,7 +101,7 @@ struct Spec {
 
 constexpr uint16_t kArrowKeys = wiz_key::kHotKeys | wiz_key::kAutoRepeat;
 constexpr Spec kSpecs[kControls] = {
-    {kViewOk, 271, 179, 36, 11, wiz_key::kHotKeys, kEnter, 0, nullptr},
+    {kViewOk, 271, 179, 36, 11, wiz_key::kHotKeys, ascii::kEnter, 0, nullptr},
     {kPositionBar, 294, 45, 12, 48, 0, 0, 0, onPositionBar},
     {kPrevious, 294, 31, 12, 11, kArrowKeys, plat::scan::kUp, 1, onPrevious},
     {kNext, 294, 97, 12, 11, kArrowKeys, plat::scan::kDown, 1, onNext},
@@ -113,7 +113,7 @@ constexpr Spec kSpecs[kControls] = {
     {10, 10, 157, 250, kRowHeight, 0, 0, 0, onRow},
     {11, 10, 167, 250, kRowHeight, 0, 0, 0, onRow},
     {12, 10, 177, 250, kRowHeight, 0, 0, 0, onRow},
-    {kDirectionOk, 283, 156, 24, 11, wiz_key::kHotKeys, kEnter, 0, nullptr},
+    {kDirectionOk, 283, 156, 24, 11, wiz_key::kHotKeys, ascii::kEnter, 0, nullptr},
 };
 
 void buildControl(const Spec& spec, int index) {

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <string>
 
+#include "core/keys.h"
 #include "editor/editor.h"
 #include "editor/editor_internal.h"
 #include "problems/problem_set.h"
@@ -18,7 +19,6 @@ constexpr int kRowsPerColumn = 13;
 constexpr int kColumnStep = 104;
 constexpr char kDivisionCharacter = 12;  // the text font's division sign
 constexpr int16_t kOkId = 1;
-constexpr uint8_t kEnter = 13, kEsc = 27;
 
 void drawColumns(const ProblemSet& set, bool framed) {
     if (framed) {
@@ -63,8 +63,8 @@ void runOkDialog() {
     OkDialog& o = okDialog;
     o.ok.build(kOkId, 5, 4, 30, kWizButtonHeight, "OK", wiz_key::kEnter | wiz_key::kSpace,
                wiz_behaviour::kEndsDialog);
-    o.ok.setHotKey(kEnter);
-    o.ok.keys.hotKey2 = kEsc;
+    o.ok.setHotKey(ascii::kEnter);
+    o.ok.keys.hotKey2 = ascii::kEsc;
     o.ok.setFocus(true);
     WizDialog& d = o.dialog;
     d = makeWizDialog(0, 40, 19, wiz_dialog::kSaveUnder);

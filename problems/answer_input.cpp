@@ -1,12 +1,10 @@
 #include "problems/answer_input.h"
 
+#include "core/keys.h"
+#include "core/settings.h"
 #include "platform/platform.h"
-#include "shell/shell_state.h"
 
 namespace {
-
-constexpr char kEnterKey = '\r';
-constexpr char kBackspaceKey = '\b';
 
 void deleteLastGlyph(AnswerEntry& entry) {
     if (entry.count == 0) return;
@@ -38,8 +36,8 @@ void startAnswerEntry(AnswerEntry& entry, int length) {
 AnswerKeyEffect applyAnswerEvent(AnswerEntry& entry, const WizEvent& event) {
     if (event.kind == kEventKey) {
         const char key = static_cast<char>(event.ascii);
-        if (key == kEnterKey) return AnswerKeyEffect::kEnter;
-        if (key == kBackspaceKey) {
+        if (key == ascii::kEnter) return AnswerKeyEffect::kEnter;
+        if (key == ascii::kBackspace) {
             deleteLastGlyph(entry);
         } else {
             storeGlyph(entry, key);
@@ -59,10 +57,9 @@ AnswerEntry readAnswer(const AnswerField& field, const AnswerInput& input) {
     paintAnswerField(field);
     int cursorX = answerCursorX(field, entry.typed, 0);
     drawAnswerCursor(field, cursorX, false);
-    void (*fetch)(WizEvent*) = input.fetch ? input.fetch : GetWizEvent;
     while (!mustEndNow(input)) {
         WizEvent event{};
-        fetch(&event);
+        input.fetch(&event);
         if (mustEndNow(input)) break;
         const AnswerKeyEffect effect = applyAnswerEvent(entry, event);
         if (effect == AnswerKeyEffect::kEnter) {

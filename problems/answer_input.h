@@ -3,7 +3,6 @@
 
 #include "problems/problem_display.h"
 #include "problems/problem_rules.h"
-#include "shell/main_screen.h"
 #include "toolkit/input/events.h"
 
 // The state of one attempt: the typed cells (kEmptyCell where nothing is typed), how many are
@@ -28,19 +27,20 @@ enum class AnswerKeyEffect {
 // while fewer than L are typed; other characters are ignored; Enter ends the entry.
 AnswerKeyEffect applyAnswerEvent(AnswerEntry& entry, const WizEvent& event);
 
-// Where readAnswer takes its events from and how it learns that it must stop: by default the
-// shell's event handler, which turns Esc into stopRequested. The drills pass a check that also
-// sees their option change and shows their help box when F1 was pressed.
+// Where readAnswer takes its events from and how it learns that it must stop. The caller gives
+// the event source: the drills pass the shell's event handler (which turns Esc into
+// stopRequested) with a check that also sees their option change and shows their help box
+// when F1 was pressed.
 struct AnswerInput {
-    void (*fetch)(WizEvent* event) = GetWizEvent;
+    void (*fetch)(WizEvent* event) = nullptr;
     // Called after every fetch; true ends the entry at once (the activity is being left or its
     // option changed). Null: ends when ShellState's stopRequested is set.
     bool (*mustEnd)() = nullptr;
 };
 
-// Runs the answer field until Enter or until input.mustEnd says to stop. The cursor stays
-// when all L glyphs were typed, and is erased otherwise.
-AnswerEntry readAnswer(const AnswerField& field, const AnswerInput& input = {});
+// Runs the answer field on input.fetch's events until Enter or until input.mustEnd says to
+// stop. The cursor stays when all L glyphs were typed, and is erased otherwise.
+AnswerEntry readAnswer(const AnswerField& field, const AnswerInput& input);
 
 // ShellState's format values.
 enum ProblemFormat : int { kFormatMixed = 1, kFormatVertical = 2, kFormatHorizontal = 3 };

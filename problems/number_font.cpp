@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "core/little_endian.h"
 #include "platform/platform.h"
 #include "problems/problem_rules.h"
 #include "wiz/wiz.h"
@@ -32,8 +33,7 @@ constexpr int kMaxGlyphWidth = 2 * (kTkScreenRowBytes - 1);
 constexpr int kMaxGlyphHeight = 255;
 
 size_t tableWord(std::span<const uint8_t> file, int entry) {
-    const size_t at = kNumberFontTableAt + 2 * size_t(entry);
-    return size_t(file[at]) | (size_t(file[at + 1]) << 8);
+    return readLe16(file, kNumberFontTableAt + 2 * size_t(entry));
 }
 
 bool glyphsFitTheRecord(const DecodedNumberFont& decoded) {

@@ -4,9 +4,10 @@
 #include <cstring>
 #include <string>
 
+#include "core/dos_text.h"
+#include "core/settings.h"
 #include "platform/platform.h"
 #include "problems/problem_rules.h"
-#include "shell/shell_state.h"
 #include "toolkit/resources/safe_save.h"
 #include "wiz/wiz.h"
 
@@ -24,30 +25,6 @@ const char* const kSubjectMenuNames[] = {
     "Review",
 };
 constexpr int kBuiltInSubjects = 6;
-
-// Copies a text of at most capacity - 1 characters; a longer one (or one without its NUL
-// within `limit` bytes) is refused and `out` is left empty.
-bool copyText(char* out, size_t capacity, const char* text, size_t limit) {
-    out[0] = '\0';
-    if (!text) return false;
-    const size_t length = strnlen(text, limit);
-    if (length == limit || length + 1 > capacity) return false;
-    std::memcpy(out, text, length + 1);
-    return true;
-}
-
-template <size_t N>
-bool copyText(char (&out)[N], const char* text, size_t limit) {
-    return copyText(out, N, text, limit);
-}
-
-// A directory shorter than 3 characters ("A:", "") is followed by the name directly; a longer
-// one gets a backslash unless it ends with one.
-std::string joinPath(const char* directory, const char* name) {
-    std::string joined(directory, strnlen(directory, kMaxPathText));
-    if (joined.size() >= 3 && joined.back() != '\\') joined += '\\';
-    return joined + name;
-}
 
 const char* bareName(const char* name) {
     const char* bare = name;
@@ -97,11 +74,11 @@ std::string openFailure(const std::string& path, int error) {
 // custom file of "Your Data".
 bool currentProblemFile(char (&directory)[kMaxPathText], char (&name)[kMaxProblemNameChars + 1]) {
     if (shellState.subject != kCustomSubject) {
-        return copyText(directory, kProblemDataDir, kMaxPathText) &&
+        return copyTextOrRefuse(directory, kProblemDataDir, kMaxPathText) &&
                builtInProblemFileName(shellState.subject, shellState.level, name);
     }
-    return copyText(directory, shellState.customDataDir, sizeof shellState.customDataDir) &&
-           copyText(name, shellState.customDataFile, sizeof shellState.customDataFile) &&
+    return copyTextOrRefuse(directory, shellState.customDataDir, sizeof shellState.customDataDir) &&
+           copyTextOrRefuse(name, shellState.customDataFile, sizeof shellState.customDataFile) &&
            name[0] != '\0';
 }
 
@@ -112,7 +89,7 @@ bool builtInProblemFileName(int subject, int level, char (&out)[kMaxProblemNameC
     if (subject < 1 || subject > kBuiltInSubjects) return false;
     char name[32];
     std::snprintf(name, sizeof name, "%.3s%d.dat", kSubjectMenuNames[subject - 1], level);
-    return copyText(out, name, sizeof name);
+    return copyTextOrRefuse(out, name, sizeof name);
 }
 
 // loadProblemSet's work.
@@ -133,8 +110,8 @@ static int loadSet() {
         return 0;
     }
     // The lookup may have put a drive in front of the directory.
-    if (!copyText(activeProblems.directory, directory, sizeof directory)) return 0;
-    copyText(activeProblems.fileName, name, sizeof name);
+    if (!copyTextOrRefuse(activeProblems.directory, directory, sizeof directory)) return 0;
+    copyTextOrRefuse(activeProblems.fileName, name, sizeof name);
     if (!readProblemFile(activeProblems, disk)) return 0;
     // A set with a malformed problem would be drilled with blanks and wrong answers: none of it
     // is presented.
@@ -178,9 +155,10 @@ int loadProblemSetQuietly(std::string& reason) {
 }
 
 int checkProblemFile(const char* directory, const char* name) {
-    const plat::DosResult file = plat::dosOpen(joinPath(directory, name), plat::OpenMode::read);
+    const std::string path = joinDosPath(fieldText({directory, kMaxPathText}), name);
+    const plat::DosResult file = plat::dosOpen(path, plat::OpenMode::read);
     if (!file.ok()) {
-        reportProblemFile(name, openFailure(joinPath(directory, name), file.error));
+        reportProblemFile(name, openFailure(path, file.error));
         return 0;
     }
     const plat::DosResult end = plat::dosSeek(file.value, 0, plat::SeekFrom::end);
@@ -194,14 +172,14 @@ int checkProblemFile(const char* directory, const char* name) {
 
 int readProblemFile(ProblemSet& set, int disk) {
     if (!checkProblemFile(set.directory, set.fileName)) return 0;
-    char directory[kMaxPathText];
-    copyText(directory, set.directory, sizeof set.directory);
+    char directory[kMaxPathText] = "";
+    copyTextOrRefuse(directory, set.directory, sizeof set.directory);
     if (!locateFile(directory, set.fileName, disk)) {
         // The lookup's box has said why a file that is there cannot be read.
         if (lastOpenFailure() != OpenFailure::kMissing) return 0;
         fatalError("File not found after file requestor2");
     }
-    const std::string path = joinPath(directory, set.fileName);
+    const std::string path = joinDosPath(fieldText(directory), set.fileName);
     const plat::DosResult file = plat::dosOpen(path, plat::OpenMode::read);
     if (!file.ok()) {
         // Gone since the check: the program's own end. Still there but unreadable (a drive
@@ -223,7 +201,7 @@ int readProblemFile(ProblemSet& set, int disk) {
 }
 
 int writeProblemFile(const ProblemSet& set) {
-    const std::string path = joinPath(set.directory, set.fileName);
+    const std::string path = joinDosPath(fieldText(set.directory), set.fileName);
     const ProblemFileBytes bytes = encodeProblemFile(set.image);
     // A new copy replaces the file only once it is whole: a failed save keeps the old file.
     if (!saveFileSafely(path, bytes)) return 0;

@@ -4,11 +4,11 @@
 #include <cstring>
 #include <string>
 
+#include "core/settings.h"
 #include "platform/platform.h"
 #include "problems/number_font.h"
 #include "results/printing.h"
 #include "results/result_texts.h"
-#include "shell/shell_state.h"
 #include "toolkit/input/events.h"
 #include "toolkit/resources/resources.h"
 #include "toolkit/toolkit.h"

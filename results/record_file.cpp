@@ -5,10 +5,10 @@
 #include <cstring>
 #include <string>
 
+#include "core/settings.h"
 #include "platform/platform.h"
 #include "results/records.h"
 #include "results/records_internal.h"
-#include "shell/shell_state.h"
 #include "toolkit/resources/resources.h"
 #include "wiz/file_requester.h"
 #include "wiz/wiz.h"
@@ -22,7 +22,7 @@ char* recordDirBuffer = shellState.recordDir;
 char* recordNameBuffer = shellState.recordFile;
 
 std::string keptRecordPath() {
-    return joinRecordPath(recordDirBuffer, recordNameBuffer);
+    return joinDosPath(recordDirBuffer, recordNameBuffer);
 }
 
 void showRecordMessage(int x, int y, const std::string& line, const char* button) {
@@ -36,7 +36,7 @@ int findRecordFileAt(const char* directory, const char* name, bool offerNewFile)
     static const uint16_t kAligns[] = {wiz_align::kCentre};
     for (;;) {
         wizError = 0;
-        const std::string path = joinRecordPath(directory, name);
+        const std::string path = joinDosPath(directory, name);
         const plat::DosResult opened = plat::dosOpen(path, plat::OpenMode::readWrite);
         if (opened.ok()) {
             plat::dosClose(opened.value);
@@ -97,11 +97,6 @@ bool sameDosPath(const std::string& a, const std::string& b) {
            });
 }
 
-void copyText(char* out, size_t size, const char* text) {
-    std::strncpy(out, text ? text : "", size - 1);
-    out[size - 1] = '\0';
-}
-
 }  // namespace
 
 void takeRecordCopies() {
@@ -138,7 +133,7 @@ int prepareRecordFile() {
 }
 
 int checkRecordFile(const char* directory, const char* name) {
-    const RecordFileInfo info = inspectRecordFile(joinRecordPath(directory, name));
+    const RecordFileInfo info = inspectRecordFile(joinDosPath(directory, name));
     if (!info.opened) return 0;
     if (!info.magicOk) {
         showRecordMessage(135, 75, "This is not a record file.", "Retry");
@@ -180,13 +175,13 @@ void appendRecord() {
 bool deleteRecordFile() {
     recordRequestMode = kRecordModeChoose;
     deleteName[0] = '\0';
-    copyText(deleteDir, sizeof deleteDir, recordDirBuffer);
+    copyTextCutting(deleteDir, recordDirBuffer);
     resetExtension();
     if (requestFile("   Delete a record file.", deleteName, deleteDir, requestExtension,
                     checkFileToDelete) != kFileAccepted)
         return false;
     if (!confirmDelete(deleteName)) return false;
-    const std::string path = joinRecordPath(deleteDir, deleteName);
+    const std::string path = joinDosPath(deleteDir, deleteName);
     if (!plat::dosDelete(path).ok()) {
         showRecordMessage(60, 70, std::string("Could not delete ") + deleteName + "?", "Ok");
         return false;

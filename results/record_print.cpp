@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "core/keys.h"
 #include "platform/platform.h"
 #include "results/printing.h"
 #include "results/record_view_internal.h"
@@ -17,7 +18,6 @@ namespace {
 
 constexpr int16_t kFromId = 1, kToId = 2, kEscId = 3, kPrintId = 4, kStopId = 5;
 constexpr int16_t kRangeDialogId = 12, kPrintingBoxId = 13;
-constexpr uint8_t kEsc = 27, kEnter = 13;
 constexpr int kRecordsPerPage = 8;
 constexpr int kLineWidth = 80;
 constexpr int kValueColumn = 40;
@@ -77,9 +77,9 @@ void buildRangeDialog() {
     range.to.build(kToId, 109, 25, 28, 11, 5);
     range.to.setNumber(recordView.count);
     range.esc.build(kEscId, 12, 55, 40, 11, "Esc", kWizButtonKeys);
-    range.esc.setHotKey(kEsc, false);
+    range.esc.setHotKey(ascii::kEsc, false);
     range.print.build(kPrintId, 98, 55, 40, 11, "Print", kWizButtonKeys);
-    range.print.setHotKey(kEnter, false);
+    range.print.setHotKey(ascii::kEnter, false);
     range.print.keys.onActivate = onPrintPressed;
 
     WizDialog& d = range.dialog;
@@ -95,7 +95,7 @@ void buildPrintingBox() {
     box.caption =
         WizLabel{0, wizColours.messageText, kTkCopy, 17, 16, "Printing records.", nullptr};
     box.stop.build(kStopId, 40, 26, 40, 11, "Stop", kWizButtonKeys);
-    box.stop.setHotKey(kEnter, false);
+    box.stop.setHotKey(ascii::kEnter, false);
     box.stop.setFocus(true);
     WizDialog& d = box.dialog;
     d = makeWizDialog(kPrintingBoxId, kWidth, kHeight, wiz_dialog::kSaveUnder);
@@ -114,7 +114,7 @@ void printStep(WizEvent* event) {
     if (run.done) {
         *event = WizEvent{};
         event->kind = kEventKey;
-        event->ascii = kEnter;
+        event->ascii = ascii::kEnter;
         return;
     }
     const bool found =

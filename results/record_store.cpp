@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "core/dos_file.h"
+#include "core/little_endian.h"
 #include "platform/platform.h"
 #include "results/records.h"
 #include "toolkit/input/events.h"
@@ -43,47 +45,6 @@ void takeText(const RecordBytes& in, size_t offset, std::array<char, N>& field) 
     std::memcpy(field.data(), in.data() + offset, N);
 }
 
-// An open DOS handle, closed when it goes out of scope.
-class DosFile {
-public:
-    DosFile(const std::string& path, plat::OpenMode mode) {
-        const plat::DosResult r = plat::dosOpen(path, mode);
-        handle_ = r.ok() ? r.value : -1;
-    }
-    ~DosFile() {
-        if (handle_ >= 0) plat::dosClose(handle_);
-    }
-    DosFile(const DosFile&) = delete;
-    DosFile& operator=(const DosFile&) = delete;
-
-    bool ok() const { return handle_ >= 0; }
-    int handle() const { return handle_; }
-
-    // Reads exactly bytes.size() bytes at `offset`.
-    bool readAt(int32_t offset, std::span<uint8_t> bytes) const {
-        if (!plat::dosSeek(handle_, offset, plat::SeekFrom::start).ok()) return false;
-        const plat::DosResult r = plat::dosRead(handle_, bytes);
-        return r.ok() && r.value == static_cast<int>(bytes.size());
-    }
-    bool writeAt(int32_t offset, std::span<const uint8_t> bytes) const {
-        if (!plat::dosSeek(handle_, offset, plat::SeekFrom::start).ok()) return false;
-        const plat::DosResult r = plat::dosWrite(handle_, bytes);
-        return r.ok() && r.value == static_cast<int>(bytes.size());
-    }
-    // Cuts the file back to `length` bytes (a write of nothing sets the end, as DOS does).
-    void truncate(int32_t length) const {
-        if (plat::dosSeek(handle_, length, plat::SeekFrom::start).ok())
-            plat::dosWrite(handle_, std::span<const uint8_t>());
-    }
-    int32_t size() const {
-        const plat::DosResult r = plat::dosSeek(handle_, 0, plat::SeekFrom::end);
-        return r.ok() ? r.value : -1;
-    }
-
-private:
-    int handle_ = -1;
-};
-
 int wholeRecords(int32_t fileSize) {
     if (fileSize < static_cast<int32_t>(kRecordHeaderSize)) return 0;
     return static_cast<int>((fileSize - kRecordHeaderSize) / kRecordSize);
@@ -120,8 +81,8 @@ AppendResult lockForAppend(const DosFile& file) {
 }
 
 bool writeCount(const DosFile& file, int count) {
-    const uint8_t bytes[2] = {static_cast<uint8_t>(count & 0xFF),
-                              static_cast<uint8_t>((count >> 8) & 0xFF)};
+    uint8_t bytes[2];
+    writeLe16(bytes, 0, static_cast<uint16_t>(count));
     return file.writeAt(0, bytes);
 }
 
@@ -237,8 +198,7 @@ RecordBytes encodeRecord(const ResultRecord& record) {
     out[kTotalOffset] = record.total;
     out[kCorrectOffset] = record.correct;
     out[kPaddingOffset] = record.padding;
-    const auto score = static_cast<uint32_t>(record.score);
-    for (int i = 0; i < 4; ++i) out[kScoreOffset + i] = static_cast<uint8_t>(score >> (8 * i));
+    writeLe32(out, kScoreOffset, static_cast<uint32_t>(record.score));
     return out;
 }
 
@@ -255,29 +215,20 @@ ResultRecord decodeRecord(const RecordBytes& in) {
     record.total = in[kTotalOffset];
     record.correct = in[kCorrectOffset];
     record.padding = in[kPaddingOffset];
-    uint32_t score = 0;
-    for (int i = 0; i < 4; ++i) score |= static_cast<uint32_t>(in[kScoreOffset + i]) << (8 * i);
-    record.score = static_cast<int32_t>(score);
+    record.score = static_cast<int32_t>(readLe32(in, kScoreOffset));
     return record;
 }
 
 RecordHeaderBytes encodeRecordHeader(uint16_t count) {
     RecordHeaderBytes out{};
-    out[0] = static_cast<uint8_t>(count & 0xFF);
-    out[1] = static_cast<uint8_t>(count >> 8);
+    writeLe16(out, 0, count);
     std::memcpy(out.data() + kRecordMagicOffset, kRecordMagic, kRecordMagicSize);
     return out;
 }
 
 bool decodeRecordHeader(const RecordHeaderBytes& bytes, uint16_t& count) {
-    count = static_cast<uint16_t>(bytes[0] | (bytes[1] << 8));
+    count = readLe16(bytes, 0);
     return std::memcmp(bytes.data() + kRecordMagicOffset, kRecordMagic, kRecordMagicSize) == 0;
-}
-
-std::string joinRecordPath(const char* directory, const char* name) {
-    std::string path = directory ? directory : "";
-    if (path.size() >= 3 && path.back() != '\\') path += '\\';
-    return path + (name ? name : "");
 }
 
 RecordFileInfo inspectRecordFile(const std::string& path) {

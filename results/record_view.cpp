@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 
+#include "core/keys.h"
 #include "platform/platform.h"
 #include "results/record_view_internal.h"
 #include "results/records.h"
@@ -21,7 +22,6 @@ namespace {
 constexpr int16_t kUpId = 1, kDownId = 2, kBarId = 3, kEscId = 4, kPrintId = 5;
 constexpr int16_t kViewDialogId = 11;
 constexpr int kWidth = 300, kHeight = 150;
-constexpr uint8_t kEsc = 27;
 
 constexpr const char* kFieldLabels[] = {
     "Name:",  "Date:",    "Activity:", "Subject:",     "Level:",
@@ -153,7 +153,7 @@ void buildViewDialog() {
     const uint16_t buttonKeys =
         wiz_key::kTab | wiz_key::kLeft | wiz_key::kRight | wiz_key::kEnter | wiz_key::kSpace;
     view.esc.build(kEscId, 12, 130, 40, 11, "Esc", buttonKeys);
-    view.esc.setHotKey(kEsc, false);
+    view.esc.setHotKey(ascii::kEsc, false);
     view.esc.setFocus(true);
     view.print.build(kPrintId, 248, 130, 40, 11, "Print", buttonKeys, wiz_behaviour::kTakesFocus);
     view.print.keys.onActivate = onPrint;
@@ -168,11 +168,6 @@ void buildViewDialog() {
     d.shapes = view.frame.build(kWidth, kHeight);
     d.beforeDraw = beforeDraw;
     d.afterDraw = afterDraw;
-}
-
-void copyText(char* out, size_t size, const char* text) {
-    std::strncpy(out, text ? text : "", size - 1);
-    out[size - 1] = '\0';
 }
 
 int checkFileToView() {
@@ -221,12 +216,12 @@ std::string recordSubjectText(const ResultRecord& r) {
 void viewRecordFile() {
     recordRequestMode = kRecordModeView;
     recordView.name[0] = '\0';
-    copyText(recordView.directory, sizeof recordView.directory, recordDirBuffer);
+    copyTextCutting(recordView.directory, recordDirBuffer);
     char extension[4] = "REC";
     if (requestFile("   View a record file.", recordView.name, recordView.directory, extension,
                     checkFileToView) != kFileAccepted)
         return;
-    recordView.path = joinRecordPath(recordView.directory, recordView.name);
+    recordView.path = joinDosPath(recordView.directory, recordView.name);
     recordView.fileName = recordView.name;
     const RecordFileInfo info = inspectRecordFile(recordView.path);
     const auto first = readRecordAt(recordView.path, 0);

@@ -4,8 +4,8 @@
 #include <array>
 #include <string>
 
+#include "core/settings.h"
 #include "results/records.h"
-#include "shell/shell_state.h"
 
 // The file being viewed (never the file records are kept in, unless the same was chosen).
 struct RecordView {

@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "core/dos_text.h"
+
 constexpr size_t kRecordHeaderSize = 20;
 constexpr size_t kRecordSize = 68;
 constexpr const char* kRecordMagic = "KQZR_RECORDS_FILE";  // 17 characters and a NUL
@@ -64,15 +66,12 @@ bool decodeRecordHeader(const RecordHeaderBytes& bytes, uint16_t& count);
 // A text field up to its NUL or the field's end, whichever comes first.
 template <size_t N>
 std::string recordText(const std::array<char, N>& field) {
-    size_t n = 0;
-    while (n < N && field[n] != '\0') ++n;
-    return std::string(field.data(), n);
+    return std::string(fieldText(field));
 }
-// Copies a text into a field, cut to leave room for the NUL.
+// Copies a text into a field, cut to leave room for the NUL; the rest of the field is NULs.
 template <size_t N>
 void setRecordText(std::array<char, N>& field, const char* text) {
-    field.fill('\0');
-    for (size_t i = 0; text && i + 1 < N && text[i] != '\0'; ++i) field[i] = text[i];
+    copyTextCutting(field, text ? text : "");
 }
 
 // The record the program keeps in memory: the student's name, the custom data file (with
@@ -97,11 +96,6 @@ struct RecordFileInfo {
     // The records a reader takes: those the file really holds, as far as a count can number.
     int usableCount() const { return recordsPresent < kMaxRecords ? recordsPresent : kMaxRecords; }
 };
-
-// Joins a directory and a file name as the file requester does: a directory shorter than 3
-// characters ("A:", "") is followed by the name, a longer one gets a backslash unless it ends
-// with one.
-std::string joinRecordPath(const char* directory, const char* name);
 
 RecordFileInfo inspectRecordFile(const std::string& path);
 // A whole record file held in memory (the command-line tools read it from the host): the

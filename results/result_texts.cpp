@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "shell/shell_state.h"
+#include "core/settings.h"
 
 namespace {
 

@@ -4,13 +4,12 @@
 #include <cstdio>
 #include <cstring>
 
-#include "drills/drill_state.h"
+#include "core/settings.h"
 #include "problems/problem_set.h"
 #include "results/certificates.h"
 #include "results/printing.h"
 #include "results/result_texts.h"
 #include "shell/main_screen.h"
-#include "shell/shell_state.h"
 #include "toolkit/menus.h"
 #include "wiz/wiz.h"
 #include "wiz/wiz_parts.h"
@@ -59,6 +58,7 @@ struct ResultsDialog {
     WizDialog dialog;
 };
 ResultsDialog results;
+RoundScore shownRound;  // the round the open results dialog is about
 
 void buildLabels() {
     const ResultTexts& t = results.texts;
@@ -81,10 +81,10 @@ void buildLabels() {
     }
 }
 
-void buildResultsDialog(int activity) {
-    results.texts = makeResultTexts(activity);
+void buildResultsDialog() {
+    results.texts = makeResultTexts(shownRound);
     buildLabels();
-    const int focus = initialResultsFocus();
+    const int focus = initialResultsFocus(shownRound);
     for (int i = 0; i < kButtons; ++i) {
         const ButtonSpec& s = kButtonSpecs[i];
         results.buttons[i].build(s.id, s.x, s.y, s.width, 15, s.text, kWizButtonKeys);
@@ -121,7 +121,7 @@ bool raiseLevel() {
 }
 
 WizButton* initialFocusButton() {
-    const int id = initialResultsFocus();
+    const int id = initialResultsFocus(shownRound);
     for (WizButton& b : results.buttons) {
         if (b.control.id == id) return &b;
     }
@@ -154,24 +154,23 @@ void printValueLine(const char* format, const std::string& value) {
 
 }  // namespace
 
-ResultTexts makeResultTexts(int activity) {
+ResultTexts makeResultTexts(const RoundScore& round) {
     ResultTexts t;
-    t.total = std::to_string(drillState.attempted);
-    t.correct = std::to_string(drillState.correct);
-    t.score = std::to_string(scorePercent(drillState.correct, drillState.attempted)) + " %";
-    t.activity = activityName(activity);
+    t.total = std::to_string(round.attempted);
+    t.correct = std::to_string(round.correct);
+    t.score = std::to_string(scorePercent(round.correct, round.attempted)) + " %";
+    t.activity = activityName(round.activity);
     t.level = levelText();
     t.subject = subjectText();
     return t;
 }
 
-bool certificateGranted(bool retaken) {
-    return drillState.correct >= drillState.attempted && drillState.attempted > 0 &&
-           drillState.completed && !retaken;
+bool certificateGranted(const RoundScore& round, bool retaken) {
+    return round.correct >= round.attempted && round.attempted > 0 && round.completed && !retaken;
 }
 
-int initialResultsFocus() {
-    if (!drillState.perfect) return kRetakeId;
+int initialResultsFocus(const RoundScore& round) {
+    if (!round.perfect) return kRetakeId;
     if (shellState.level > 5 || shellState.subject > kLastBuiltInSubject) return kMainScreenId;
     return kNextLevelId;
 }
@@ -185,8 +184,10 @@ void showResultMessage(const char* line1, const char* line2, const char* line3) 
     setMessageBoxFlags(flags);
 }
 
-int showResults(int activity, bool retaken) {
-    buildResultsDialog(activity);
+int showResults(const RoundScore& round, bool retaken) {
+    shownRound = round;
+    const int activity = round.activity;
+    buildResultsDialog();
     if (openWizDialog(&results.dialog, kDialogX, kDialogY) != 0) return kResultsFailed;
     int choice = kResultsFailed;
     while (choice == kResultsFailed) {
@@ -194,11 +195,11 @@ int showResults(int activity, bool retaken) {
         if (ending == kWizFailed) break;
         switch (ending->id) {
             case kPrintScoreboardId:
-                printScoreboard();
+                printScoreboard(round);
                 focusTheWayOn();
                 break;
             case kTextCertificateId:
-                if (certificateGranted(retaken)) {
+                if (certificateGranted(round, retaken)) {
                     printTextCertificate(activity, shellState.subject);
                     focusTheWayOn();
                 } else {
@@ -206,14 +207,14 @@ int showResults(int activity, bool retaken) {
                 }
                 break;
             case kGraphicCertificateId:
-                if (!certificateGranted(retaken)) {
+                if (!certificateGranted(round, retaken)) {
                     refuseCertificate();
                 } else if (!showGraphicAndReopen(activity)) {
                     return kResultsFailed;
                 }
                 break;
             case kRetakeId:
-                if (drillState.perfect) {
+                if (round.perfect) {
                     showResultMessage("There are no problems to retake.", " ", " ");
                 } else {
                     choice = kResultsRetake;
@@ -231,8 +232,8 @@ int showResults(int activity, bool retaken) {
     return choice;
 }
 
-void printScoreboard() {
-    const ResultTexts t = makeResultTexts(drillState.activity);
+void printScoreboard(const RoundScore& round) {
+    const ResultTexts t = makeResultTexts(round);
     startPrintout();
     printScoreboardBorder();
     printScoreboardEmpty();

@@ -13,7 +13,16 @@ enum ResultsChoice : int {
     kResultsMainScreen = 6,
 };
 
-// The texts of the screen and the printouts, from DrillState and ShellState.
+// How a drill's round or retake went, as the drill engine hands it over.
+struct RoundScore {
+    int activity = 0;  // 1 Rezari Rodururu, 2 Raraz Uduvaz
+    int attempted = 0;
+    int correct = 0;         // right on the first or the second try
+    bool completed = false;  // the round went through all its presentations
+    bool perfect = false;    // correct == attempted at its end
+};
+
+// The texts of the screen and the printouts, from the round and ShellState.
 struct ResultTexts {
     std::string total;
     std::string correct;
@@ -22,20 +31,20 @@ struct ResultTexts {
     std::string level;
     std::string subject;
 };
-ResultTexts makeResultTexts(int activity);
+ResultTexts makeResultTexts(const RoundScore& round);
 
 // A certificate of mastery: the whole file answered right on the first pass through it.
-bool certificateGranted(bool retaken);
+bool certificateGranted(const RoundScore& round, bool retaken);
 
 // The button the results dialog starts on: 4 when the round was not perfect, else 6 at the top
 // level or with "Your Data", else 5.
-int initialResultsFocus();
+int initialResultsFocus(const RoundScore& round);
 
-int showResults(int activity, bool retaken);
+int showResults(const RoundScore& round, bool retaken);
 // After "Next Level": loads the raised level's set. When it cannot be loaded, the level goes
 // back down, its set is loaded again and a message says so (false); when that fails too, the
 // program is asked to end.
 bool loadNextLevelSet();
-void printScoreboard();
+void printScoreboard(const RoundScore& round);
 // A centred box with three lines and "OK"; the results dialog goes on afterwards.
 void showResultMessage(const char* line1, const char* line2, const char* line3);

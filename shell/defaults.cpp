@@ -7,9 +7,10 @@
 // hard-disk installation a missing file means the start-up values, and a save creates it.
 #include "shell/defaults.h"
 
-#include <cstring>
 #include <string>
 
+#include "core/dos_file.h"
+#include "core/dos_text.h"
 #include "platform/platform.h"
 #include "shell/main_screen.h"
 #include "shell/shell_internal.h"
@@ -27,13 +28,6 @@ constexpr const char* kDefaultsFile = "defaults.lst";
 constexpr const char* kNewCopy = "defaults.new";  // the complete new copy, before the swap
 constexpr const char* kOldCopy = "defaults.old";  // the previous file, during the swap
 
-// A directory shorter than 3 characters ("", "A:") is followed by the name directly.
-std::string joinPath(const char* dir, const char* name) {
-    std::string path = dir;
-    if (path.size() >= 3 && path.back() != '\\') path += '\\';
-    return path + name;
-}
-
 bool fileExists(const std::string& path) {
     const plat::DosResult file = plat::dosOpen(path, plat::OpenMode::read);
     if (!file.ok()) return false;
@@ -43,24 +37,15 @@ bool fileExists(const std::string& path) {
 
 // Reads up to the whole record; answers the bytes read (0 when the file cannot be opened).
 size_t readDefaultsFile(const std::string& path, DefaultsFileBytes& bytes) {
-    const plat::DosResult file = plat::dosOpen(path, plat::OpenMode::read);
-    if (!file.ok()) return 0;
-    size_t got = 0;
-    while (got < bytes.size()) {
-        const plat::DosResult r = plat::dosRead(file.value, std::span(bytes).subspan(got));
-        if (!r.ok() || r.value <= 0) break;
-        got += static_cast<size_t>(r.value);
-    }
-    plat::dosClose(file.value);
-    return got;
+    return readWholeFile(path, bytes).size;
 }
 
 // A save cut short between its two renames leaves the new copy (or the old file) beside the
 // missing "defaults.lst": put it back in its place.
 void finishInterruptedSave(const char* dir) {
-    const std::string target = joinPath(dir, kDefaultsFile);
+    const std::string target = joinDosPath(dir, kDefaultsFile);
     if (fileExists(target)) return;
-    const std::string fresh = joinPath(dir, kNewCopy), old = joinPath(dir, kOldCopy);
+    const std::string fresh = joinDosPath(dir, kNewCopy), old = joinDosPath(dir, kOldCopy);
     DefaultsFileBytes bytes{};
     if (fileExists(fresh) && readDefaultsFile(fresh, bytes) == kDefaultsFileSize &&
         plat::dosRename(fresh, target).ok()) {
@@ -88,23 +73,17 @@ int16_t flagOr(uint8_t value, int16_t fallback) {
     return value <= 1 ? value : fallback;
 }
 
-void copyText(char* out, size_t capacity, std::string_view text) {
-    const size_t length = std::min(text.size(), capacity - 1);
-    std::memcpy(out, text.data(), length);
-    out[length] = '\0';
-}
-
 // Values outside their ranges take the start-up value of their field, so that a damaged file
 // cannot pick a subject, level or format that does not exist.
 void copyRecordToState(const DefaultsRecord& r) {
     ShellState& s = shellState;
     s.recordKeeping = flagOr(r.recordKeeping, 0);
     s.soundOn = flagOr(r.soundOn, 1);
-    copyText(s.customDataDir, sizeof s.customDataDir, defaultsText(r.customDataDir));
-    copyText(s.customDataFile, sizeof s.customDataFile, defaultsText(r.customDataFile));
-    copyText(s.recordDir, sizeof s.recordDir, defaultsText(r.recordDir));
-    copyText(s.recordFile, sizeof s.recordFile, defaultsText(r.recordFile));
-    copyText(s.defaultsSpare, sizeof s.defaultsSpare, defaultsText(r.defaultsSpare));
+    copyTextCutting(s.customDataDir, defaultsText(r.customDataDir));
+    copyTextCutting(s.customDataFile, defaultsText(r.customDataFile));
+    copyTextCutting(s.recordDir, defaultsText(r.recordDir));
+    copyTextCutting(s.recordFile, defaultsText(r.recordFile));
+    copyTextCutting(s.defaultsSpare, defaultsText(r.defaultsSpare));
     const bool builtIn = r.subject >= 1 && r.subject <= 6;
     const bool custom = r.subject == shell::kYourDataSubject && s.customDataFile[0] != '\0';
     s.subject = builtIn || custom ? r.subject : 1;
@@ -137,7 +116,7 @@ void reportFailedSave() {
 // or not committed, the swap refused, a folder in the file's place) leaves the file as it was
 // and is reported.
 void replaceDefaultsFile(const char* dir, const DefaultsFileBytes& bytes) {
-    const std::string target = joinPath(dir, kDefaultsFile);
+    const std::string target = joinDosPath(dir, kDefaultsFile);
     if (!saveFileSafely(target, bytes)) {
         reportFailedSave();
         return;
@@ -216,7 +195,7 @@ bool loadDefaults() {
     if (installed && !fileExists(kDefaultsFile)) return true;
     if (!locateFile(dir, kDefaultsFile, kDataDisk)) return false;
     DefaultsFileBytes bytes{};
-    const size_t got = wholeFields(readDefaultsFile(joinPath(dir, kDefaultsFile), bytes));
+    const size_t got = wholeFields(readDefaultsFile(joinDosPath(dir, kDefaultsFile), bytes));
     if (got == 0) return true;
     // Fields the file does not reach keep the values they have now.
     copyStateToRecord(defaultsRecord);

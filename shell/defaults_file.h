@@ -9,6 +9,8 @@
 #include <span>
 #include <string_view>
 
+#include "core/dos_text.h"
+
 constexpr size_t kDefaultsFileSize = 177;
 
 struct DefaultsRecord {
@@ -38,16 +40,12 @@ constexpr size_t kDefaultsSpare = 173;
 
 // The text of a NUL-terminated field; a field without its NUL ends at the field's end.
 inline std::string_view defaultsText(std::span<const char> field) {
-    size_t length = 0;
-    while (length < field.size() && field[length] != '\0') ++length;
-    return {field.data(), length};
+    return fieldText(field);
 }
 
 // Stores `text` cut to leave room for the NUL; the rest of the field becomes NULs.
 inline void setDefaultsText(std::span<char> field, std::string_view text) {
-    std::fill(field.begin(), field.end(), '\0');
-    size_t length = std::min(text.size(), field.size() - 1);
-    std::copy_n(text.begin(), length, field.begin());
+    copyTextCutting(field, text);
 }
 
 // The start-up values the game directory ships: record keeping off, sound on, Addition level

@@ -6,9 +6,10 @@
 // machine and display.
 #include "shell/intro.h"
 
-#include <cstdio>
 #include <cstring>
 
+#include "core/display.h"
+#include "core/dos_text.h"
 #include "platform/platform.h"
 #include "shell/shell_internal.h"
 #include "shell/shell_state.h"
@@ -29,10 +30,6 @@ constexpr size_t kFlightImagesSize = 300;
 // Collections of the intro: the EGA art, converted when a CGA-class display shows it.
 ImageCollection loadIntroImages(const char* name, size_t size) {
     return ImageCollection(loadProgramResource(name, size, true));
-}
-
-bool cgaDisplay() {
-    return shellState.displayCode <= 2;
 }
 
 // The step's pause, then whether input now waits (which ends the intro).
@@ -61,7 +58,7 @@ void flyLeftwards(const NamedBlock* ships, const NamedBlock* masks) {
     playSound(kShipFlight);
     setMargins(0, 2, 0, 0);
     reserveHolder();
-    if (openHolder(ships, masks, 1, cgaDisplay())) {
+    if (openHolder(ships, masks, 1, cgaClassDisplay(shellState.displayCode))) {
         for (int16_t x = 304; x > 1; x = static_cast<int16_t>(x - 2)) {
             placeHolder(x, 30, 0);
             updateHolder();
@@ -73,7 +70,7 @@ void flyLeftwards(const NamedBlock* ships, const NamedBlock* masks) {
     }
     closeHolder();
     // The pauses between the legs are those of the CGA-class displays' own slower drawing.
-    if (!introSkipped && cgaDisplay()) waitTicks(10);
+    if (!introSkipped && cgaClassDisplay(shellState.displayCode)) waitTicks(10);
 }
 
 // Leg 2: down to the right, towards the landing place.
@@ -81,7 +78,7 @@ void flyDownwards(const NamedBlock* ships, const NamedBlock* masks) {
     playSound(kShipFlight);
     setMargins(4, 0, 2, 0);
     reserveHolder();
-    if (openHolder(ships, masks, 2, cgaDisplay())) {
+    if (openHolder(ships, masks, 2, cgaClassDisplay(shellState.displayCode))) {
         int16_t y = 30;
         for (int16_t x = 6; x < 297;
              x = static_cast<int16_t>(x + 4), y = static_cast<int16_t>(y + 2)) {
@@ -95,7 +92,7 @@ void flyDownwards(const NamedBlock* ships, const NamedBlock* masks) {
         updateHolder();
     }
     closeHolder();
-    if (!introSkipped && cgaDisplay()) waitTicks(30);
+    if (!introSkipped && cgaClassDisplay(shellState.displayCode)) waitTicks(30);
 }
 
 void shipFlight() {
@@ -114,7 +111,7 @@ void landing() {
     if (ships && masks && reserveHolder()) {
         const SpeakerSounds sounds({kShipFlight}, kGoOn);
         setMargins(0, 0, 0, 4);
-        if (openHolder(ships.get(), masks.get(), 1, cgaDisplay())) {
+        if (openHolder(ships.get(), masks.get(), 1, cgaClassDisplay(shellState.displayCode))) {
             shipX = 144;
             shipY = 164;
             playSound(kShipFlight);
@@ -240,7 +237,7 @@ bool runIntro() {
     pickDate(80, 60);
     const plat::DosDate today = plat::dosGetDate();
     const std::string text = dateText(today.year, today.month, today.day);
-    std::snprintf(shellState.dateText, sizeof shellState.dateText, "%s", text.c_str());
+    copyTextCutting(shellState.dateText, text.c_str());
     introSkipped = 0;
     if (inputWaiting()) return true;
     spaceIntro();

@@ -118,7 +118,7 @@ void drawStatusLine() {
 }
 
 void runMainScreen() {
-    tkSetPort(&shellState.mainPort);
+    tkSetPort(&shellScreen.mainPort);
     if (!showDataPicture(kMainPicture, 0))
         fatalError(shell::pictureFailedMessage(kMainPicture).c_str());
     panelImages = loadDataResource(kPanelImages, kPanelImagesSize, false);

@@ -1,6 +1,6 @@
 // The main bar's commands: File, Activity, Subject and Level.
-#include <cstdio>
 
+#include "core/dos_text.h"
 #include "problems/problem_set.h"
 #include "results/records.h"
 #include "shell/defaults.h"
@@ -106,7 +106,7 @@ void changeLevel(int16_t level) {
 // and be a problem file.
 int acceptCustomData() {
     char directory[kMaxPathText];
-    std::snprintf(directory, sizeof directory, "%s", shellState.customDataDir);
+    copyTextCutting(directory, shellState.customDataDir);
     if (!locateFile(directory, shellState.customDataFile, kCustomDataDisk)) return 0;
     return checkProblemFile(directory, shellState.customDataFile);
 }

@@ -1,5 +1,6 @@
 // The shell's event handler: the menu bar, panel drags, function and control keys, and the
 // request flags the running activity reads after each call.
+#include "core/keys.h"
 #include "platform/platform.h"
 #include "shell/main_screen.h"
 #include "shell/shell_internal.h"
@@ -15,9 +16,6 @@ namespace menu = shell_menu;
 constexpr int16_t kMenuBarBottom = 10;
 constexpr uint32_t kInputOnlyWaitTicks = 18;  // about a second
 constexpr int16_t kHelpLabelLeft = 270;
-
-constexpr uint8_t kCtrlC = 3, kCtrlE = 5, kTab = 9, kEnter = 13, kCtrlO = 15, kCtrlQ = 17,
-                  kCtrlS = 19, kCtrlU = 21, kCtrlV = 22, kEsc = 27, kSpace = 32;
 
 void clearRequests() {
     for (int16_t& flag : shellState.helpRequested) flag = 0;
@@ -102,19 +100,19 @@ uint16_t onExtendedKey(WizEvent* ev, bool& fromMenu) {
 
 uint16_t mainScreenKey(WizEvent* ev) {
     switch (ev->ascii) {
-        case kTab:
+        case ascii::kTab:
             selectPanel(nextPanel(shellState.selectedPanel));
             ev->kind = kEventNone;
             return 0;
-        case kCtrlQ:
-        case kEsc:
+        case ascii::kCtrlQ:
+        case ascii::kEsc:
             return menuChoice(menu::kFile, menu::file::kQuit);
-        case kCtrlE:
+        case ascii::kCtrlE:
             return menuChoice(menu::kFile, menu::file::kEditor);
-        case kCtrlV:
+        case ascii::kCtrlV:
             return menuChoice(menu::kActivity, menu::activity::kViewProblems);
-        case kSpace:
-        case kEnter:
+        case ascii::kSpace:
+        case ascii::kEnter:
             framePanel(shellState.selectedPanel);
             return menuChoice(menu::kActivity, menu::activity::kStart);
         default:
@@ -125,17 +123,17 @@ uint16_t mainScreenKey(WizEvent* ev) {
 uint16_t activityKey(const WizEvent* ev) {
     const int16_t running = shellState.activity;
     switch (ev->ascii) {
-        case kEsc:
+        case ascii::kEsc:
             return menuChoice(menu::kActivity, menu::activity::kStop);
-        case kCtrlO:
+        case ascii::kCtrlO:
             if (running == kActivityRocket || running == kActivityMachine) {
                 return menuChoice(menu::kActivity, menu::activity::kOptions);
             }
             return 0;
-        case kCtrlC:
+        case ascii::kCtrlC:
             return running == kActivityMachine ? menuChoice(menu::kActivity, menu::activity::kCheck)
                                                : 0;
-        case kCtrlU:
+        case ascii::kCtrlU:
             return running == kActivityMachine ? menuChoice(menu::kActivity, menu::activity::kUndo)
                                                : 0;
         default:
@@ -144,7 +142,7 @@ uint16_t activityKey(const WizEvent* ev) {
 }
 
 uint16_t onCharacterKey(WizEvent* ev) {
-    if (ev->ascii == kCtrlS) return menuChoice(menu::kActivity, menu::activity::kSound);
+    if (ev->ascii == ascii::kCtrlS) return menuChoice(menu::kActivity, menu::activity::kSound);
     return onMainScreen() ? mainScreenKey(ev) : activityKey(ev);
 }
 

@@ -1,65 +1,22 @@
-// ShellState: the one record of settings and requests. The menus write it; every activity
-// reads it.
+// The application shell: the main loop and the program's start and end. The settings record
+// (ShellState) is core/'s; the shell keeps the screen it draws on and the Toolkit's buffer.
 #pragma once
 
-#include <cstdint>
-
+#include "core/settings.h"
 #include "toolkit/resources/resources.h"
 #include "toolkit/toolkit.h"
 
-struct ShellState {
-    int16_t quitRequested;
-    int16_t activity;       // 0 none, 1..6 the activity to run next
-    int16_t selectedPanel;  // 1..4
-    int16_t subject;        // 1..6, 8 Your Data
-    int16_t level;          // 1..6
-    int16_t format;         // 1 Mixed, 2 Vertical, 3 Horizontal
-    int16_t recordKeeping;
-    int16_t soundOn;
-    char studentName[21];
-    char dateText[32];
-    char customDataDir[67];
-    char customDataFile[13];
-    char recordDir[67];
-    char recordFile[13];
-    char defaultsSpare[4];
-    int16_t displayCode;
-    int16_t threeInchInstall;
-    int16_t networkInstall;
-    int16_t hardDiskInstall;
-    int16_t fixedRandomSeed;
-    int16_t fmPresent;
-    int16_t mainScreenActive;
-    int16_t stopRequested;
-    int16_t helpRequested[3];
-    int16_t optionsRequested;
-    int16_t checkRequested;
-    int16_t undoRequested;
+// The main screen's port and the "Toolkit" allocation (the Toolkit's work buffer).
+struct ShellScreen {
     TkPort mainPort;
-    NamedBlock* toolkitBuffer;  // the "Toolkit" allocation
+    NamedBlock* toolkitBuffer;
 };
-
-extern ShellState shellState;
+extern ShellScreen shellScreen;
 
 constexpr int kToolkitBufferSize = 32600;
-
-// Activity numbers of the main loop.
-enum Activity : int16_t {
-    kActivityNone = 0,
-    kActivityRocket = 1,   // Rezari Rodururu
-    kActivityLaser = 2,    // Raraz Uduvaz
-    kActivityMachine = 3,  // Verara Viziviru
-    kActivityArcade = 4,   // Quorbix
-    kActivityEditor = 5,
-    kActivityViewer = 6,
-};
 
 void runProgram();
 void initProgram();
 void shutdownProgram();
 void runMainLoop();
 void runMainScreen();
-
-// The program's random generator (seeded at start-up; 1 with the "demo" marker).
-void seedRandom(uint32_t seed);
-int nextRandom();  // 0..32767

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "arcade/arcade.h"
+#include "core/random.h"
 #include "drills/recycler.h"
 #include "drills/rocket.h"
 #include "drills/trash_zapper.h"
@@ -24,7 +25,7 @@
 #include "toolkit/toolkit.h"
 #include "wiz/wiz.h"
 
-ShellState shellState{};
+ShellScreen shellScreen{};
 
 namespace {
 
@@ -108,7 +109,7 @@ void runViewerActivity() {
 // What the main loop runs for each activity number.
 using ActivityRunner = void (*)();
 constexpr ActivityRunner kActivities[kActivityViewer + 1] = {
-    nullptr, runRocketLauncher, runTrashZapper, runNumberRecycler,
+    nullptr,   runRocketLauncher, runTrashZapper,   runNumberRecycler,
     runArcade, runEditorActivity, runViewerActivity};
 
 void runActivity(int16_t activity) {
@@ -133,9 +134,10 @@ bool startSession() {
 }  // namespace
 
 void initProgram() {
-    shellState.toolkitBuffer = allocNamed("Toolkit", kToolkitBufferSize);
-    if (!shellState.toolkitBuffer) fatalError("Not enough memory for toolkit\n");
-    tkSetWorkBuffer(shellState.toolkitBuffer->span());
+    installResourceBoxes();
+    shellScreen.toolkitBuffer = allocNamed("Toolkit", kToolkitBufferSize);
+    if (!shellScreen.toolkitBuffer) fatalError("Not enough memory for toolkit\n");
+    tkSetWorkBuffer(shellScreen.toolkitBuffer->span());
 
     shellState.displayCode = readDisplayCode();
     tkSetDisplay(static_cast<uint8_t>(shellState.displayCode));
@@ -149,8 +151,8 @@ void initProgram() {
     initDriveTable();
 
     tkOpen();
-    initPort(&shellState.mainPort);
-    tkSetPort(&shellState.mainPort);
+    initPort(&shellScreen.mainPort);
+    tkSetPort(&shellScreen.mainPort);
     tkShowCursor();
     setCriticalErrorHandler(nullptr);
     tkSelectMenuBar(2);
@@ -210,21 +212,7 @@ bool activityBuilt(int activity) {
 
 void shutdownProgram() {
     shutdownSound();
-    freeNamed("Toolkit", shellState.toolkitBuffer);
-    shellState.toolkitBuffer = nullptr;
+    freeNamed("Toolkit", shellScreen.toolkitBuffer);
+    shellScreen.toolkitBuffer = nullptr;
     tkClose();
-}
-
-// The C library's classic linear congruential generator, so that a seeded run repeats exactly.
-namespace {
-uint32_t randomState = 1;
-}
-
-void seedRandom(uint32_t seed) {
-    randomState = seed;
-}
-
-int nextRandom() {
-    randomState = randomState * 214013u + 2531011u;
-    return static_cast<int>((randomState >> 16) & 0x7FFF);
 }

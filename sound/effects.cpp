@@ -1,8 +1,8 @@
 // Sound effects: every sound is an FM number and a speaker number; the session's FM-present flag
 // decides which one sounds, and its sound setting silences both. Speaker sounds are built into
 // 2,000-byte slots by the activities that use them.
+#include "core/settings.h"
 #include "platform/platform.h"
-#include "shell/shell_state.h"
 #include "sound/sound.h"
 #include "sound/sound_drivers.h"
 #include "toolkit/resources/resources.h"

@@ -1,6 +1,6 @@
 // Start-up and shutdown of the sound drivers: the FM card if it answers its probe, else the
 // speaker driver. Only one of the two is ever active.
-#include "shell/shell_state.h"
+#include "core/settings.h"
 #include "sound/sound.h"
 #include "sound/sound_drivers.h"
 

@@ -5,6 +5,7 @@
 #include <iterator>
 #include <mutex>
 
+#include "core/little_endian.h"
 #include "platform/platform.h"
 #include "sound/sound.h"
 #include "sound/sound_drivers.h"
@@ -42,10 +43,6 @@ Driver& driver() {
     return d;
 }
 
-uint16_t word(const uint8_t* at) {
-    return static_cast<uint16_t>(at[0] | (at[1] << 8));
-}
-
 void gateOn() {
     plat::outPort(kSpeakerPort, plat::inPort(kSpeakerPort) | kSpeakerBits);
 }
@@ -76,16 +73,16 @@ void takeNextEntry(Driver& d) {
         finish(d);
         return;
     }
-    const uint8_t* entry = d.sequence + d.position;
-    d.countdown = word(entry + 2);
+    const std::span<const uint8_t> sequence(d.sequence, d.size);
+    d.countdown = readLe16(sequence, d.position + 2);
     if (d.mode == Mode::divisor) {
-        const uint16_t divisor = word(entry);
+        const uint16_t divisor = readLe16(sequence, d.position);
         if (divisor == kSequenceEnd) return finish(d);
         d.position += 4;
         setChannel(kPitCounter2, divisor);
         return;
     }
-    const uint8_t code = entry[0];
+    const uint8_t code = sequence[d.position];
     if (code == kSequenceEnd) return finish(d);
     if (code == kRepeatCode) {
         d.position = 0;
@@ -112,7 +109,7 @@ void speakerPlay(std::span<const uint8_t> sequence) {
     std::lock_guard<std::mutex> lock(d.mutex);
     d.sequence = sequence.data();
     d.size = sequence.size();
-    const bool divisorForm = d.size >= 2 && word(d.sequence) == kDivisorFormMark;
+    const bool divisorForm = d.size >= 2 && readLe16(sequence, 0) == kDivisorFormMark;
     d.mode = divisorForm ? Mode::divisor : Mode::note;
     d.position = divisorForm ? 4 : 0;
     d.countdown = 1;  // the first entry starts at the next interrupt

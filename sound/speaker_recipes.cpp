@@ -2,6 +2,7 @@
 // block of 16-bit words. The arithmetic is 16-bit on purpose: products keep their low 16 bits
 // and quotients are signed, which gives several sounds their character (sound 39 wraps from
 // 440 to 65,136 in the middle of its sweep).
+#include "core/little_endian.h"
 #include "sound/sound.h"
 #include "sound/sound_drivers.h"
 
@@ -17,10 +18,7 @@ public:
     explicit Words(std::span<uint8_t> block) : block_(block) {}
 
     void put(int index, uint16_t value) {
-        const size_t at = static_cast<size_t>(index) * 2;
-        if (index < 0 || at + 1 >= block_.size()) return;
-        block_[at] = static_cast<uint8_t>(value);
-        block_[at + 1] = static_cast<uint8_t>(value >> 8);
+        if (index >= 0) writeLe16(block_, static_cast<size_t>(index) * 2, value);
     }
     void header(int index) {
         put(index, kDivisorFormMark);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "core/little_endian.h"
 #include "platform/platform.h"
 #include "toolkit/toolkit_internal.h"
 
@@ -136,19 +137,6 @@ void restoreRect(const void* args, uint16_t&) {
     });
 }
 
-namespace {
-
-uint16_t word(std::span<const uint8_t> bytes, size_t at) {
-    return static_cast<uint16_t>(bytes[at] | (bytes[at + 1] << 8));
-}
-
-void putWord(std::span<uint8_t> bytes, size_t at, uint16_t value) {
-    bytes[at] = static_cast<uint8_t>(value & 0xFF);
-    bytes[at + 1] = static_cast<uint8_t>(value >> 8);
-}
-
-}  // namespace
-
 // Source: width at byte 12, height at 14 (low byte is the row count), row bytes at 6, 4-bpp
 // pixels from byte 46. Destination: the same header fields with row bytes ceil(width / 4),
 // 2-bpp pixels from byte 16. Rows stop where either block ends.
@@ -159,12 +147,12 @@ void convertToCga(const void* args, uint16_t&) {
         return;
     const std::span<const uint8_t> src = a->source;
     const std::span<uint8_t> dst = a->destination;
-    const int width = word(src, 12);
+    const int width = readLe16(src, 12);
     const int rows = src[14];
     const int srcRowBytes = src[6];
     const int dstRowBytes = (width + 3) / 4;
-    putWord(dst, 12, static_cast<uint16_t>(width));
-    putWord(dst, 14, word(src, 14));
+    writeLe16(dst, 12, static_cast<uint16_t>(width));
+    writeLe16(dst, 14, readLe16(src, 14));
     dst[6] = static_cast<uint8_t>(dstRowBytes);
     for (int y = 0; y < rows; ++y) {
         for (int x = 0; x < width; ++x) {

@@ -1,9 +1,9 @@
 // The command entry and its 80-slot table.
 #include <string>
 
+#include "core/program.h"
 #include "toolkit/menus_internal.h"
 #include "toolkit/toolkit_internal.h"
-#include "wiz/wiz.h"
 
 TkCommandBlock tkCommandBlock{};
 

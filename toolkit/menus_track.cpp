@@ -1,6 +1,7 @@
 // One menu interaction: following the mouse while the button is held, or the arrow keys
 // after a menu key. The mouse is read from the driver and the keys from the BIOS buffer, not
 // from the event queue.
+#include "core/keys.h"
 #include "platform/platform.h"
 #include "toolkit/menus_internal.h"
 
@@ -94,8 +95,8 @@ bool keyboardStep(uint16_t key, uint16_t& result) {
     const auto scanCode = static_cast<uint8_t>(key >> 8);
     const int open = menuState.openMenu;
     const int count = menuCount();
-    if (character == 27 || character == 13) {
-        const int item = character == 13 ? menuState.highlightedItem : 0;
+    if (character == ascii::kEsc || character == ascii::kEnter) {
+        const int item = character == ascii::kEnter ? menuState.highlightedItem : 0;
         closePullDown();
         if (item == 0) {
             toggleTitleHighlight(open);

@@ -1,6 +1,7 @@
 // Full-screen pictures and the screen print.
 #include <algorithm>
 
+#include "core/dos_file.h"
 #include "platform/platform.h"
 #include "toolkit/toolkit_internal.h"
 
@@ -65,13 +66,7 @@ void showPictureFile(const void* args, uint16_t& result) {
     const auto* a = static_cast<const TkFileArgs*>(args);
     if (!a) return;
     const std::span<uint8_t> buffer = state.workBuffer;
-    size_t filled = 0;
-    while (filled < buffer.size()) {
-        const plat::DosResult got = plat::dosRead(a->handle, buffer.subspan(filled));
-        if (!got.ok() || got.value <= 0) break;
-        filled += static_cast<size_t>(got.value);
-    }
-    paintPicture(buffer.first(filled));
+    paintPicture(buffer.first(readToEnd(a->handle, buffer).size));
     result = 0;
 }
 
@@ -89,7 +84,7 @@ void showPictureCga(const void* args, uint16_t&) {
 
 namespace {
 
-constexpr uint8_t kEsc = 0x1B;
+constexpr uint8_t kCommandEscape = 0x1B;  // ESC: the start of every ESC/P command
 constexpr int kBandRows = 4;
 
 struct PrinterStream {
@@ -100,7 +95,7 @@ struct PrinterStream {
         failed = (plat::printerWrite(byte) & plat::printer_status::kErrorMask) != 0;
     }
     void lineFeed() {
-        for (const uint8_t b : {kEsc, uint8_t{'J'}, uint8_t{23}}) send(b);
+        for (const uint8_t b : {kCommandEscape, uint8_t{'J'}, uint8_t{23}}) send(b);
     }
 };
 
@@ -117,10 +112,11 @@ void printPlane(PrinterStream& out, bool hercules) {
     const uint8_t* plane = plat::videoPlane();
     out.lineFeed();
     if (hercules) {
-        for (const uint8_t b : {kEsc, uint8_t{0x35}, uint8_t{0}}) out.send(b);
+        for (const uint8_t b : {kCommandEscape, uint8_t{0x35}, uint8_t{0}}) out.send(b);
     }
     for (int band = 0; band < plat::kPlaneHeight / kBandRows && !out.failed; ++band) {
-        for (const uint8_t b : {kEsc, uint8_t{'L'}, uint8_t{0xC0}, uint8_t{0x03}}) out.send(b);
+        for (const uint8_t b : {kCommandEscape, uint8_t{'L'}, uint8_t{0xC0}, uint8_t{0x03}})
+            out.send(b);
         for (int x = 0; x < plat::kPlaneWidth && !out.failed; ++x) {
             const uint8_t column = bandColumn(plane, band, x);
             for (int i = 0; i < 3; ++i) out.send(column);

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <span>
 
+#include "core/display.h"
 #include "toolkit/toolkit.h"
 
 namespace tk {
@@ -41,7 +42,7 @@ struct State {
 extern State state;
 
 inline bool cgaClass() {
-    return state.drawingCode == 1 || state.drawingCode == 2;
+    return cgaClassDisplay(state.drawingCode);
 }
 inline int pixelsPerByte() {
     return cgaClass() ? 4 : 2;

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string>
 
+#include "core/keys.h"
 #include "platform/platform.h"
 #include "wiz/wiz.h"
 #include "wiz/wiz_internal.h"
@@ -19,7 +20,6 @@ namespace {
 constexpr int16_t kMonthId = 0, kDayId = 1, kYearId = 2, kUpId = 3, kDownId = 4, kOkId = 5;
 constexpr int kControls = 6;
 constexpr int16_t kDialogId = 2;
-constexpr uint8_t kEnter = 13;
 
 constexpr const char* kMonthNames[12] = {"January",   "February", "March",    "April",
                                          "May",       "June",     "July",     "August",
@@ -64,7 +64,7 @@ constexpr ControlSpec kSpecs[kControls] = {
     {130, 25, 30, kFieldKeys, 0, 0, wiz_behaviour::kTakesFocus, kFieldLook, nullptr},
     {60, 45, 12, kArrowKeys, plat::scan::kUp, 1, 0, kWizButtonLook, stepFocusedField},
     {90, 45, 12, kArrowKeys, plat::scan::kDown, 1, 0, kWizButtonLook, stepFocusedField},
-    {130, 60, 30, wiz_key::kHotKeys | wiz_key::kEnter | wiz_key::kSpace, kEnter, 0,
+    {130, 60, 30, wiz_key::kHotKeys | wiz_key::kEnter | wiz_key::kSpace, ascii::kEnter, 0,
      wiz_behaviour::kEndsDialog | wiz_behaviour::kTakesFocus, kWizButtonLook, acceptDate},
 };
 

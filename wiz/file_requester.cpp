@@ -9,6 +9,8 @@
 #include <cstring>
 #include <string>
 
+#include "core/dos_text.h"
+#include "core/keys.h"
 #include "platform/platform.h"
 #include "toolkit/resources/resources.h"
 #include "toolkit/toolkit.h"
@@ -228,13 +230,6 @@ struct Requester {
 Requester rq;
 int16_t requestedX = 0, requestedY = 0;
 
-void copyText(char* to, size_t size, const char* from) {
-    if (size == 0) return;
-    const size_t n = std::min(std::strlen(from), size - 1);
-    std::memcpy(to, from, n);
-    to[n] = '\0';
-}
-
 WizDialog* dialog() {
     return &rq.dialog;
 }
@@ -253,7 +248,7 @@ void showDirectoryLine() {
 void setNameText(const char* text) {
     WizControl* c = &rq.name.control;
     hideCaret(c, dialog());
-    copyText(rq.nameText, sizeof rq.nameText, text);
+    copyTextCutting(rq.nameText, text);
     clearWizControl(c, dialog(), dialog()->colour);
     drawField(c, dialog());
     showCaret(c, dialog());
@@ -371,7 +366,7 @@ void goUp() {
     const size_t slash = d.rfind('\\');
     if (slash == std::string::npos) return;
     d.resize(slash > 0 && d[slash - 1] == ':' ? slash + 1 : slash);
-    copyText(rq.directory, sizeof rq.directory, d.c_str());
+    copyTextCutting(rq.directory, d.c_str());
 }
 
 // The current directory of the current drive, as "X:\PATH"; false (wizError 6) when it does
@@ -384,7 +379,7 @@ bool readCurrentDirectory() {
         wizError = 6;
         return false;
     }
-    copyText(rq.directory, sizeof rq.directory, path.c_str());
+    copyTextCutting(rq.directory, path.c_str());
     return true;
 }
 
@@ -408,7 +403,7 @@ void enterSubdirectory(const std::string& subdirectory) {
     }
     const std::string d = withoutTrailingBackslash(rq.directory) + "\\" + subdirectory;
     if (d.size() > kDirectoryChars) return;  // no deeper than DOS paths go
-    copyText(rq.directory, sizeof rq.directory, d.c_str());
+    copyTextCutting(rq.directory, d.c_str());
     listAgain();
 }
 
@@ -556,7 +551,7 @@ void buildControls() {
     rq.noKeys = WizKeys{0, 0, 0, 0, 0, nullptr, nullptr};
     buildButton(rq.ok, 114, "OK", kOkId, onOk, nullptr);
     buildButton(rq.esc, 10, "Esc", kEscId, nullptr, &rq.ok.control);
-    rq.esc.setHotKey(27);  // the Esc key
+    rq.esc.setHotKey(ascii::kEsc);
 
     rq.scroll = WizScrollBar{};
     rq.scroll.flags = wiz_scroll::kVertical;
@@ -612,7 +607,7 @@ void startDirectory(const char* given) {
     if (std::strlen(given) > kDirectoryChars) return;
     const bool hasDrive = std::isalpha(static_cast<unsigned char>(given[0])) && given[1] == ':';
     if (given[0] == '\0' || hasDrive) {
-        copyText(rq.directory, sizeof rq.directory, given);
+        copyTextCutting(rq.directory, given);
         return;
     }
     const int drive = plat::dosCurrentDrive();
@@ -622,7 +617,7 @@ void startDirectory(const char* given) {
     } else {
         d = withoutTrailingBackslash(d + "\\" + plat::dosCurrentDirectory(drive)) + "\\" + given;
     }
-    if (d.size() <= kDirectoryChars) copyText(rq.directory, sizeof rq.directory, d.c_str());
+    if (d.size() <= kDirectoryChars) copyTextCutting(rq.directory, d.c_str());
 }
 
 // The controls that end the dialog with a name end it only for a plain name: their bits are
@@ -644,20 +639,16 @@ struct CallerBuffers {
     std::string savedName, savedDirectory, savedExtension;
 
     void copyBack() const {
-        copyText(name, nameSize, rq.nameText);
-        copyText(directory, directorySize, rq.directory);
-        copyText(extension, extensionSize, rq.extensionText);
+        copyTextCutting({name, nameSize}, rq.nameText);
+        copyTextCutting({directory, directorySize}, rq.directory);
+        copyTextCutting({extension, extensionSize}, rq.extensionText);
     }
     void restore() const {
-        copyText(name, nameSize, savedName.c_str());
-        copyText(directory, directorySize, savedDirectory.c_str());
-        copyText(extension, extensionSize, savedExtension.c_str());
+        copyTextCutting({name, nameSize}, savedName.c_str());
+        copyTextCutting({directory, directorySize}, savedDirectory.c_str());
+        copyTextCutting({extension, extensionSize}, savedExtension.c_str());
     }
 };
-
-std::string boundedText(const char* text, size_t size) {
-    return std::string(text, strnlen(text, size));
-}
 
 // A typed name without an extension takes the one the requester lists, so that the file shows
 // in the list again; an extension typed (even an empty one, "NAME.") is kept, and a pattern
@@ -691,12 +682,12 @@ int runRequester(const CallerBuffers& caller, FileAcceptCheck accept) {
 void shownDirectory(const char* directory, char* out, size_t outSize) {
     const size_t length = std::strlen(directory);
     if (length < 23) {
-        copyText(out, outSize, directory);
+        copyTextCutting({out, outSize}, directory);
         return;
     }
     const char* tail = std::strchr(directory + length - kShownTail, '\\');
     if (!tail) tail = directory + length - kShownTail;
-    copyText(out, outSize, (std::string(".. ") + tail).c_str());
+    copyTextCutting({out, outSize}, (std::string(".. ") + tail).c_str());
 }
 
 void setFileRequesterPosition(int x, int y) {
@@ -716,12 +707,12 @@ int requestFile(const char* title, char* name, size_t nameSize, char* directory,
                                directorySize,
                                extension,
                                extensionSize,
-                               boundedText(name, nameSize),
-                               boundedText(directory, directorySize),
-                               boundedText(extension, extensionSize)};
+                               std::string(fieldText({name, nameSize})),
+                               std::string(fieldText({directory, directorySize})),
+                               std::string(fieldText({extension, extensionSize}))};
     rq.startDrive = plat::dosCurrentDrive();
-    copyText(rq.nameText, sizeof rq.nameText, caller.savedName.c_str());
-    copyText(rq.extensionText, sizeof rq.extensionText, caller.savedExtension.c_str());
+    copyTextCutting(rq.nameText, caller.savedName.c_str());
+    copyTextCutting(rq.extensionText, caller.savedExtension.c_str());
     startDirectory(caller.savedDirectory.c_str());
     buildDialog(title ? title : "");
     plat::TraceEvent("file-request").str("title", title ? title : "").emit();

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <span>
 
+#include "core/program.h"  // fatalError, waitTicks, wizError
 #include "toolkit/input/events.h"
 #include "toolkit/resources/resources.h"
 #include "toolkit/toolkit.h"
@@ -305,10 +306,7 @@ constexpr uint32_t kWizRepeatDelay = 6;
 constexpr uint32_t kWizDoubleClickTime = 6;
 constexpr uint32_t kWizCaretBlink = 4;
 
-// Error code of the last dialog operation: 1 the stack is full, 2 not enough memory, 3 no
-// dialog is open, 4 no control holds the focus flag, 5 a critical DOS error during a
-// directory operation, 6 the current directory could not be read.
-extern int16_t wizError;
+// wizError, the error code of the last dialog operation, is core/'s (core/program.h).
 
 // What DoDialog and the dispatchers answer on failure; its id is -1.
 extern WizControl wizFailedControl;
@@ -361,18 +359,6 @@ void setMessageBoxDrawHook(WizBoxDrawHook hook);
 // The dialog flags of the message and input boxes (default 7: save under, zoom both ways).
 void setMessageBoxFlags(uint16_t flags);
 uint16_t getMessageBoxFlags();
-
-// ---------------------------------------------------------------------------------------------
-// Helpers
-
-// Text mode, the message and a new line on standard output and on standard error, the `fatal`
-// trace line, in a window a message box; then the program ends with exit status 1 (a failure,
-// never reported as success).
-[[noreturn]] void fatalError(const char* message);
-// The same end after a box has already told the user why (a file that cannot be loaded): the
-// message on standard output and standard error, the `fatal` line, exit status 1; the screen
-// stays as it is and no second box is shown.
-[[noreturn]] void fatalEndAfterBox(const char* message);
-
-// Returns at once for 0; otherwise waits until the tick count passes its entry value plus n.
-void waitTicks(uint32_t n);
+// Hands the resource services (lookup prompts, critical errors, "no memory") their message
+// boxes; start-up does it first of all.
+void installResourceBoxes();

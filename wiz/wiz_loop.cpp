@@ -1,4 +1,5 @@
 // The dialog loop: DoDialog, dispatching one event, keys, focus movement and hot keys.
+#include "core/keys.h"
 #include "toolkit/input/events.h"
 #include "wiz/wiz.h"
 #include "wiz/wiz_internal.h"
@@ -6,10 +7,6 @@
 using namespace wiz_detail;
 
 namespace {
-
-constexpr uint8_t kTab = 9, kEnter = 13, kSpace = 32;
-constexpr uint8_t kScanBackTab = 15, kScanHome = 71, kScanUp = 72, kScanLeft = 75, kScanRight = 77,
-                  kScanEnd = 79, kScanDown = 80, kScanDelete = 83;
 
 WizDialog* topDialog() {
     return wizStackIndex < kWizStackDepth ? wizStack[wizStackIndex] : nullptr;
@@ -93,16 +90,16 @@ bool enterKey(WizEvent* event) {
             return true;
         }
     }
-    const HotKey hot = hotKey(event, kEnter, 0);
+    const HotKey hot = hotKey(event, ascii::kEnter, 0);
     if (hot != HotKey::none) return hot == HotKey::end;
     return activateFocus(event, wiz_key::kEnter) == Activated::end;
 }
 
 bool spaceKey(WizEvent* event) {
-    const HotKey hot = hotKey(event, kSpace, 0);
+    const HotKey hot = hotKey(event, ascii::kSpace, 0);
     if (hot != HotKey::none) return hot == HotKey::end;
     const Activated activated = activateFocus(event, wiz_key::kSpace);
-    if (activated == Activated::no) typeToField(event, kSpace);
+    if (activated == Activated::no) typeToField(event, ascii::kSpace);
     return activated == Activated::end;
 }
 
@@ -156,13 +153,13 @@ namespace wiz_detail {
 bool handleAsciiKey(WizEvent* event) {
     const uint8_t code = event->ascii;
     switch (code) {
-        case kTab:
-            if (hotKey(event, kTab, 0) == HotKey::end) return true;
+        case ascii::kTab:
+            if (hotKey(event, ascii::kTab, 0) == HotKey::end) return true;
             if (event->kind != kEventNone) moveFocus(event, true, wiz_key::kTab);
             return false;
-        case kEnter:
+        case ascii::kEnter:
             return enterKey(event);
-        case kSpace:
+        case ascii::kSpace:
             return spaceKey(event);
         default: {
             const HotKey hot = hotKey(event, code, 0);
@@ -177,28 +174,28 @@ bool handleScanKey(WizEvent* event) {
     const HotKey hot = hotKey(event, scan, 1);
     if (hot != HotKey::none) return hot == HotKey::end;
     switch (scan) {
-        case kScanBackTab:
+        case plat::scan::kTab:
             moveFocus(event, false, wiz_key::kTab);
             break;
-        case kScanHome:
+        case plat::scan::kHome:
             typeToField(event, wiz_field::kHome);
             break;
-        case kScanEnd:
+        case plat::scan::kEnd:
             typeToField(event, wiz_field::kEnd);
             break;
-        case kScanDelete:
+        case plat::scan::kDelete:
             typeToField(event, wiz_field::kDelete);
             break;
-        case kScanUp:
+        case plat::scan::kUp:
             moveFocus(event, false, wiz_key::kUp);
             break;
-        case kScanDown:
+        case plat::scan::kDown:
             moveFocus(event, true, wiz_key::kDown);
             break;
-        case kScanLeft:
+        case plat::scan::kLeft:
             sideways(event, false);
             break;
-        case kScanRight:
+        case plat::scan::kRight:
             sideways(event, true);
             break;
         default:

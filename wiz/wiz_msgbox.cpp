@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "core/keys.h"
 #include "platform/platform.h"
 #include "toolkit/toolkit.h"
 #include "wiz/wiz.h"
@@ -17,7 +18,6 @@ namespace {
 constexpr int kLineHeight = 11;
 constexpr int kMargin = 10;
 constexpr int kFieldCharWidth = 7;
-constexpr uint8_t kEsc = 27;
 constexpr int16_t kLeftId = 0, kRightId = 1, kFieldId = 2;
 
 uint16_t messageBoxFlags = wiz_dialog::kSaveUnder | wiz_dialog::kZoomOpen | wiz_dialog::kZoomClose;
@@ -109,7 +109,7 @@ void buildBox(Box& b, const BoxRequest& r) {
 
     buildButton(b.right, kRightId, width - rightWidth - kMargin, buttonY, rightWidth, r.rightLabel);
     buildButton(b.left, kLeftId, kMargin, buttonY, leftWidth, r.leftLabel);
-    b.left.setHotKey(kEsc);
+    b.left.setHotKey(ascii::kEsc);
     if (!r.leftLabel) b.left.control.look |= wiz_look::kDisabled;
     buildField(b, r);
     linkWizControls({&b.field.control, &b.left.control, &b.right.control});

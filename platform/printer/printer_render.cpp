@@ -10,7 +10,7 @@
 namespace plat::detail {
 namespace {
 
-constexpr uint8_t kEsc = 0x1B;
+constexpr uint8_t kCommandEscape = 0x1B;  // ESC: an ESC/P command follows
 constexpr uint8_t kBackspace = 0x08, kTab = 0x09, kLineFeed = 0x0A, kVerticalTab = 0x0B,
                   kFormFeed = 0x0C, kCarriageReturn = 0x0D;
 
@@ -24,7 +24,7 @@ bool isBlankByte(uint8_t b) {
 EscPParser::Item EscPParser::feed(uint8_t b) {
     switch (step_) {
         case Step::text:
-            if (b == kEsc) {
+            if (b == kCommandEscape) {
                 step_ = Step::code;
                 return {};
             }

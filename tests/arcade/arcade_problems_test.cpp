@@ -6,6 +6,7 @@
 #include <string>
 
 #include "arcade/arcade_internal.h"
+#include "core/random.h"
 #include "shell/shell_state.h"
 #include "tests/problems/line_notation.h"
 

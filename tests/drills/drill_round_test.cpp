@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/random.h"
 #include "drills/drill_engine.h"
 #include "problems/problem_display.h"
 #include "results/records.h"

@@ -3,6 +3,7 @@
 // and the rounds of a whole game from round 1 to round 10.
 #include <benchmark/benchmark.h>
 
+#include "core/random.h"
 #include "drills/recycler.h"
 #include "platform/runner.h"
 #include "shell/shell_state.h"

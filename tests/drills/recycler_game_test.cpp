@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <string>
 
+#include "core/random.h"
 #include "drills/recycler.h"
 #include "drills/recycler_internal.h"
 #include "platform/audio/audio.h"

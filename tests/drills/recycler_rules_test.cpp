@@ -3,6 +3,7 @@
 
 #include <set>
 
+#include "core/random.h"
 #include "drills/recycler.h"
 #include "shell/shell_state.h"
 

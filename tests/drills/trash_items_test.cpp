@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "core/random.h"
 #include "shell/shell_state.h"
 
 namespace {
@@ -65,13 +66,16 @@ TEST(TrashScope, ArrowsMoveUpToSixPixelsWithinThePlayArea) {
         int16_t left, top;
     };
     const Case cases[] = {
-        {Scope{158, 52}, kScanRight, 164, 52},   {Scope{158, 52}, kScanLeft, 152, 52},
-        {Scope{158, 52}, kScanUp, 158, 46},      {Scope{158, 52}, kScanDown, 158, 58},
-        {Scope{246, 52}, kScanRight, 249, 52},   // right edge stops at 265
-        {Scope{70, 52}, kScanLeft, 67, 52},      // left edge at 67
-        {Scope{158, 23}, kScanUp, 158, 20},      // top edge at 20
-        {Scope{158, 104}, kScanDown, 158, 107},  // bottom edge at 123, the last row
-        {Scope{249, 107}, kScanRight, 249, 107}, {Scope{158, 52}, 0x47, 158, 52},  // Home: nothing
+        {Scope{158, 52}, plat::scan::kRight, 164, 52},
+        {Scope{158, 52}, plat::scan::kLeft, 152, 52},
+        {Scope{158, 52}, plat::scan::kUp, 158, 46},
+        {Scope{158, 52}, plat::scan::kDown, 158, 58},
+        {Scope{246, 52}, plat::scan::kRight, 249, 52},   // right edge stops at 265
+        {Scope{70, 52}, plat::scan::kLeft, 67, 52},      // left edge at 67
+        {Scope{158, 23}, plat::scan::kUp, 158, 20},      // top edge at 20
+        {Scope{158, 104}, plat::scan::kDown, 158, 107},  // bottom edge at 123, the last row
+        {Scope{249, 107}, plat::scan::kRight, 249, 107},
+        {Scope{158, 52}, 0x47, 158, 52},  // Home: nothing
     };
     for (const Case& c : cases) {
         Scope s = c.from;

@@ -57,6 +57,7 @@ protected:
         TkPort port;
         initPort(&port);
         tkSetPort(&port);
+        installResourceBoxes();  // as start-up does
         setCriticalErrorHandler(nullptr);
     }
     // Options that deliver printouts into the scratch folder's "printouts".

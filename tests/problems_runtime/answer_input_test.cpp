@@ -1,6 +1,7 @@
 // The answer field's keys, reading an answer from the event queue, and the layout rule.
 #include <gtest/gtest.h>
 
+#include "shell/main_screen.h"
 #include "tests/problems_runtime/runtime_fixture.h"
 
 using namespace runtime_test;
@@ -95,6 +96,9 @@ AnswerField rocketField(bool vertical) {
     return field;
 }
 
+// The shell's event handler, which turns Esc into stopRequested, as the drills' source.
+const AnswerInput kShellEvents{GetWizEvent};
+
 // A drill's own check: Control-O (its options dialog) changes the option.
 bool optionChanged = false;
 void fetchSeeingOptions(WizEvent* event) {
@@ -113,7 +117,7 @@ TEST_F(ReadAnswerTest, TypedGlyphsGoIntoTheFieldAndEnterEnds) {
     const AnswerField field = rocketField(false);
     run([&] {
         fillPlane(5);
-        entry = readAnswer(field);
+        entry = readAnswer(field, kShellEvents);
     });
     EXPECT_TRUE(entry.entered);
     EXPECT_EQ(entry.typed, typedCells("42"));
@@ -134,7 +138,7 @@ TEST_F(ReadAnswerTest, VerticalFieldAdvancesTenAndAShortAnswerErasesTheCursor) {
     const AnswerField field = rocketField(true);
     run([&] {
         fillPlane(11);
-        entry = readAnswer(field);
+        entry = readAnswer(field, kShellEvents);
     });
     EXPECT_TRUE(entry.entered);
     EXPECT_EQ(entry.count, 1);
@@ -153,7 +157,7 @@ TEST_F(ReadAnswerTest, EscAndAChangedOptionEndTheEntryAtOnce) {
             shellState.stopRequested = 0;
             optionChanged = false;
             const bool esc = stopKey[0] == 'E';
-            entry = esc ? readAnswer(rocketField(false))
+            entry = esc ? readAnswer(rocketField(false), kShellEvents)
                         : readAnswer(rocketField(false),
                                      AnswerInput{fetchSeeingOptions, stopOrOptionChanged});
             EXPECT_EQ(shellState.stopRequested, esc ? 1 : 0);

@@ -19,6 +19,7 @@
 #include "tests/problems/line_notation.h"
 #include "toolkit/resources/art_format.h"
 #include "toolkit/toolkit.h"
+#include "wiz/wiz.h"
 
 namespace runtime_test {
 
@@ -129,6 +130,7 @@ protected:
     // first unless told otherwise.
     int run(const std::function<void()>& body, uint8_t display = 4, bool withFont = true) {
         return session.run([&] {
+            installResourceBoxes();  // as start-up does
             shellState.displayCode = display;
             shellState.hardDiskInstall = 1;
             tkSetDisplay(display);

@@ -63,6 +63,7 @@ protected:
         TkPort port;
         initPort(&port);
         tkSetPort(&port);
+        installResourceBoxes();  // as start-up does
         setCriticalErrorHandler(nullptr);
     }
 

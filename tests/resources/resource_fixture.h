@@ -18,6 +18,7 @@
 #include "tests/support/game_copy.h"
 #include "toolkit/resources/resources.h"
 #include "toolkit/toolkit.h"
+#include "wiz/wiz.h"
 
 namespace resource_test {
 
@@ -68,6 +69,7 @@ protected:
         initPort(&port);
         tkSetPort(&port);
         initDriveTable();
+        installResourceBoxes();  // as start-up does
         setCriticalErrorHandler(nullptr);
     }
 

@@ -67,13 +67,6 @@ TEST(RecordCodec, TextsEndAtTheirNulOrTheFieldEnd) {
     EXPECT_EQ(recordText(cut.studentName), "A name far longer th");
 }
 
-TEST(RecordPath, JoinsAsTheFileRequesterDoes) {
-    EXPECT_EQ(joinRecordPath("C:\\", "CLASS.REC"), "C:\\CLASS.REC");
-    EXPECT_EQ(joinRecordPath("C:\\RECORDS", "CLASS.REC"), "C:\\RECORDS\\CLASS.REC");
-    EXPECT_EQ(joinRecordPath("A:", "CLASS.REC"), "A:CLASS.REC");
-    EXPECT_EQ(joinRecordPath("", "CLASS.REC"), "CLASS.REC");
-}
-
 class RecordStore : public GameTest {
 protected:
     std::vector<uint8_t> file() const { return game_.read("CLASS.REC"); }

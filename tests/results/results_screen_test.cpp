@@ -16,13 +16,8 @@ namespace {
 
 using namespace results_test;
 
-void setRound(int attempted, int correct, bool completed) {
-    drillState = DrillState{};
-    drillState.activity = kDrillRocket;
-    drillState.attempted = static_cast<int16_t>(attempted);
-    drillState.correct = static_cast<int16_t>(correct);
-    drillState.completed = completed;
-    drillState.perfect = attempted == correct;
+RoundScore scoredRound(int attempted, int correct, bool completed) {
+    return RoundScore{kDrillRocket, attempted, correct, completed, attempted == correct};
 }
 
 TEST(ResultTexts, ScoreIsTheWholePerCent) {
@@ -32,8 +27,7 @@ TEST(ResultTexts, ScoreIsTheWholePerCent) {
     };
     for (const Case c : {Case{17, 20, "85 %"}, Case{7, 9, "77 %"}, Case{0, 0, "0 %"},
                          Case{20, 20, "100 %"}, Case{0, 5, "0 %"}, Case{2, 3, "66 %"}}) {
-        setRound(c.attempted, c.correct, true);
-        const ResultTexts t = makeResultTexts(1);
+        const ResultTexts t = makeResultTexts(scoredRound(c.attempted, c.correct, true));
         EXPECT_EQ(t.score, c.score) << c.correct << " of " << c.attempted;
         EXPECT_EQ(t.total, std::to_string(c.attempted));
         EXPECT_EQ(t.correct, std::to_string(c.correct));
@@ -60,10 +54,9 @@ TEST(ResultRules, FocusStartsWhereThePupilGoesNext) {
     };
     for (const Case c : {Case{20, 17, 1, 3, 4}, Case{20, 20, 1, 3, 5}, Case{20, 20, 1, 6, 6},
                          Case{20, 20, 8, 1, 6}, Case{5, 4, 8, 1, 4}}) {
-        setRound(c.attempted, c.correct, true);
         shellState.subject = static_cast<int16_t>(c.subject);
         shellState.level = static_cast<int16_t>(c.level);
-        EXPECT_EQ(initialResultsFocus(), c.focus)
+        EXPECT_EQ(initialResultsFocus(scoredRound(c.attempted, c.correct, true)), c.focus)
             << c.correct << "/" << c.attempted << " subject " << c.subject << " level " << c.level;
     }
 }
@@ -76,8 +69,8 @@ TEST(ResultRules, CertificateOnlyForAWholeFileRightTheFirstTime) {
     for (const Case c : {Case{5, 5, true, false, true}, Case{5, 5, true, true, false},
                          Case{3, 3, false, false, false}, Case{5, 4, true, false, false},
                          Case{0, 0, true, false, false}}) {
-        setRound(c.attempted, c.correct, c.completed);
-        EXPECT_EQ(certificateGranted(c.retaken), c.granted)
+        EXPECT_EQ(certificateGranted(scoredRound(c.attempted, c.correct, c.completed), c.retaken),
+                  c.granted)
             << c.correct << "/" << c.attempted << " completed " << c.completed << " retaken "
             << c.retaken;
     }
@@ -101,8 +94,7 @@ TEST(Printouts, ScoreboardByteForByte) {
         std::strcpy(shellState.dateText, "September 3, 1990");
         shellState.subject = 3;
         shellState.level = 2;
-        setRound(20, 17, true);
-        printScoreboard();
+        printScoreboard(scoredRound(20, 17, true));
     });
     const std::string expected =
         kBorder + kEmpty + "\n\r\t*\t\t\t    Quorbix\t\t\t      *" + kEmpty + kBorder + kEmpty +
@@ -215,8 +207,7 @@ protected:
             startGame();
             shellState.subject = static_cast<int16_t>(subject);
             shellState.level = static_cast<int16_t>(level);
-            setRound(attempted, correct, completed);
-            choice = showResults(kDrillRocket, retaken);
+            choice = showResults(scoredRound(attempted, correct, completed), retaken);
         });
         return choice;
     }
@@ -314,8 +305,7 @@ protected:
         int choice = -1;
         run("wait 5\n" + script + "wait 10\n", [&] {
             startGame();
-            setRound(5, 5, true);
-            choice = showResults(kDrillRocket, false);
+            choice = showResults(scoredRound(5, 5, true), false);
         });
         return choice;
     }
@@ -359,8 +349,7 @@ TEST_F(ResultsPrintouts, TheCertificateStaysUntilAKeyOrAClick) {
         int choice = -1;
         session_.run([&] {
             startGame();
-            setRound(5, 5, true);
-            choice = showResults(kDrillRocket, false);
+            choice = showResults(scoredRound(5, 5, true), false);
         });
         EXPECT_EQ(choice, kResultsMainScreen);
         long long shown = -1, printedAt = -1;

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <string>
 
+#include "core/random.h"
 #include "platform/runner.h"
 #include "shell/shell_state.h"
 #include "tests/support/game_copy.h"
@@ -114,6 +115,23 @@ TEST(Startup, MarkerFilesSetTheInstallationFlags) {
         EXPECT_EQ(shellState.level, 1);
         shutdownProgram();
     });
+}
+
+// The resource services reach the dialogs through the hook start-up installs first: a floppy
+// installation without its start-up picture asks for the program disk in a box (Esc gives up).
+TEST(Startup, TheLookupAsksForTheDiskInABoxFromTheStart) {
+    GameFolder folder;
+    folder.write("grafinfo", "\x04");
+    plat::HeadlessSession session(folder.options());
+    ASSERT_TRUE(session.script("wait 20\nkey Esc\nwait 20\n"));
+    ::testing::internal::CaptureStdout();
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(session.run(runProgram), 1);
+    ::testing::internal::GetCapturedStdout();
+    ::testing::internal::GetCapturedStderr();
+    const auto boxes = session.traceEvents("msgbox");
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NE(boxes[0].find("Please insert the program disk."), std::string::npos) << boxes[0];
 }
 
 TEST(Startup, DemoMarkerSeedsWithOne) {

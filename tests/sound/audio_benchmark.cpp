@@ -4,9 +4,9 @@
 
 #include <vector>
 
+#include "core/settings.h"
 #include "platform/audio/audio.h"
 #include "platform/runner.h"
-#include "shell/shell_state.h"
 #include "sound/sound.h"
 #include "sound/sound_drivers.h"
 

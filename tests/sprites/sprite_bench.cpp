@@ -5,8 +5,8 @@
 #include <memory>
 #include <vector>
 
+#include "core/settings.h"
 #include "platform/runner.h"
-#include "shell/shell_state.h"
 #include "tests/sprites/sprite_support.h"
 
 namespace {

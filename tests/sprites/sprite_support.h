@@ -6,9 +6,9 @@
 #include <memory>
 #include <vector>
 
+#include "core/settings.h"
 #include "platform/platform.h"
 #include "platform/runner.h"
-#include "shell/shell_state.h"
 #include "toolkit/resources/art_format.h"
 #include "toolkit/sprites/sprites.h"
 #include "toolkit/toolkit.h"

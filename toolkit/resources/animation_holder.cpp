@@ -2,7 +2,8 @@
 // engine, for the intro's flights.
 #include <vector>
 
-#include "shell/shell_state.h"
+#include "core/display.h"
+#include "core/settings.h"
 #include "toolkit/resources/resources.h"
 
 int16_t holderFrames = 0;
@@ -22,10 +23,6 @@ SpritePixels imageFrames[kMaxHolderFrames], maskFrames[kMaxHolderFrames];
 int framesInTables = 0;
 bool reserveIsBackground = false;          // holderReserve now is the engine's background
 std::vector<NamedBlock*> convertedBlocks;  // the "CGA Convert" images of the open holder
-
-bool cgaDisplay() {
-    return shellState.displayCode <= 2;
-}
 
 // One image of a collection: the block it lies in and where.
 struct HolderImage {
@@ -59,7 +56,8 @@ bool takeImage(const NamedBlock* collection, int index, bool convert, HolderImag
         return true;
     }
     const ImageLookup found =
-        findImage(collection->span(), index, cgaDisplay() ? PixelDepth::Cga : PixelDepth::Ega);
+        findImage(collection->span(), index,
+                  cgaClassDisplay(shellState.displayCode) ? PixelDepth::Cga : PixelDepth::Ega);
     if (!found.ok()) return false;
     out = HolderImage{collection->span(), found.record};
     return true;
@@ -108,13 +106,15 @@ void releaseImages() {
 
 bool reserveHolder() {
     releaseReserve();
-    holderReserve = allocNamed(kReserveName, cgaDisplay() ? kHolderReserveCga : kHolderReserveEga);
+    holderReserve =
+        allocNamed(kReserveName,
+                   cgaClassDisplay(shellState.displayCode) ? kHolderReserveCga : kHolderReserveEga);
     return holderReserve != nullptr;
 }
 
 bool openHolder(const NamedBlock* images, const NamedBlock* masks, int index, bool convert) {
     releaseImages();
-    const bool converting = convert && cgaDisplay();
+    const bool converting = convert && cgaClassDisplay(shellState.displayCode);
     HolderImage image, mask;
     if (!takeImage(images, index, converting, image) ||
         !takeImage(masks, index, converting, mask) || !sameSize(image, mask))

@@ -3,16 +3,9 @@
 
 #include <algorithm>
 
+#include "core/little_endian.h"
+
 namespace {
-
-uint16_t readWord(std::span<const uint8_t> bytes, size_t at) {
-    return static_cast<uint16_t>(bytes[at] | (bytes[at + 1] << 8));
-}
-
-void putWord(std::vector<uint8_t>& bytes, size_t at, size_t value) {
-    bytes[at] = static_cast<uint8_t>(value & 0xFF);
-    bytes[at + 1] = static_cast<uint8_t>((value >> 8) & 0xFF);
-}
 
 int pixelsPerByte(PixelDepth depth) {
     return 8 / static_cast<int>(depth);
@@ -55,10 +48,11 @@ ArtError checkEncodable(const PixelImage& image, PixelDepth depth, int maxSide) 
 std::vector<uint8_t> imageRecordBytes(const PixelImage& image, PixelDepth depth) {
     const int rowBytes = imageRowBytes(image.width, depth);
     std::vector<uint8_t> bytes(kImageHeaderSize + static_cast<size_t>(rowBytes) * image.height, 0);
-    putWord(bytes, 4, kImageHeaderSize);  // pixelOffset: the rows follow the header
+    writeLe16(bytes, 4,
+              static_cast<uint16_t>(kImageHeaderSize));  // pixelOffset: the rows follow the header
     bytes[kImageRowBytesAt] = static_cast<uint8_t>(rowBytes);
-    putWord(bytes, kImageWidthAt, static_cast<size_t>(image.width));
-    putWord(bytes, kImageHeightAt, static_cast<size_t>(image.height));
+    writeLe16(bytes, kImageWidthAt, static_cast<uint16_t>(image.width));
+    writeLe16(bytes, kImageHeightAt, static_cast<uint16_t>(image.height));
     for (int y = 0; y < image.height; ++y) {
         packRow(image, y, depth,
                 bytes.data() + kImageHeaderSize + static_cast<size_t>(y) * rowBytes);
@@ -212,7 +206,7 @@ ImageLookup findImage(std::span<const uint8_t> block, int index, PixelDepth dept
         out.error = ArtError::BadOffset;
         return out;
     }
-    const size_t offset = readWord(block, entry);
+    const size_t offset = readLe16(block, entry);
     // The record cannot start inside the part of the table that leads to it.
     if (offset < entry + 2 || offset >= block.size()) {
         out.error = ArtError::BadOffset;
@@ -246,7 +240,7 @@ DecodedCollection decodeCollection(std::span<const uint8_t> block, PixelDepth de
         out.error = ArtError::Truncated;
         return out;
     }
-    const int count = readWord(block, 0);
+    const int count = readLe16(block, 0);
     if (count == 0) {
         out.error = ArtError::BadIndex;
         return out;
@@ -287,7 +281,7 @@ EncodedArt encodeCollection(std::span<const PixelImage> images, PixelDepth depth
     }
     const size_t table = 2 * (images.size() + 1);
     out.bytes.assign(table, 0);
-    putWord(out.bytes, 0, images.size());
+    writeLe16(out.bytes, 0, static_cast<uint16_t>(images.size()));
     for (size_t i = 0; i < images.size(); ++i) {
         const ArtError error = checkEncodable(images[i], depth, kMaxImageSide);
         if (error != ArtError::None) {
@@ -300,7 +294,7 @@ EncodedArt encodeCollection(std::span<const PixelImage> images, PixelDepth depth
             out.bytes.clear();
             return out;
         }
-        putWord(out.bytes, 2 * (i + 1), out.bytes.size());
+        writeLe16(out.bytes, 2 * (i + 1), static_cast<uint16_t>(out.bytes.size()));
         const std::vector<uint8_t> record = imageRecordBytes(images[i], depth);
         out.bytes.insert(out.bytes.end(), record.begin(), record.end());
     }
@@ -317,8 +311,8 @@ DecodedNumberFont decodeNumberFont(std::span<const uint8_t> file) {
         return out;
     }
     for (int g = 0; g < kNumberFontGlyphs; ++g) {
-        const size_t start = readWord(file, kNumberFontTableAt + 2 * g);
-        const size_t end = readWord(file, kNumberFontTableAt + 2 * (g + 1));
+        const size_t start = readLe16(file, kNumberFontTableAt + 2 * g);
+        const size_t end = readLe16(file, kNumberFontTableAt + 2 * (g + 1));
         if (start < kNumberFontFirstGlyph || end > file.size() || end < start) {
             out.error = ArtError::BadOffset;
             return out;
@@ -330,8 +324,8 @@ DecodedNumberFont decodeNumberFont(std::span<const uint8_t> file) {
         ImageRecord& r = out.glyphs[g];
         r.offset = start;
         r.pixelOffset = start + kImageHeaderSize;
-        r.width = readWord(file, start + kImageWidthAt);
-        r.height = readWord(file, start + kImageHeightAt);
+        r.width = readLe16(file, start + kImageWidthAt);
+        r.height = readLe16(file, start + kImageHeightAt);
         r.rowBytes = imageRowBytes(r.width, PixelDepth::Ega);
         if (r.width == 0 || r.height == 0) {
             out.error = ArtError::ZeroSize;
@@ -359,11 +353,12 @@ EncodedArt encodeNumberFont(std::span<const PixelImage> glyphs) {
             out.bytes.clear();
             return out;
         }
-        putWord(out.bytes, kNumberFontTableAt + 2 * g, out.bytes.size());
+        writeLe16(out.bytes, kNumberFontTableAt + 2 * g, static_cast<uint16_t>(out.bytes.size()));
         const std::vector<uint8_t> record = imageRecordBytes(glyphs[g], PixelDepth::Ega);
         out.bytes.insert(out.bytes.end(), record.begin(), record.end());
     }
-    putWord(out.bytes, kNumberFontTableAt + 2 * kNumberFontGlyphs, out.bytes.size());
+    writeLe16(out.bytes, kNumberFontTableAt + 2 * kNumberFontGlyphs,
+              static_cast<uint16_t>(out.bytes.size()));
     if (out.bytes.size() > kNumberFontSize) {
         out.error = ArtError::TooLarge;
         out.bytes.clear();

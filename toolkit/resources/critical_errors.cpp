@@ -3,11 +3,11 @@
 #include <string>
 #include <vector>
 
+#include "core/program.h"
 #include "platform/platform.h"
 #include "toolkit/resources/resources.h"
 #include "toolkit/resources/resources_internal.h"
 #include "toolkit/toolkit.h"
-#include "wiz/wiz.h"
 
 const char* const kCriticalErrorLines[kCriticalMessages][2] = {
     {"Disk is write-protected.", "Please check write-protect tab on disk."},
@@ -61,18 +61,15 @@ std::vector<std::string> criticalErrorText(int errorCode, bool characterDevice,
 }
 
 bool onCriticalError(int errorCode, bool characterDevice) {
-    // The box may interrupt a dialog's own work (a directory listing): its state comes back.
-    const WizDialogState savedState = wizState;
-    const WizControlState savedControls = wizControlState;
+    // The box may interrupt a dialog's own work (a directory listing): it keeps its state.
     const int16_t savedError = wizError;
     const std::vector<std::string> lines =
         criticalErrorText(errorCode, characterDevice, plat::dosCriticalErrorPath());
-    const int answer = lines.size() > 1
-                           ? resourceMessageBox(100, 20, {lines[0].c_str(), lines[1].c_str()},
-                                                "Esc", "Retry", false)
-                           : resourceMessageBox(100, 20, {lines[0].c_str()}, "Esc", "Retry", false);
-    wizState = savedState;
-    wizControlState = savedControls;
+    const int answer =
+        lines.size() > 1
+            ? resourceMessageBox(100, 20, {lines[0].c_str(), lines[1].c_str()}, "Esc", "Retry",
+                                 false, true)
+            : resourceMessageBox(100, 20, {lines[0].c_str()}, "Esc", "Retry", false, true);
     if (answer < 0) {
         // No box: retry as the user could not be asked, but not for ever.
         if (++failedBoxesInARow < kMaxFailedBoxes) return true;

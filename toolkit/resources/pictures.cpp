@@ -2,8 +2,9 @@
 #include <algorithm>
 #include <vector>
 
+#include "core/display.h"
+#include "core/settings.h"
 #include "platform/platform.h"
-#include "shell/shell_state.h"
 #include "toolkit/resources/resources.h"
 
 int16_t lastPaletteVariant = 0;
@@ -24,14 +25,8 @@ const uint8_t kVgaVariantColours[2][48] = {
 namespace {
 
 constexpr const char* kConvertName = "CGA Convert";
-constexpr int kEgaDisplay = 4;
-constexpr int kVgaDisplay = 3;
-
-bool cgaDisplay() {
-    return shellState.displayCode <= 2;
-}
 PixelDepth displayDepth() {
-    return cgaDisplay() ? PixelDepth::Cga : PixelDepth::Ega;
+    return cgaClassDisplay(shellState.displayCode) ? PixelDepth::Cga : PixelDepth::Ega;
 }
 
 // Paints the whole screen black through a port with the full screen as its clip.
@@ -50,10 +45,10 @@ void clearScreen() {
 void applyPalette(std::span<const uint8_t> picture, int variant) {
     if (variant == lastPaletteVariant) return;
     const int16_t code = shellState.displayCode;
-    if (code == kEgaDisplay) {
+    if (code == kEgaDisplayCode) {
         clearScreen();
         tkSetPalette(picture.first<16>());
-    } else if (code == kVgaDisplay) {
+    } else if (code == kVgaDisplayCode) {
         clearScreen();
         tkSetVgaColors(std::span<const uint8_t, 48>(kVgaVariantColours[variant ? 1 : 0], 48));
     }
@@ -90,9 +85,10 @@ ImageRecord convertedRecord(const NamedBlock* block) {
 
 bool showPicture(const NamedBlock* block, int variant) {
     if (!block) return false;
-    const bool converted = variant == 1 && cgaDisplay();
-    const PictureFormat format =
-        (cgaDisplay() && !converted) ? PictureFormat::Cga : PictureFormat::Ega;
+    const bool converted = variant == 1 && cgaClassDisplay(shellState.displayCode);
+    const PictureFormat format = (cgaClassDisplay(shellState.displayCode) && !converted)
+                                     ? PictureFormat::Cga
+                                     : PictureFormat::Ega;
     if (!decodePicture(block->span(), format).ok()) return false;
 
     applyPalette(block->span(), variant);
@@ -168,7 +164,7 @@ NamedBlock* convertImage(const NamedBlock* collection, int index, size_t size) {
 
 bool drawImageConverted(const NamedBlock* collection, int index, int16_t x, int16_t y,
                         size_t size) {
-    if (!cgaDisplay()) return drawImage(collection, index, x, y);
+    if (!cgaClassDisplay(shellState.displayCode)) return drawImage(collection, index, x, y);
     NamedBlock* converted = convertImage(collection, index, size);
     if (!converted) return false;
     drawRecord(converted->span(), convertedRecord(converted), x, y);

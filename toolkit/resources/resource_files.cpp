@@ -3,8 +3,10 @@
 #include <cstring>
 #include <string>
 
+#include "core/display.h"
+#include "core/dos_text.h"
+#include "core/settings.h"
 #include "platform/platform.h"
-#include "shell/shell_state.h"
 #include "toolkit/input/events.h"
 #include "toolkit/resources/resources.h"
 #include "toolkit/resources/resources_internal.h"
@@ -44,18 +46,6 @@ bool floppyInstallation() {
     return !shellState.networkInstall && !shellState.hardDiskInstall;
 }
 
-std::string joinPath(const char* dir, const char* name) {
-    std::string joined = dir ? dir : "";
-    if (joined.size() >= 3 && joined.back() != '\\') joined += '\\';
-    return joined + name;
-}
-
-bool copyText(char* out, size_t capacity, const std::string& text) {
-    if (text.size() + 1 > capacity) return false;
-    std::memcpy(out, text.c_str(), text.size() + 1);
-    return true;
-}
-
 // The search of a path whose drive letter the floppy search may rewrite; the letter comes back
 // when the file is not found, so the next lookup still starts where it did.
 int searchKeepingDrive(int disk, char* path, const char* name) {
@@ -73,10 +63,10 @@ int locateWithPath(char* path, size_t capacity, const char* name, int disk) {
     std::string prefixed = std::string(drive) + path;
     if (prefixed.size() >= kMaxPathText) return 0;
     char t[kMaxPathText];
-    copyText(t, sizeof t, prefixed);
+    copyTextOrRefuse(t, prefixed.c_str());
     if (!searchKeepingDrive(disk, t, name)) return 0;
     // The caller's buffer must take the drive in front, or the path would name another file.
-    if (!copyText(path, capacity, t)) return 0;
+    if (!copyTextOrRefuse({path, capacity}, t)) return 0;
     drive[0] = t[0];
     return 1;
 }
@@ -113,7 +103,7 @@ OpenFailure openFailureOf(std::string_view path, int dosError) {
 }
 
 int tryOpen(const char* dir, const char* name) {
-    const std::string path = joinPath(dir, name);
+    const std::string path = joinDosPath(dir ? dir : "", name);
     const plat::DosResult file = plat::dosOpen(path, plat::OpenMode::read);
     if (!file.ok()) {
         lastFailure = openFailureOf(path, file.error);
@@ -179,12 +169,15 @@ int locateFile(char* path, size_t capacity, const char* name, int disk) {
     return found;
 }
 
+void artFolderPath(char (&dir)[kMaxPathText], int disk, int displayCode) {
+    copyTextCutting(dir, std::string(DriveTable[disk]) + artFolder(displayCode));
+}
+
 NamedBlock* loadResource(const char* name, size_t maxSize, bool forceEga, int disk) {
     lastLoadFailure = ResourceFailure::kMissing;
     if (disk < 0 || disk >= kLogicalDisks) return nullptr;
     char dir[kMaxPathText];
-    std::strcpy(dir, DriveTable[disk]);
-    std::strcat(dir, (shellState.displayCode > 2 || forceEga) ? "ega\\" : "cga\\");
+    artFolderPath(dir, disk, forceEga ? kEgaDisplayCode : shellState.displayCode);
     if (!locateFile(dir, name, disk)) {
         if (lastOpenFailure() != OpenFailure::kMissing)
             lastLoadFailure = ResourceFailure::kUnreadable;

@@ -93,6 +93,9 @@ inline int locateFile(std::nullptr_t, const char* name, int disk) {
     return locateFile(nullptr, 0, name, disk);
 }
 
+// The art folder of a display on a logical disk: its drive, then "cga\" or "ega\" (artFolder).
+void artFolderPath(char (&dir)[kMaxPathText], int disk, int displayCode);
+
 // Locates the file in "ega\" (EGA-class displays, or forceEga) or "cga\" and reads up to
 // maxSize bytes of it into a new block of maxSize bytes named after the file; null when it is
 // not found or cannot be read, or memory is short (after reportNoMemory).
@@ -107,6 +110,23 @@ NamedBlock* loadDataResource(const char* name, size_t maxSize, bool forceEga);
 // Block sizes per kind of file (pictures: kPictureBlockSize of art_format.h).
 constexpr size_t kShipImagesSize = 2600;
 constexpr size_t kBubbleImagesSize = 8000;
+
+// ---------------------------------------------------------------------------------------------
+// Message boxes
+
+// The resource services ask the user in message boxes of the dialog system (wiz/), which sits
+// above the Toolkit and installs this hook at start-up. Without it no box can be shown.
+struct ResourceBox {
+    int16_t x, y;
+    std::span<const char* const> lines;  // centred
+    const char* left;                    // the left button's label, or null for one button
+    const char* right;
+    bool leftIsDefault;
+    bool keepsDialogState;  // a critical error's box, which may interrupt a dialog at work
+};
+// Answers 0 for the left button, 1 for the right, -1 when the box could not be shown.
+using ResourceBoxHook = int (*)(const ResourceBox& box);
+void setResourceBoxHook(ResourceBoxHook hook);
 
 // ---------------------------------------------------------------------------------------------
 // Critical errors

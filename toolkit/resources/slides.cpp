@@ -2,6 +2,7 @@
 // The rectangle covers left <= x < right and top <= y < bottom.
 #include <array>
 
+#include "core/display.h"
 #include "toolkit/resources/resources.h"
 
 namespace {
@@ -14,7 +15,7 @@ struct Placement {
 };
 
 int pixelsPerByte(const SlideStrip* s) {
-    return s->displayCode <= 2 ? 4 : 2;
+    return cgaClassDisplay(s->displayCode) ? 4 : 2;
 }
 int stripRowBytes(const SlideStrip* s) {
     return (s->right - s->left - 1) / pixelsPerByte(s) + 1;
@@ -42,7 +43,7 @@ Placement placementAfter(Slide slide, const SlideStrip* s, int total) {
 }
 
 std::array<uint8_t, 8> fillPattern(const SlideStrip* s) {
-    if (s->displayCode > 2) return tkSolidPattern(s->fillColour);
+    if (!cgaClassDisplay(s->displayCode)) return tkSolidPattern(s->fillColour);
     static constexpr uint8_t kCgaColours[16] = {0,   85, 170, 85, 170, 85, 170, 85,
                                                 170, 85, 170, 85, 170, 85, 170, 255};
     std::array<uint8_t, 8> pattern;

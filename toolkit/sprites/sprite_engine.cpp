@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <vector>
 
-#include "shell/shell_state.h"
+#include "core/display.h"
+#include "core/settings.h"
 #include "toolkit/resources/resources.h"
 #include "toolkit/sprites/sprites.h"
 
@@ -189,7 +190,7 @@ void redrawGroup(SpriteContext* const* list, int count, int seed) {
 }  // namespace
 
 void spriteSetDisplay(int16_t displayCode) {
-    engine.pixelsPerByte = displayCode <= 2 ? 4 : 2;
+    engine.pixelsPerByte = cgaClassDisplay(displayCode) ? 4 : 2;
 }
 
 NamedBlock* spriteEngineOpen() {

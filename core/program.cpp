@@ -1,8 +1,9 @@
+#include "core/program.h"
+
 #include <string>
+#include <string_view>
 
 #include "platform/platform.h"
-#include "toolkit/input/events.h"
-#include "wiz/wiz.h"
 
 int16_t wizError = 0;
 
@@ -35,6 +36,6 @@ void fatalEndAfterBox(const char* message) {
 
 void waitTicks(uint32_t n) {
     if (n == 0) return;
-    const uint32_t start = getTicks();
-    while (getTicks() - start <= n) plat::idle();
+    const uint32_t start = plat::biosTicks();
+    while (plat::biosTicks() - start <= n) plat::idle();
 }

@@ -1,0 +1,9 @@
+#include "core/display.h"
+
+bool cgaClassDisplay(int displayCode) {
+    return displayCode <= 2;
+}
+
+const char* artFolder(int displayCode) {
+    return cgaClassDisplay(displayCode) ? "cga\\" : "ega\\";
+}
