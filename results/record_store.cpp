@@ -177,6 +177,8 @@ std::optional<AppendResult> appendRemotely(const std::string& path, const Result
                 return AppendResult::kBusy;
             case plat::RemoteChange::notFound:
                 return AppendResult::kNotOpened;
+            case plat::RemoteChange::notAnswered:
+                return AppendResult::kNotAnswered;
             case plat::RemoteChange::failed:
                 return AppendResult::kWriteFailed;
         }

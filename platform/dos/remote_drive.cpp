@@ -272,7 +272,7 @@ public:
                 const detail::dav::Reply locked = detail::dav::lock(url_);
                 if (!locked.answered()) {
                     if (!detail::askRetry(dos_error::kNotReady, false, tries))
-                        return RemoteChange::failed;
+                        return RemoteChange::notAnswered;
                     continue;
                 }
                 if (locked.status == 423) {
@@ -289,7 +289,7 @@ public:
             const detail::dav::Reply got = detail::dav::get(url_);
             if (!got.answered()) {
                 if (!detail::askRetry(dos_error::kNotReady, false, tries))
-                    return end(RemoteChange::failed);
+                    return end(RemoteChange::notAnswered);
                 continue;
             }
             if (got.status == 404) return end(RemoteChange::notFound);
@@ -340,12 +340,16 @@ private:
 
 }  // namespace
 
+bool dosDriveRemote(int drive) {
+    return detail::remoteDrive(drive);
+}
+
 RemoteChange dosChangeRemoteFile(std::string_view path, const FileChange& change) {
     if (!detail::remoteDrive(driveOfPath(path))) return RemoteChange::notRemote;
     const detail::FilesChangedNotice notice;
     detail::ResolvedPath r;
     if (const int e = detail::resolvePath(path, r))
-        return e == dos_error::kNotReady ? RemoteChange::failed : RemoteChange::notFound;
+        return e == dos_error::kNotReady ? RemoteChange::notAnswered : RemoteChange::notFound;
     if (!r.exists || r.isDirectory || r.lastComponent.empty()) return RemoteChange::notFound;
     const detail::CriticalFile file(detail::dosPathOf(r));
     RemoteChanger changer(detail::remoteUrlOf(r), change);

@@ -31,17 +31,17 @@ constexpr const char* kClassFile = "N:\\CLASS.REC";
     if (!test_support::apacheInstalled()) GTEST_SKIP() << "apache2-bin is not installed"
 
 // Starts a child process running `body` in a headless session with drive N: on `url` (each
-// child has its own connection and its own reading of ~/.netrc); the child's exit status is
-// `body`'s answer.
+// child has its own connection and its own reading of ~/.netrc) and drive C: on a copy of the
+// game, or on `driveC`; the child's exit status is `body`'s answer.
 pid_t startGame(const std::string& url, const std::function<int(plat::HeadlessSession&)>& body,
-                const std::string& script = "wait 100000\n") {
+                const std::string& script = "wait 100000\n", const fs::path& driveC = {}) {
     const pid_t pid = ::fork();
     if (pid != 0) return pid;
     int status = 0;
     {
         GameFolder folder;
         plat::Options o;
-        o.driveC = folder.root.string();
+        o.driveC = driveC.empty() ? folder.root.string() : driveC.string();
         o.noSound = true;
         o.driveMappings.emplace_back('N', url);
         plat::HeadlessSession session(o);
@@ -228,6 +228,81 @@ TEST_F(ClassFolder, AServerThatDoesNotAnswerIsADriveNotReadyWithRetry) {
         EXPECT_EQ(status, 0);
     }
     EXPECT_EQ(namesIn(classFile()), std::vector<std::string>{"Retry"});
+}
+
+int countLines(const std::vector<std::string>& lines, const std::string& text) {
+    return static_cast<int>(std::count_if(lines.begin(), lines.end(), [&](const std::string& l) {
+        return l.find(text) != std::string::npos;
+    }));
+}
+
+// The server stops while a pupil plays three rounds: the first round's append shows the "not
+// ready" box (Esc) and then, once, that the rounds are kept on the machine; the next start,
+// with the server back, files them in order before the round it plays, and none twice.
+TEST_F(ClassFolder, RoundsTheServerMissedAreFiledInOrderOnceItAnswersAgain) {
+    SKIP_WITHOUT_APACHE();
+    startServer();
+    ASSERT_EQ(inChildGame(server->classUrl(), prepareClassFile), 0);
+    GameFolder machine;
+    server->stop();
+    auto playRounds = [&](char prefix, int count) {
+        return [=](plat::HeadlessSession& session) {
+            results_test::startGame("Pupil");
+            std::strcpy(shellState.recordDir, "N:\\");
+            std::strcpy(shellState.recordFile, "CLASS.REC");
+            shellState.recordKeeping = 1;
+            fileUnsentRecords();  // as the start does
+            for (int i = 0; i < count; ++i) {
+                setRecordText(resultRecord.studentName, (prefix + std::to_string(i)).c_str());
+                appendRecord();
+            }
+            const std::vector<std::string> boxes = session.traceEvents("msgbox");
+            return countLines(boxes, "Disk drive is not ready.") * 10 +
+                   countLines(boxes, "Saved on this machine; it will be sent to the class folder.");
+        };
+    };
+    EXPECT_EQ(
+        exitStatus(startGame(server->classUrl(), playRounds('A', 3),
+                             "wait 2\nkey Esc\nwait 2\nkey Enter\nwait 100000\n", machine.root)),
+        11);
+    EXPECT_EQ(namesIn(classFile()), std::vector<std::string>{});
+    EXPECT_EQ(fs::file_size(machine.root / "UNSENT.LST"), 3 * (1 + 12 + kRecordSize));
+
+    ASSERT_TRUE(server->start());
+    EXPECT_EQ(exitStatus(
+                  startGame(server->classUrl(), playRounds('B', 1), "wait 100000\n", machine.root)),
+              0);
+    EXPECT_EQ(namesIn(classFile()), (std::vector<std::string>{"A0", "A1", "A2", "B0"}));
+    EXPECT_EQ(headerCount(classFile()), 4);
+    EXPECT_FALSE(fs::exists(machine.root / "UNSENT.LST"));
+    EXPECT_EQ(
+        exitStatus(startGame(server->classUrl(), playRounds('C', 0), "wait 1000\n", machine.root)),
+        0);
+    EXPECT_EQ(headerCount(classFile()), 4) << "filed twice";
+}
+
+// The list kept on the machine may be damaged: the entries whole before the damage are filed,
+// in order, and the list goes.
+TEST(UnsentRecords, ADamagedListFilesTheEntriesBeforeTheDamage) {
+    GameFolder machine;
+    machine.write("CLASS.REC", recordFileImage(0, {}));
+    std::vector<uint8_t> list;
+    for (const char* name : {"A0", "A1"}) {
+        const std::string path = "C:\\CLASS.REC";
+        list.push_back(static_cast<uint8_t>(path.size()));
+        list.insert(list.end(), path.begin(), path.end());
+        const RecordBytes record = encodeRecord(sampleRecord(name));
+        list.insert(list.end(), record.begin(), record.end());
+    }
+    for (const uint8_t damage : {200, 12}) list.push_back(damage);  // too long, cut short
+    machine.write("UNSENT.LST", list);
+    plat::HeadlessSession session(machine.options());
+    session.run([] {
+        tkSetDisplay(4);
+        EXPECT_EQ(fileUnsentRecords(), 0);
+    });
+    EXPECT_EQ(namesIn(machine.read("CLASS.REC")), (std::vector<std::string>{"A0", "A1"}));
+    EXPECT_FALSE(fs::exists(machine.root / "UNSENT.LST"));
 }
 
 // HTTP Basic authentication: the password comes from ~/.netrc, and only while no one else may
