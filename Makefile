@@ -5,7 +5,7 @@
 # Everything the build and the tests run: CPack's DEB generator needs `file` and dpkg-dev's
 # dpkg-shlibdeps; the installation tests check the package with lintian; the class-folder
 # tests run Apache httpd from apache2-bin (not apache2, which would start a system service).
-DEB_PACKAGES := cmake g++ make pkg-config libsdl2-dev libadplug-dev libpng-dev \
+DEB_PACKAGES := cmake g++ make pkg-config libsdl2-dev libpulse-dev libadplug-dev libpng-dev \
                 libgtest-dev libgmock-dev libbenchmark-dev \
                 libcairo2-dev libcurl4-openssl-dev apache2-bin fonts-dejavu-core poppler-utils \
                 desktop-file-utils appstream groff-base dpkg-dev file lintian
@@ -61,8 +61,17 @@ fuzz:
 fuzz-long:
 	@$(MAKE) --no-print-directory fuzz FUZZ_SECONDS=$(FUZZ_LONG_SECONDS)
 
+# The benchmarks, then the costs in a real window (tools/perf/window_costs.py: CPU, wake-ups and
+# memory per screen, with a sound server of its own) and the delay from a sound's event to its
+# first sample (tools/perf/sound_latency.py); those two need xvfb, openbox, xdotool and
+# pulseaudio, and are left out, saying so, where they are missing.
 bench: build
 	@for b in $(BUILD)/benchmarks/*; do [ -x "$$b" ] && "$$b"; done
+	@if command -v Xvfb >/dev/null && command -v openbox >/dev/null && command -v xdotool >/dev/null; then \
+	  /usr/bin/python3 tools/perf/window_costs.py --game $(BUILD)/game; \
+	  if command -v pulseaudio >/dev/null; then /usr/bin/python3 tools/perf/sound_latency.py --game $(BUILD)/game; \
+	  else echo "bench: no pulseaudio, so no sound latency figures"; fi; \
+	else echo "bench: no Xvfb, openbox or xdotool, so no window figures (apt-get install xvfb openbox xdotool pulseaudio)"; fi
 
 # The browser's build: a static site in $(WEB_BUILD)/site (and the program for Node.js that the
 # tests use), with Debian's emscripten. It takes the game directory of the desktop build.

@@ -99,6 +99,9 @@ constexpr int kPlaneHeight = 200;
 
 uint8_t* videoPlane();  // kPlaneWidth * kPlaneHeight bytes, row-major
 void markPlaneChanged();
+// Rows top..bottom (inclusive) of the plane were drawn on: the window converts and sends only
+// the rows drawn on since its last picture.
+void markPlaneRowsChanged(int top, int bottom);
 
 enum class VideoMode {
     text,      // BIOS mode 3: nothing drawn
@@ -130,6 +133,11 @@ uint8_t inPort(uint16_t port);
 // programmed to, on the sound thread. Null removes it. The BIOS tick count is unaffected.
 using InterruptHandler = void (*)();
 void setTimerInterrupt(InterruptHandler handler);
+// A sound driver has handed its interrupt something new to play (or a silence). With an audio
+// device the interrupt then runs soon: a device closed for silence opens at once, and one that
+// holds sound rendered ahead drops it, so the change is heard within milliseconds of the call.
+// Headless runs render by virtual time and are not changed by it.
+void soundQueued();
 
 // ---------------------------------------------------------------------------------------------
 // Printer (DOS printer device / BIOS printer service, port 0).
@@ -346,7 +354,10 @@ class TraceEvent {
 public:
     explicit TraceEvent(std::string_view ev);
     TraceEvent& num(std::string_view key, long long value);
+    // A text of the game (in the PC character set), and a text of the host (UTF-8: paths,
+    // key names).
     TraceEvent& str(std::string_view key, std::string_view value);
+    TraceEvent& hostText(std::string_view key, std::string_view utf8);
     TraceEvent& null(std::string_view key);
     TraceEvent& boolean(std::string_view key, bool value);
     TraceEvent& strings(std::string_view key, const std::vector<std::string>& values);

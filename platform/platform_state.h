@@ -37,13 +37,20 @@ struct MouseState {
     int xMin = 0, xMax = 639, yMin = 0, yMax = 199;
 };
 
+constexpr std::array<bool, kPlaneHeight> filledRows() {
+    std::array<bool, kPlaneHeight> rows{};
+    for (bool& r : rows) r = true;
+    return rows;
+}
+
 struct VideoState {
     std::array<uint8_t, kPlaneWidth * kPlaneHeight> plane{};
     VideoMode mode = VideoMode::text;
     std::array<uint8_t, 16> egaRegisters{};
     std::array<uint8_t, 48> vgaRgb{};
     bool enabled = true;
-    bool planeChanged = true;    // the plane differs from what was presented last
+    bool planeChanged = true;  // the plane differs from what was presented last
+    std::array<bool, kPlaneHeight> rowsDrawn = filledRows();  // the rows of it drawn on
     bool coloursChanged = true;  // the palette, mode or signal changed since the last present
     bool cursorChanged = true;   // cursor shown/hidden/moved since the last present
 };
@@ -118,6 +125,7 @@ struct State {
     uint64_t virtualMs = 0;
     int64_t realStartNs = 0;
     long pollsSinceIdle = 0;
+    uint64_t idles = 0;  // every idle of the run, for tests of how often a wait wakes
     // Window pacing: since the last idle, the clock reads and timer hints, the earliest hinted
     // tick, whether the program polled the keyboard or the mouse and whether a pause ended;
     // the tick of the last idle after a poll, and whether the idle under way only looks.
@@ -187,6 +195,26 @@ int presentedWidth();
 void convertPlane(uint32_t* pixels);  // presentedWidth() * 200 pixels
 // Draws the mouse arrow over a converted picture when the cursor is visible.
 void overlayCursor(uint32_t* pixels);
+
+// Changed parts of a picture in its pixels, right and bottom exclusive.
+struct ChangedRect {
+    int left, top, right, bottom;
+};
+// The picture a backend shows: the plane in its colours with the mouse arrow over it.
+struct ShownPicture {
+    std::vector<uint32_t> pixels;  // width x 200
+    int width = 0;
+    int arrowTop = 0, arrowBottom = 0;  // the rows the arrow was drawn on (bottom exclusive)
+    std::vector<uint32_t> row;
+};
+// Brings the picture up to date: only the rows drawn on since the last update (and those of the
+// arrow, where it was and where it is) are converted, unless `everything` or the colours
+// changed. Answers the pixels that changed as at most maxRects rectangles (rows close together
+// share one; everything as one).
+int updateShownPicture(ShownPicture& picture, bool everything, ChangedRect* out, int maxRects);
+// The changed parts of two pictures of the same size, as updateShownPicture answers them.
+int findChangedRects(const uint32_t* before, const uint32_t* after, int width, int height,
+                     ChangedRect* out, int maxRects);
 
 // Script delivery (headless).
 void runScript(bool atPoll);

@@ -144,6 +144,8 @@ public:
     void setDriveFolder(int drive, const std::string& hostFolder);
     // Virtual time so far, in milliseconds.
     uint64_t virtualMilliseconds() const;
+    // The program's idles so far (each a wake of a window's program).
+    uint64_t idles() const;
 };
 
 // Key words for key names of the script language ("Enter", "F1", "Ctrl+X", "a", ...);

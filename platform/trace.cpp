@@ -2,51 +2,72 @@
 // trace is open.
 #include <cstdio>
 
+#include "platform/pc_charset.h"
 #include "platform/platform_state.h"
 
 namespace plat {
 namespace detail {
 namespace {
 
-void appendEscaped(std::string& out, std::string_view text) {
+// One character of a JSON string: the escapes JSON names, \uXXXX for the other control
+// characters and for everything beyond ASCII (a pair of them above U+FFFF), so that every
+// line is plain ASCII.
+void appendCharacter(std::string& out, char32_t c) {
     static constexpr char kHex[] = "0123456789abcdef";
+    auto unit = [&out](char32_t u) {
+        out += "\\u";
+        for (int shift = 12; shift >= 0; shift -= 4) out += kHex[(u >> shift) & 15];
+    };
+    switch (c) {
+        case '"':
+            out += "\\\"";
+            return;
+        case '\\':
+            out += "\\\\";
+            return;
+        case '\n':
+            out += "\\n";
+            return;
+        case '\r':
+            out += "\\r";
+            return;
+        case '\t':
+            out += "\\t";
+            return;
+        case '\b':
+            out += "\\b";
+            return;
+        case '\f':
+            out += "\\f";
+            return;
+        default:
+            break;
+    }
+    if (c >= 0x20 && c < 0x7F) {
+        out += static_cast<char>(c);
+    } else if (c > 0xFFFF) {
+        unit(0xD800 + ((c - 0x10000) >> 10));
+        unit(0xDC00 + ((c - 0x10000) & 0x3FF));
+    } else {
+        unit(c);
+    }
+}
+
+// The game's texts are in the PC character set: each byte above 127 is the character it
+// stands for there; control bytes are written as their codes.
+void appendEscaped(std::string& out, std::string_view text) {
     out += '"';
     for (const char ch : text) {
-        const auto c = static_cast<unsigned char>(ch);
-        switch (c) {
-            case '"':
-                out += "\\\"";
-                break;
-            case '\\':
-                out += "\\\\";
-                break;
-            case '\n':
-                out += "\\n";
-                break;
-            case '\r':
-                out += "\\r";
-                break;
-            case '\t':
-                out += "\\t";
-                break;
-            case '\b':
-                out += "\\b";
-                break;
-            case '\f':
-                out += "\\f";
-                break;
-            default:
-                // Control bytes, and bytes of the PC character set above 127 (taken as
-                // Latin-1 so that every line stays valid UTF-8 JSON).
-                if (c < 0x20 || c >= 0x7F) {
-                    out += "\\u00";
-                    out += kHex[c >> 4];
-                    out += kHex[c & 15];
-                } else {
-                    out += ch;
-                }
-        }
+        const auto code = static_cast<uint8_t>(ch);
+        appendCharacter(out, code >= 0x80 ? unicodeOfPcCode(code) : code);
     }
+    out += '"';
+}
+
+// The host's texts (file paths, key names) are UTF-8.
+void appendEscapedUtf8(std::string& out, std::string_view text) {
+    out += '"';
+    for (size_t at = 0; at < text.size();) appendCharacter(out, nextUtf8Character(text, at));
     out += '"';
 }
 
@@ -100,6 +121,15 @@ TraceEvent& TraceEvent::str(std::string_view key, std::string_view value) {
     detail::appendEscaped(line_, key);
     line_ += ':';
     detail::appendEscaped(line_, value);
+    return *this;
+}
+
+TraceEvent& TraceEvent::hostText(std::string_view key, std::string_view utf8) {
+    if (!active_) return *this;
+    line_ += ',';
+    detail::appendEscaped(line_, key);
+    line_ += ':';
+    detail::appendEscapedUtf8(line_, utf8);
     return *this;
 }
 

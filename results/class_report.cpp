@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <map>
 
+#include "platform/pc_charset.h"
 #include "results/record_export.h"
 #include "results/result_texts.h"
 
@@ -27,7 +28,7 @@ std::string subjectLabel(const RecordRow& row) {
 }
 
 std::string pupilName(const ResultRecord& r) {
-    const std::string name = dosTextToUtf8(recordText(r.studentName));
+    const std::string name = plat::pcTextToUtf8(recordText(r.studentName));
     return name.empty() ? "(no name)" : name;
 }
 

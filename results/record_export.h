@@ -38,6 +38,3 @@ bool classReportDrawing(std::span<const uint8_t> file, plat::DocumentDrawing& dr
                         std::string& error);
 // What the class report says: a summary page, then a page per pupil.
 bool buildClassReport(std::span<const uint8_t> file, ReportDocument& report, std::string& error);
-
-// A DOS text (code page 437) as UTF-8; control characters become blanks.
-std::string dosTextToUtf8(const std::string& text);

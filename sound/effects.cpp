@@ -27,6 +27,7 @@ void traceSound(int8_t fmSound, int8_t speakerSound) {
         .num("fm", fmSound)
         .num("speaker", speakerSound)
         .str("device", shellState.fmPresent ? "fm" : "speaker")
+        .micros()
         .emit();
 }
 

@@ -421,6 +421,7 @@ void fmQueueEffect(int8_t n) {
     const uint8_t head = queueHead.load(std::memory_order_relaxed);
     queue[head].store(n, std::memory_order_relaxed);
     queueHead.store((head + 1) % kFmQueueSize, std::memory_order_release);
+    plat::soundQueued();
 }
 
 bool fmEngineBusy() {

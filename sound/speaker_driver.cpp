@@ -106,13 +106,16 @@ void speakerDriverInterrupt() {
 
 void speakerPlay(std::span<const uint8_t> sequence) {
     Driver& d = driver();
-    std::lock_guard<std::mutex> lock(d.mutex);
-    d.sequence = sequence.data();
-    d.size = sequence.size();
-    const bool divisorForm = d.size >= 2 && readLe16(sequence, 0) == kDivisorFormMark;
-    d.mode = divisorForm ? Mode::divisor : Mode::note;
-    d.position = divisorForm ? 4 : 0;
-    d.countdown = 1;  // the first entry starts at the next interrupt
+    {
+        std::lock_guard<std::mutex> lock(d.mutex);
+        d.sequence = sequence.data();
+        d.size = sequence.size();
+        const bool divisorForm = d.size >= 2 && readLe16(sequence, 0) == kDivisorFormMark;
+        d.mode = divisorForm ? Mode::divisor : Mode::note;
+        d.position = divisorForm ? 4 : 0;
+        d.countdown = 1;  // the first entry starts at the next interrupt
+    }
+    plat::soundQueued();  // outside the lock: the device may wait for the interrupt's turn
 }
 
 void speakerForget(std::span<const uint8_t> block) {

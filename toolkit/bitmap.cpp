@@ -135,6 +135,7 @@ void restoreRect(const void* args, uint16_t&) {
         plane[y * plat::kPlaneWidth + x] =
             packedPixel(buffer[at], x - area.left, perByte) & colourMask();
     });
+    plat::markPlaneRowsChanged(area.top, area.bottom);
 }
 
 // Source: width at byte 12, height at 14 (low byte is the row count), row bytes at 6, 4-bpp

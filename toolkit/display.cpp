@@ -128,7 +128,6 @@ ScreenTouch::ScreenTouch() {
 }
 
 ScreenTouch::~ScreenTouch() {
-    plat::markPlaneChanged();
     plat::mouseShowCursor();
 }
 

@@ -1,7 +1,8 @@
-// The built-in font: its width table and glyph art. Each glyph is drawn as up to eight rows
+// The built-in font: its width tables and glyph art. Each glyph is drawn as up to eight rows
 // (top row first, '#' a set pixel) within its width; the glyph's bottom row stands on the
 // pen's baseline. Capitals and digits use rows 0..6, small letters rows 2..6, descenders reach
-// row 7.
+// row 7. Codes 0..127 have the fixed widths below; a glyph above 127 is as wide as its ink
+// and one column of spacing, and a code above 127 without one is drawn as the box of code 127.
 #include <algorithm>
 #include <string_view>
 
@@ -184,20 +185,91 @@ constexpr GlyphArt kGlyphArt[] = {
     {'x', "//#...#/.#.#./..#../.#.#./#...#"},
     {'y', "//#...#/#...#/#...#/.####/....#/.###."},
     {'z', "//#####/...#./..#../.#.../#####"},
+    // Letters and signs above 127, in the PC character set's places. Small letters carry their
+    // accent in row 0 over an empty row 1 (as i its dot); capitals with a mark above are a
+    // row shorter (Ä, Ö, Ü) or as tall as small letters (É, Ñ, Å), so that the mark keeps
+    // clear of them; a cedilla hangs in row 7.
+    {0x80, ".###./#...#/#..../#..../#..../#...#/.###./..#.."},          // Ç
+    {0x81, ".#.#.//#...#/#...#/#...#/#...#/.####"},                     // ü
+    {0x82, "...#.//.###./#...#/#####/#..../.###."},                     // é
+    {0x83, "..#../#...#/.###./....#/.####/#...#/.####"},                // â
+    {0x84, ".#.#.//.###./....#/.####/#...#/.####"},                     // ä
+    {0x85, ".#...//.###./....#/.####/#...#/.####"},                     // à
+    {0x86, "..#../.#.#./.###./....#/.####/#...#/.####"},                // å
+    {0x87, "//.###./#..../#..../#...#/.###./..#.."},                    // ç
+    {0x88, "..#../#...#/.###./#...#/#####/#..../.###."},                // ê
+    {0x89, ".#.#.//.###./#...#/#####/#..../.###."},                     // ë
+    {0x8A, ".#...//.###./#...#/#####/#..../.###."},                     // è
+    {0x8B, "#.#//.#./.#./.#./.#./.#."},                                 // ï
+    {0x8C, ".#./#.#/.#./.#./.#./.#./.#."},                              // î
+    {0x8D, "#..//.#./.#./.#./.#./.#."},                                 // ì
+    {0x8E, "#...#/.###./#...#/#...#/#####/#...#/#...#"},                // Ä
+    {0x8F, "..#../.#.#./.###./#...#/#####/#...#/#...#"},                // Å
+    {0x90, "...#.//#####/#..../####./#..../#####"},                     // É
+    {0x91, "//.##.##./...#..#/.######/#..#.../.##.###"},                // æ
+    {0x92, ".######/#..#.../#..#.../#######/#..#.../#..#.../#..####"},  // Æ
+    {0x93, "..#../#...#/.###./#...#/#...#/#...#/.###."},                // ô
+    {0x94, ".#.#.//.###./#...#/#...#/#...#/.###."},                     // ö
+    {0x95, ".#...//.###./#...#/#...#/#...#/.###."},                     // ò
+    {0x96, "..#../.#.#./#...#/#...#/#...#/#...#/.####"},                // û
+    {0x97, ".#...//#...#/#...#/#...#/#...#/.####"},                     // ù
+    {0x98, ".#.#.//#...#/#...#/#...#/.####/....#/.###."},               // ÿ
+    {0x99, "#....#/.####./#....#/#....#/#....#/#....#/.####."},         // Ö
+    {0x9A, ".#.#./#...#/#...#/#...#/#...#/#...#/.###."},                // Ü
+    {0x9B, "/..#../.####/#.#../#.#../.####/..#.."},                     // ¢
+    {0x9C, "..##./.#..#/.#.../###../.#.../.#..#/#####"},                // £
+    {0x9D, "#...#/.#.#./..#../#####/..#../#####/..#.."},                // ¥
+    {0x9F, "..##/.#../.#../####/.#../.#../.#../#..."},                  // ƒ
+    {0xA0, "...#.//.###./....#/.####/#...#/.####"},                     // á
+    {0xA1, "..#//.#./.#./.#./.#./.#."},                                 // í
+    {0xA2, "...#.//.###./#...#/#...#/#...#/.###."},                     // ó
+    {0xA3, "...#.//#...#/#...#/#...#/#...#/.####"},                     // ú
+    {0xA4, ".##.#//####./#...#/#...#/#...#/#...#"},                     // ñ
+    {0xA5, ".##.#//#...#/##..#/#.#.#/#..##/#...#"},                     // Ñ
+    {0xA6, ".##/..#/###/#.#/###//###"},                                 // ª
+    {0xA7, ".#./#.#/#.#/.#.//###"},                                     // º
+    {0xA8, "..#..//..#../.#.../#..../#...#/.###."},                     // ¿
+    {0xAA, "//#####/....#/....#"},                                      // ¬
+    {0xAD, "#//#/#/#/#/#"},                                             // ¡
+    {0xAE, "//..#.#/.#.#./#.#../.#.#./..#.#"},                          // «
+    {0xAF, "//#.#../.#.#./..#.#/.#.#./#.#.."},                          // »
+    {0xE1, ".##../#..#./#..#./#.##./#...#/#...#/#.##."},                // ß
+    {0xE6, "//#...#/#...#/#...#/#..##/###.#/#...."},                    // µ
+    {0xF1, "..#../..#../#####/..#../..#..//#####"},                     // ±
+    {0xF6, "/..#..//#####//..#.."},                                     // ÷
+    {0xF8, ".#./#.#/.#."},                                              // °
+    {0xFA, "///##/##"},                                                 // ·
+    {0xFD, "##./..#/.#./###"},                                          // ²
 };
 
-void drawGlyph(std::array<uint8_t, kFontBytes>& out, const GlyphArt& art) {
-    const size_t base = kFontWidthTable + kFontGlyphOffset + size_t{art.code} * 8;
-    int row = 0, column = 0;
-    for (const char c : art.rows) {
+size_t glyphBase(uint8_t code) {
+    if (code < 128) return kFontWidthTable + kFontGlyphOffset + size_t{code} * 8;
+    return kFontHighGlyphs + size_t{code - 128u} * 8;
+}
+
+// Draws the art into the code's rows; answers the columns it inks.
+int drawGlyph(std::array<uint8_t, kFontBytes>& out, uint8_t code, std::string_view rows) {
+    const size_t base = glyphBase(code);
+    int row = 0, column = 0, inked = 0;
+    for (const char c : rows) {
         if (c == '/') {
             ++row, column = 0;
             continue;
         }
-        if (row < 8 && column < 8 && c == '#')
+        if (row < 8 && column < 8 && c == '#') {
             out[base + row] |= static_cast<uint8_t>(0x80 >> column);
+            inked = std::max(inked, column + 1);
+        }
         ++column;
     }
+    return inked;
+}
+
+const GlyphArt* artOf(uint8_t code) {
+    for (const GlyphArt& art : kGlyphArt) {
+        if (art.code == code) return &art;
+    }
+    return nullptr;
 }
 
 }  // namespace
@@ -208,7 +280,20 @@ void buildBuiltInFont(std::array<uint8_t, kFontBytes>& out) {
     out[1] = kFontGlyphOffset;
     out[2] = 8;
     for (int code = 0; code < 128; ++code) out[kFontWidthTable + code] = widthOf(code);
-    for (const GlyphArt& art : kGlyphArt) drawGlyph(out, art);
+    const std::string_view box = artOf(127)->rows;
+    for (int code = 128; code < 256; ++code) {
+        const auto c = static_cast<uint8_t>(code);
+        const GlyphArt* art = artOf(c);
+        const int inked = drawGlyph(out, c, art ? art->rows : box);
+        out[kFontHighWidths + code - 128] = static_cast<uint8_t>(art ? inked + 1 : 8);
+    }
+    for (const GlyphArt& art : kGlyphArt) {
+        if (art.code < 128) drawGlyph(out, art.code, art.rows);
+    }
+}
+
+bool builtInGlyphDrawn(uint8_t code) {
+    return (code >= 0x20 && code < 0x7F) || (code >= 128 && artOf(code) != nullptr);
 }
 
 }  // namespace tk

@@ -14,6 +14,9 @@ constexpr int kBarRowsForSwitching = 7;  // with a menu open, y <= 7 is the bar
 constexpr int kFirstItemRow = 9;         // a pointer from this row down points at item 1..
 constexpr int kFirstReleaseRow = 8;
 
+// Nothing in a menu runs on a timer: a window may sleep until input (or about a second).
+constexpr uint32_t kNothingDueTicks = 18;
+
 uint16_t choice(const Menu& menu, int item) {
     return static_cast<uint16_t>((menu.id & 0xFF) | (item << 8));
 }
@@ -121,6 +124,11 @@ bool keyboardStep(uint16_t key, uint16_t& result) {
     return false;
 }
 
+void waitForInput() {
+    plat::timerDueAt(plat::biosTicks() + kNothingDueTicks);
+    plat::idle();
+}
+
 }  // namespace
 
 uint16_t trackWithMouse() {
@@ -129,7 +137,7 @@ uint16_t trackWithMouse() {
         const int x = tkMouseToPlaneX(mouse.x), y = mouse.y;
         if ((mouse.buttons & 1) == 0) return releasePointer(x, y);
         followPointer(x, y);
-        plat::idle();
+        waitForInput();
     }
 }
 
@@ -141,7 +149,7 @@ uint16_t trackWithKeyboard(int index) {
     bool done = menuState.openMenu < 0;
     while (!done) {
         if (!plat::keyAvailable()) {
-            plat::idle();
+            waitForInput();
             continue;
         }
         done = keyboardStep(plat::readKey(), result);

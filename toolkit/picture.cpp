@@ -48,6 +48,7 @@ void paintCga(std::span<const uint8_t> runs) {
 
 void paintPicture(std::span<const uint8_t> picture) {
     ScreenTouch touch;
+    plat::markPlaneChanged();
     if (cgaClass()) {
         paintCga(runsOf(picture));
     } else {
@@ -75,6 +76,7 @@ void showPictureCga(const void* args, uint16_t&) {
     const auto* a = static_cast<const TkConstBufferArgs*>(args);
     if (!a) return;
     ScreenTouch touch;
+    plat::markPlaneChanged();
     paintEga(runsOf(a->buffer), colourMask());
 }
 

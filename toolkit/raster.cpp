@@ -78,7 +78,9 @@ bool readTarget(int x, int y, uint8_t& value) {
 
 void writeTarget(int x, int y, uint8_t value) {
     if (targetIsScreen()) {
-        if (onPlane(x, y)) plat::videoPlane()[y * plat::kPlaneWidth + x] = value & colourMask();
+        if (!onPlane(x, y)) return;
+        plat::videoPlane()[y * plat::kPlaneWidth + x] = value & colourMask();
+        plat::markPlaneRowsChanged(y, y);
         return;
     }
     if (uint8_t* byte = offScreenByte(x, y))
@@ -147,6 +149,7 @@ void fillArea(const Clip& clip, int x0, int y0, int x1, int y1, bool solid) {
                 line[x] = combine(line[x], solid ? solidColour : patternColour(x, y), mode);
             }
         }
+        plat::markPlaneRowsChanged(top, bottom);
         return;
     }
     for (int y = top; y <= bottom; ++y) {

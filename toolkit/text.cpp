@@ -17,19 +17,21 @@ namespace {
 constexpr int kMaxTextCharacters = 80;
 constexpr uint8_t kDimmedColour = 8;
 
-// The font slot of a character: codes above 127 wrap, code 0 is drawn as 127.
+// Code 0 is drawn as 127.
 uint8_t glyphCode(uint8_t c) {
-    const uint8_t code = c & 0x7F;
-    return code == 0 ? 0x7F : code;
+    return c == 0 ? 0x7F : c;
 }
 
 uint8_t widthOfCode(uint8_t c) {
-    return font[kFontWidthTable + glyphCode(c)];
+    const uint8_t code = glyphCode(c);
+    return code < 128 ? font[kFontWidthTable + code] : font[kFontHighWidths + code - 128];
 }
 
 // A glyph row, or 0 where a replaced font's glyph offset points outside the font.
 uint8_t glyphRow(uint8_t code, int row) {
-    const size_t at = size_t{kFontWidthTable} + font[1] + size_t{code} * 8 + size_t(row);
+    const size_t at = code < 128
+                          ? size_t{kFontWidthTable} + font[1] + size_t{code} * 8 + size_t(row)
+                          : size_t{kFontHighGlyphs} + size_t{code - 128u} * 8 + size_t(row);
     return at < font.size() ? font[at] : 0;
 }
 
@@ -139,6 +141,9 @@ void loadFont(const void* args, uint16_t& result) {
 }  // namespace tk
 
 uint8_t tkCharWidth(uint8_t code) {
-    const uint8_t slot = (code & 0x7F) ? (code & 0x7F) : 0x7F;
-    return tk::font[tk::kFontWidthTable + slot];
+    return tk::widthOfCode(code);
+}
+
+bool tkFontHasGlyph(uint8_t code) {
+    return tk::builtInGlyphDrawn(code);
 }

@@ -352,8 +352,12 @@ enum TkGlyph : uint8_t {
     kTkGlyphCheckMark = 29,
 };
 
-// Width in pixels of one character code (the code & 0x7F, code 0 as 127).
+// Width in pixels of one character code (code 0 as 127).
 uint8_t tkCharWidth(uint8_t code);
+// Whether the font draws the code as a character: printable ASCII, and above 127 the letters
+// and signs of the PC character set that names and texts use (accented letters, ß, æ, ¿, ¡,
+// £, ...). The other codes above 127 are drawn as an empty box.
+bool tkFontHasGlyph(uint8_t code);
 
 // Set by the menus while they draw: glyph tops at penY instead of penY-8, and text is drawn
 // in colour 8 (dimmed items) while tkMenuDimmed is also set.

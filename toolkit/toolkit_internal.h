@@ -76,7 +76,8 @@ void plot(const Clip& clip, int x, int y, uint8_t source);
 // The pattern's colour at a pixel (lines and narrow fills).
 uint8_t patternColour(int x, int y);
 
-// Hides the mouse cursor while a command touches the screen, and marks the plane changed.
+// Hides the mouse cursor while a command touches the screen; the writes mark the rows they draw
+// on (plat::markPlaneRowsChanged), so that a present converts only those.
 class ScreenTouch {
 public:
     ScreenTouch();
@@ -99,12 +100,18 @@ bool expandRuns(std::span<const uint8_t> stream, Emit&& emit) {
     return false;
 }
 
-// The built-in font: cell width, glyph-data offset, glyph height, 128 widths, 128 x 8 rows.
+// The font: cell width, glyph-data offset, glyph height, the widths and 8-row glyphs of codes
+// 0..127 (the layout a font file has), then those of codes 128..255 at fixed places after them
+// (a font file of the short layout leaves them as built).
 constexpr int kFontWidthTable = 3;
 constexpr int kFontGlyphOffset = 164;
-constexpr int kFontBytes = kFontWidthTable + kFontGlyphOffset + 128 * 8;
+constexpr int kFontHighWidths = kFontWidthTable + kFontGlyphOffset + 128 * 8;
+constexpr int kFontHighGlyphs = kFontHighWidths + 128;
+constexpr int kFontBytes = kFontHighGlyphs + 128 * 8;
 extern std::array<uint8_t, kFontBytes> font;
 void buildBuiltInFont(std::array<uint8_t, kFontBytes>& out);
+// Whether the built-in font has a glyph of its own for the code (not the box of the others).
+bool builtInGlyphDrawn(uint8_t code);
 
 // Command routines.
 void setDisplay(const void* args, uint16_t& result);

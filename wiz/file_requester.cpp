@@ -38,7 +38,8 @@ bool legalName(const char* name) {
             inExtension = true;
             continue;
         }
-        if (c < '!' || std::strchr(kIllegalCharacters, c)) return false;
+        // Host files carry their DOS names in ASCII: a letter above 127 names none of them.
+        if (c < '!' || c >= 0x7F || std::strchr(kIllegalCharacters, c)) return false;
         if (inExtension ? ++extensionLength > 3 : ++baseLength > 8) return false;
     }
     return true;

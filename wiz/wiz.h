@@ -146,8 +146,10 @@ constexpr uint8_t kFitWidth = 0x01;    // maxWidth := control width - 4 whenever
 constexpr uint8_t kCaretToEnd = 0x02;  // caret after the text whenever drawn
 constexpr uint8_t kNumeric = 0x04;
 constexpr uint8_t kEnterEnds = 0x10;
-constexpr uint8_t kCaretVisible = 0x20;                       // state
-constexpr uint8_t kDelete = 0x80, kEnd = 0x81, kHome = 0x82;  // internal key codes
+constexpr uint8_t kCaretVisible = 0x20;  // state
+// The keys a field takes beside characters: each key's scan code with bit 7 set, codes of the
+// PC character set's box drawing, which no one types (0x80..0x82 are the letters Ç, ü, é).
+constexpr uint8_t kDelete = 0xD3, kEnd = 0xCF, kHome = 0xC7;
 constexpr uint8_t kOverflowLeft = 0xCB, kOverflowRight = 0xCD;
 constexpr int kNumericMaxChars = 10;
 }  // namespace wiz_field

@@ -81,8 +81,8 @@ bool numericRefuses(const WizTextField& f, uint8_t ch, Typed& typed) {
 
 Typed insertChar(WizControl* c, WizDialog* d, uint8_t ch) {
     WizTextField& f = fieldOf(c);
-    // Control codes are keys, not text.
-    if (ch < ' ' || ch >= 0x7F) return Typed::showCaret;
+    // Control codes are keys, not text; above 127 the field takes what the font draws.
+    if (!tkFontHasGlyph(ch)) return Typed::showCaret;
     Typed typed = Typed::showCaret;
     if ((f.flags & wiz_field::kNumeric) && numericRefuses(f, ch, typed)) return typed;
     const int width = widthOf(f.text, f.length);

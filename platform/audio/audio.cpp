@@ -3,6 +3,7 @@
 // WAV.
 #include "platform/audio/audio.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -12,22 +13,19 @@
 #include "platform/audio/audio_machine.h"
 #include "platform/audio/audio_wav.h"
 #include "platform/platform.h"
+#include "platform/platform_state.h"
 
 namespace plat::audio {
 
 namespace {
 
-// 1,024 samples (about 21 ms) a callback keep the sound within about 45 ms of the program; a
-// smaller block would wake the device thread more often than a waiting program is worth.
-constexpr int kDeviceSamples = 1024;
+// A sound heard after at least this much silence at the device is a sound's start (the
+// `audio` trace line), not a quiet moment inside one.
+constexpr uint64_t kSilenceBeforeStart = kSampleRate / 100;
 
 // Without a device, or while it sleeps, the program's own thread keeps the machine's time
 // (programClock).
 enum class Output { virtualTime, device, programClock };
-
-// After this much silence the device is closed (its thread would otherwise wake for every
-// block of silence) until something sounds again.
-constexpr uint64_t kSilenceBeforeSleep = 3 * kSampleRate;
 
 struct AudioState {
     Output output = Output::virtualTime;
@@ -41,6 +39,10 @@ struct AudioState {
     bool toldNoDevice = false;
     std::atomic<uint64_t> silentSamples{0};  // written by the device's callback
     bool deviceAsleep = false;               // closed for silence, reopened at the next sound
+    // The device's callback: zero samples in a row it has rendered, and when the first sample
+    // of a sound after silence is heard (process microseconds, -1 when none is to be traced).
+    uint64_t zerosInARow = 0;
+    std::atomic<int64_t> soundHeardUs{-1};
 };
 
 AudioState& state() {
@@ -52,17 +54,46 @@ void runSilently(size_t samples) {
     hw::withMachine([&](hw::Machine& m) { m.run(nullptr, samples); });
 }
 
+// When the first sample of a sound after a silence will be heard: now, plus what the device
+// still has to play before this block, plus the sample's place in the block.
+void noteSoundStart(const int16_t* out, size_t n) {
+    AudioState& s = state();
+    size_t first = 0;
+    while (first < n && out[first] == 0) ++first;
+    if (first == n) {
+        s.zerosInARow += n;
+        return;
+    }
+    if (s.zerosInARow + first >= kSilenceBeforeStart) {
+        const int64_t ahead = std::max<int64_t>(device::delayUs(), 0);
+        s.soundHeardUs =
+            detail::processMicros() + ahead + static_cast<int64_t>(first) * 1000000 / kSampleRate;
+    }
+    size_t last = n - 1;
+    while (out[last] == 0) --last;
+    s.zerosInARow = n - 1 - last;
+}
+
 void fillFromMachine(int16_t* out, size_t n) {
     std::atomic<uint64_t>& silence = state().silentSamples;
     hw::withMachine([&](hw::Machine& m) {
         m.run(out, n);
         silence = m.silent() ? silence + n : 0;
     });
+    noteSoundStart(out, n);
+}
+
+// Window runs: the `audio` line, when a sound's first sample is heard (written on the
+// program's thread; the device's only notes the time).
+void traceSoundHeard() {
+    const int64_t us = state().soundHeardUs.exchange(-1);
+    if (us >= 0) TraceEvent("audio").num("us", us).emit();
 }
 
 bool openDevice() {
     AudioState& s = state();
-    if (!device::open(kSampleRate, kDeviceSamples, fillFromMachine)) return false;
+    s.zerosInARow = kSilenceBeforeStart;
+    if (!device::open(kSampleRate, fillFromMachine)) return false;
     s.output = Output::device;
     s.silentSamples = 0;
     hw::withMachine([](hw::Machine& m) { m.setRealTime(true); });
@@ -88,15 +119,17 @@ bool machineSilent() {
 // for the device's callback, which takes that lock).
 void sleepDeviceWhenSilent() {
     AudioState& s = state();
-    if (s.output != Output::device || s.silentSamples < kSilenceBeforeSleep) return;
+    if (s.output != Output::device) return;
+    const auto silenceBeforeSleep =
+        static_cast<uint64_t>(device::silenceBeforeCloseMs()) * kSampleRate / 1000;
+    if (s.silentSamples < silenceBeforeSleep) return;
     device::close();
     s.deviceAsleep = true;
     startProgramClock();
 }
 
-void wakeDeviceWhenSounding() {
+void wakeDevice() {
     AudioState& s = state();
-    if (!s.deviceAsleep || machineSilent()) return;
     if (openDevice()) {
         s.deviceAsleep = false;
         return;
@@ -104,6 +137,30 @@ void wakeDeviceWhenSounding() {
     // Still the program's clock: the device may open at a later sound (a page not yet touched),
     // or it went away and the program goes on without sound.
     if (!device::mayOpenLater()) s.deviceAsleep = false;
+}
+
+void wakeDeviceWhenSounding() {
+    AudioState& s = state();
+    if (s.deviceAsleep && !machineSilent()) wakeDevice();
+}
+
+// The program's clock: the real time since the last look passes for the machine, but only up
+// to an interrupt that makes it sound. The device, opened then, plays that sound from its
+// first sample; the time the device did not play is the machine's to catch up on.
+void passProgramTime() {
+    AudioState& s = state();
+    const std::chrono::duration<double> gone = std::chrono::steady_clock::now() - s.clockStart;
+    const auto due = static_cast<uint64_t>(gone.count() * kSampleRate);
+    if (due <= s.samplesKept) return;
+    const bool stopAtSound = s.deviceAsleep;
+    hw::withMachine([&](hw::Machine& m) {
+        if (stopAtSound) {
+            m.runSilentlyUntilSounding(due - s.samplesKept);
+        } else {
+            m.run(nullptr, due - s.samplesKept);
+        }
+    });
+    s.samplesKept = due;
 }
 
 void sayNoDevice(const std::string& why) {
@@ -159,15 +216,25 @@ void keepTime() {
     AudioState& s = state();
     // The interrupt handler's own port accesses happen inside this run: nothing to add then.
     if (hw::onMachineThread) return;
+    traceSoundHeard();
     sleepDeviceWhenSilent();
     if (s.output != Output::programClock) return;
-    const std::chrono::duration<double> gone = std::chrono::steady_clock::now() - s.clockStart;
-    const auto due = static_cast<uint64_t>(gone.count() * kSampleRate);
-    if (due > s.samplesKept) {
-        runSilently(due - s.samplesKept);
-        s.samplesKept = due;
-    }
+    passProgramTime();
     wakeDeviceWhenSounding();
+}
+
+// The interrupt has something new: the device's next samples should carry it. A device asleep
+// opens now (its first block starts at the machine's present, before the interrupt has
+// started the sound); an open one drops what it rendered ahead.
+void soundQueued() {
+    AudioState& s = state();
+    if (hw::onMachineThread) return;
+    if (s.output == Output::device) {
+        device::restart();
+    } else if (s.output == Output::programClock && s.deviceAsleep) {
+        passProgramTime();
+        wakeDevice();
+    }
 }
 
 void afterPortWrite() {

@@ -31,6 +31,8 @@ void advanceVirtualTime(double ms);
 // sounds: here, or after a port write (afterPortWrite).
 void keepTime();
 void afterPortWrite();
+// plat::soundQueued: the program has given the interrupt something to play.
+void soundQueued();
 // Tests: an audio device is open (not asleep, not missing).
 bool deviceOpen();
 

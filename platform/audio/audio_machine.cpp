@@ -96,15 +96,28 @@ void Machine::run(int16_t* out, size_t n) {
 }
 
 void Machine::runSilently(size_t n) {
+    passSilently(n, false);
+}
+
+void Machine::runSilentlyUntilSounding(size_t n) {
+    passSilently(n, true);
+}
+
+void Machine::passSilently(size_t n, bool untilSounding) {
     uint64_t left = n * kUnitsPerSample;
     while (untilInterrupt_ <= left) {
         opl_.passTime(unitsToMicroseconds(untilInterrupt_));
         left -= untilInterrupt_;
         untilInterrupt_ = interruptPeriod();
         interrupt();
+        if (untilSounding && !silent()) {
+            left %= kUnitsPerSample;  // up to the next sample boundary
+            break;
+        }
     }
-    opl_.passTime(unitsToMicroseconds(left));
-    untilInterrupt_ -= left;
+    const uint64_t step = std::min(left, untilInterrupt_ - 1);  // all that is left, unless stopped
+    opl_.passTime(unitsToMicroseconds(step));
+    untilInterrupt_ -= step;
 }
 
 void Machine::synthesise(int16_t* out, size_t n) {

@@ -37,11 +37,15 @@ public:
     // Lets n samples of time pass. With `out`, the sound of that time is written there;
     // without, only the timer interrupts and the card's timers run.
     void run(int16_t* out, size_t n);
+    // Real time without a device: lets up to n samples of time pass silently, but stops at the
+    // sample boundary after an interrupt that made the machine sound.
+    void runSilentlyUntilSounding(size_t n);
 
 private:
     uint64_t interruptPeriod() const { return pit_.channel(0).count * kUnitsPerClock; }
     void interrupt();
     void runSilently(size_t n);
+    void passSilently(size_t n, bool untilSounding);
     void synthesise(int16_t* out, size_t n);
     void flushFm(size_t upTo);
     size_t skipQuietSamples(size_t k, size_t n);

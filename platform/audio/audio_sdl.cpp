@@ -1,8 +1,10 @@
-// The desktop's audio device: SDL's, 16-bit mono, its callback on SDL's audio thread.
+// The desktop's audio device, 16-bit mono: the sound server's stream where there is a server
+// (audio_pulse.cpp), else SDL's device, its callback on SDL's audio thread.
 #include <SDL.h>
 #include <dlfcn.h>
 
 #include "platform/audio/audio_device.h"
+#include "platform/audio/audio_pulse.h"
 
 // alsa-lib's error handler, of the type snd_lib_error_handler_t: says nothing.
 extern "C" {
@@ -28,25 +30,44 @@ void quietenAlsa() {
         set(quietAlsa);
 }
 
+// SDL's blocks: 1,024 samples (21 ms) keep a sound within about 30 ms of the program, as SDL
+// renders a whole block ahead; a driver that plays to nobody takes 4,096 (its thread wakes a
+// quarter as often).
+constexpr int kBlockSamples = 1024, kSilentDriverBlockSamples = 4096;
+// Closing an SDL device waits two blocks for it to drain.
+constexpr int kSdlSilenceBeforeCloseMs = 1000;
+constexpr int kServerSilenceBeforeCloseMs = 250;
+
 SDL_AudioDeviceID openDevice = 0;
+bool throughServer = false;  // the sound server's stream, not an SDL device
 Fill fillFunction = nullptr;
 
 void callback(void*, Uint8* stream, int len) {
     fillFunction(reinterpret_cast<int16_t*>(stream), static_cast<size_t>(len) / 2);
 }
 
-}  // namespace
+// The sound server directly, unless SDL_AUDIODRIVER names another of SDL's drivers.
+bool serverWanted() {
+    const char* driver = SDL_getenv("SDL_AUDIODRIVER");
+    return !driver || !*driver || SDL_strcasecmp(driver, "pulseaudio") == 0 ||
+           SDL_strcasecmp(driver, "pulse") == 0;
+}
 
-bool open(int sampleRate, int blockSamples, Fill fill) {
-    quietenAlsa();
+int blockSamples() {
+    const char* driver = SDL_GetCurrentAudioDriver();
+    const bool nobody =
+        driver && (SDL_strcmp(driver, "dummy") == 0 || SDL_strcmp(driver, "disk") == 0);
+    return nobody ? kSilentDriverBlockSamples : kBlockSamples;
+}
+
+bool openSdl(int sampleRate) {
     const bool wasUp = SDL_WasInit(SDL_INIT_AUDIO) != 0;  // reopening after a silence
     if (!wasUp && SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
-    fillFunction = fill;
     SDL_AudioSpec want{};
     want.freq = sampleRate;
     want.format = AUDIO_S16SYS;
     want.channels = 1;
-    want.samples = static_cast<Uint16>(blockSamples);
+    want.samples = static_cast<Uint16>(blockSamples());
     want.callback = callback;
     SDL_AudioSpec have{};
     openDevice = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
@@ -57,17 +78,37 @@ bool open(int sampleRate, int blockSamples, Fill fill) {
     return true;
 }
 
+}  // namespace
+
+bool open(int sampleRate, Fill fill) {
+    quietenAlsa();
+    fillFunction = fill;
+    throughServer = serverWanted() && pulse::open(sampleRate, fill);
+    return throughServer || openSdl(sampleRate);
+}
+
 void play() {
-    if (openDevice != 0) SDL_PauseAudioDevice(openDevice, 0);
+    if (throughServer) {
+        pulse::play();
+    } else if (openDevice != 0) {
+        SDL_PauseAudioDevice(openDevice, 0);
+    }
+}
+
+void restart() {
+    if (throughServer) pulse::restart();
 }
 
 void close() {
+    if (throughServer) pulse::close();
     if (openDevice != 0) SDL_CloseAudioDevice(openDevice);  // the subsystem stays up
     openDevice = 0;
 }
 
 void shutdown() {
     close();
+    pulse::shutdown();
+    throughServer = false;
     if (SDL_WasInit(SDL_INIT_AUDIO)) SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
@@ -77,6 +118,14 @@ std::string lastError() {
 
 bool mayOpenLater() {
     return false;
+}
+
+int silenceBeforeCloseMs() {
+    return throughServer ? kServerSilenceBeforeCloseMs : kSdlSilenceBeforeCloseMs;
+}
+
+int64_t delayUs() {
+    return throughServer ? pulse::delayUs() : -1;
 }
 
 }  // namespace plat::audio::device

@@ -16,6 +16,10 @@ uint8_t inPort(uint16_t port) {
     return hw::withMachine([&](hw::Machine& m) { return m.in(port); });
 }
 
+void soundQueued() {
+    audio::soundQueued();
+}
+
 void setTimerInterrupt(InterruptHandler handler) {
     // Once this returns, the old handler is not running and will not run again.
     hw::withMachine([&](hw::Machine& m) { m.setHandler(handler); });

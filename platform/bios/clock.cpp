@@ -79,6 +79,7 @@ uint32_t biosTicks() {
 
 void idle() {
     detail::State& s = detail::state();
+    ++s.idles;
     detail::noteIdleBegins();
     if (s.headless) {
         detail::headlessIdle();

@@ -86,23 +86,122 @@ constexpr const char* kArrow[] = {
     "X.....X ", "X......X", "X...XXXX", "X..X    ", "X.X     ", "XX      ",
 };
 
-void overlayCursor(uint32_t* pixels) {
+constexpr int kArrowRows = 12;
+
+// The arrow's part on plane row y, drawn over that row of a converted picture.
+void overlayCursorRow(int y, uint32_t* line) {
     const MouseState& m = state().mouse;
-    if (m.showCount != 0) return;
-    const int width = presentedWidth();
-    const int dotsPerPixel = width / kPlaneWidth;
-    const int hotX = m.x / 2, hotY = m.y;
-    for (int row = 0; row < 12; ++row) {
-        const int y = hotY + row;
-        if (y >= kPlaneHeight) break;
-        for (int col = 0; col < 8; ++col) {
-            const char c = kArrow[row][col];
-            const int x = hotX + col;
-            if (c == ' ' || x >= kPlaneWidth) continue;
-            const uint32_t rgb = c == 'X' ? 0x000000 : 0xFFFFFF;
-            for (int d = 0; d < dotsPerPixel; ++d) pixels[y * width + x * dotsPerPixel + d] = rgb;
-        }
+    const int row = y - m.y;
+    if (m.showCount != 0 || row < 0 || row >= kArrowRows) return;
+    const int dotsPerPixel = presentedWidth() / kPlaneWidth;
+    const int hotX = m.x / 2;
+    for (int col = 0; col < 8; ++col) {
+        const char c = kArrow[row][col];
+        const int x = hotX + col;
+        if (c == ' ' || x >= kPlaneWidth) continue;
+        const uint32_t rgb = c == 'X' ? 0x000000 : 0xFFFFFF;
+        for (int d = 0; d < dotsPerPixel; ++d) line[x * dotsPerPixel + d] = rgb;
     }
+}
+
+void overlayCursor(uint32_t* pixels) {
+    const int width = presentedWidth();
+    for (int y = 0; y < kPlaneHeight; ++y) overlayCursorRow(y, pixels + y * width);
+}
+
+namespace {
+
+constexpr int kJoinRows = 4;  // changed rows closer than this share a rectangle
+
+// Row y changed in columns left..right-1: it joins the last rectangle when close to it (or
+// when no more are allowed), else starts one.
+void addChangedRow(ChangedRect* out, int& n, int maxRects, int left, int y, int right) {
+    if (n > 0 && (y - out[n - 1].bottom < kJoinRows || n == maxRects)) {
+        ChangedRect& r = out[n - 1];
+        r.left = std::min(r.left, left);
+        r.right = std::max(r.right, right);
+        r.bottom = y + 1;
+        return;
+    }
+    out[n++] = ChangedRect{left, y, right, y + 1};
+}
+
+// Writes `after` over `before` and adds the columns that differ, if any.
+void takeRow(uint32_t* before, const uint32_t* after, int width, int y, ChangedRect* out, int& n,
+             int maxRects) {
+    int left = 0, right = width;
+    while (left < width && before[left] == after[left]) ++left;
+    if (left == width) return;
+    while (before[right - 1] == after[right - 1]) --right;
+    std::copy(after + left, after + right, before + left);
+    addChangedRow(out, n, maxRects, left, y, right);
+}
+
+void convertRow(int y, uint32_t* line, const std::array<uint32_t, 256>& lut) {
+    const VideoState& v = state().video;
+    const uint8_t* in = v.plane.data() + y * kPlaneWidth;
+    if (v.mode == VideoMode::cgaMono || v.mode == VideoMode::hercules) {
+        const uint32_t ink = v.enabled ? monoInk() : 0;
+        for (int x = 0; x < kPlaneWidth; ++x) {
+            line[2 * x] = (in[x] & 2) ? ink : 0;
+            line[2 * x + 1] = (in[x] & 1) ? ink : 0;
+        }
+        return;
+    }
+    for (int x = 0; x < kPlaneWidth; ++x) line[x] = lut[in[x]];
+}
+
+// The rows the arrow covers now (bottom exclusive; empty while hidden).
+void arrowRows(int& top, int& bottom) {
+    const MouseState& m = state().mouse;
+    top = m.showCount == 0 ? std::clamp(m.y, 0, kPlaneHeight) : 0;
+    bottom = m.showCount == 0 ? std::min(top + kArrowRows, kPlaneHeight) : 0;
+}
+
+}  // namespace
+
+int updateShownPicture(ShownPicture& picture, bool everything, ChangedRect* out, int maxRects) {
+    VideoState& v = state().video;
+    const int width = presentedWidth();
+    const bool all = everything || v.coloursChanged || picture.width != width;
+    v.coloursChanged = false;
+    if (picture.width != width) picture.pixels.assign(static_cast<size_t>(width) * kPlaneHeight, 0);
+    picture.width = width;
+    picture.row.resize(width);
+    std::array<bool, kPlaneHeight> rows = v.rowsDrawn;
+    v.rowsDrawn.fill(false);
+    int top = 0, bottom = 0;
+    arrowRows(top, bottom);
+    for (int y = picture.arrowTop; y < picture.arrowBottom; ++y) rows[y] = true;
+    for (int y = top; y < bottom; ++y) rows[y] = true;
+    picture.arrowTop = top;
+    picture.arrowBottom = bottom;
+    std::array<uint32_t, 256> lut{};
+    for (int i = 0; i < 256; ++i) lut[i] = shownColour(static_cast<uint8_t>(i));
+    int n = 0;
+    for (int y = 0; y < kPlaneHeight; ++y) {
+        if (!all && !rows[y]) continue;
+        convertRow(y, picture.row.data(), lut);
+        overlayCursorRow(y, picture.row.data());
+        takeRow(picture.pixels.data() + static_cast<size_t>(y) * width, picture.row.data(), width,
+                y, out, n, maxRects);
+    }
+    if (everything) {
+        out[0] = ChangedRect{0, 0, width, kPlaneHeight};
+        n = 1;
+    }
+    return n;
+}
+
+int findChangedRects(const uint32_t* before, const uint32_t* after, int width, int height,
+                     ChangedRect* out, int maxRects) {
+    std::vector<uint32_t> copy(before, before + static_cast<size_t>(width) * height);
+    int n = 0;
+    for (int y = 0; y < height; ++y) {
+        const size_t at = static_cast<size_t>(y) * width;
+        takeRow(copy.data() + at, after + at, width, y, out, n, maxRects);
+    }
+    return n;
 }
 
 }  // namespace detail
@@ -112,13 +211,24 @@ uint8_t* videoPlane() {
 }
 
 void markPlaneChanged() {
-    detail::state().video.planeChanged = true;
+    detail::VideoState& v = detail::state().video;
+    v.planeChanged = true;
+    v.rowsDrawn.fill(true);
+}
+
+void markPlaneRowsChanged(int top, int bottom) {
+    detail::VideoState& v = detail::state().video;
+    top = std::max(top, 0);
+    bottom = std::min(bottom, kPlaneHeight - 1);
+    if (top > bottom) return;
+    v.planeChanged = true;
+    std::fill(v.rowsDrawn.begin() + top, v.rowsDrawn.begin() + bottom + 1, true);
 }
 
 void setVideoMode(VideoMode mode) {
     detail::VideoState& v = detail::state().video;
     v.plane.fill(0);
-    v.planeChanged = true;
+    markPlaneChanged();
     detail::resetColours(mode);
 }
 

@@ -288,4 +288,8 @@ uint64_t HeadlessSession::virtualMilliseconds() const {
     return detail::state().virtualMs;
 }
 
+uint64_t HeadlessSession::idles() const {
+    return detail::state().idles;
+}
+
 }  // namespace plat

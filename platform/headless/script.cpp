@@ -5,6 +5,7 @@
 #include <cctype>
 #include <charconv>
 
+#include "platform/pc_charset.h"
 #include "platform/platform.h"
 #include "platform/runner.h"
 
@@ -110,8 +111,18 @@ uint16_t keyWordForCharacter(char c) {
     return 0;
 }
 
+uint16_t keyWordForPcCode(uint8_t code) {
+    if (code < 0x80) return keyWordForCharacter(static_cast<char>(code));
+    return pcCodeIsTyped(code) ? word(0, code) : 0;
+}
+
 uint16_t keyWordForName(std::string_view name) {
     if (name.size() == 1) return keyWordForCharacter(name[0]);
+    // One character beyond ASCII ("é"): the code it types, where it types one.
+    if (static_cast<uint8_t>(name[0]) >= 0x80) {
+        const std::vector<uint8_t> codes = pcCodesForUtf8(name);
+        return codes.size() == 1 ? keyWordForPcCode(codes[0]) : 0;
+    }
     for (const NamedKey& k : kNamedKeys) {
         if (equalsIgnoringCase(k.name, name)) return k.keyWord;
     }
@@ -125,6 +136,8 @@ std::string keyNameForWord(uint16_t keyWord) {
         if (k.keyWord == keyWord) return std::string(k.name);
     }
     if (character > ' ' && character < 0x7F) return std::string(1, static_cast<char>(character));
+    if (character >= 0x80 && pcCodeIsTyped(character))
+        return pcTextToUtf8(std::string(1, static_cast<char>(character)));
     for (const CharKey& k : kCharKeys) {
         if (k.scan != scanCode || !std::isalpha(static_cast<unsigned char>(k.plain))) continue;
         const char letter = static_cast<char>(std::toupper(static_cast<unsigned char>(k.plain)));
@@ -258,8 +271,8 @@ bool parseType(LineReader& r, const std::vector<std::string>& w, ScriptCommand b
     std::string text;
     if (w.size() != 2) return r.fail("type needs one \"TEXT\"");
     if (!unquote(r, w[1], text)) return false;
-    for (char c : text) {
-        const uint16_t k = keyWordForCharacter(c);
+    for (const uint8_t code : pcCodesForUtf8(text)) {
+        const uint16_t k = keyWordForPcCode(code);
         if (k == 0) return r.fail("type: no key for a character in \"" + text + "\"");
         base.keyWord = k;
         out.push_back(base);

@@ -10,6 +10,10 @@ namespace plat {
 
 // The key word of the US-layout key that types c (shifted where needed); 0 when none.
 uint16_t keyWordForCharacter(char c);
+// The key word that types a code of the PC set: ASCII as keyWordForCharacter, a letter or sign
+// above 127 with scan code 0, as the BIOS gives a character typed with Alt and its number on
+// the keypad; 0 for a code that typing does not give.
+uint16_t keyWordForPcCode(uint8_t code);
 
 }  // namespace plat
 

@@ -148,7 +148,7 @@ void notePlace(Spool& s, PrintoutPlaces::Kind kind, const std::string& name) {
 void traceJob(const Spool& s, const std::string& file) {
     TraceEvent("print")
         .num("bytes", static_cast<long long>(s.job.size()))
-        .str("file", file)
+        .hostText("file", file)
         .str("kind", jobHasGraphics(s.job) ? "image" : "text")
         .emit();
 }

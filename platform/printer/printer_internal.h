@@ -70,14 +70,16 @@ struct PrintedText {
         int column = 0;
         char character = ' ';
     };
-    std::vector<std::string> lines;  // page p holds lines [66 p, 66 p + 66); trailing blanks cut
+    // Page p holds lines [66 p, 66 p + 66), a byte a column in the PC character set, as the
+    // printer's own; trailing blanks cut.
+    std::vector<std::string> lines;
     std::vector<Strike> struckOver;
     int pageCount() const {
         return static_cast<int>((lines.size() + kPrintedPageLines - 1) / kPrintedPageLines);
     }
 };
 PrintedText layOutTextJob(std::span<const uint8_t> job);
-// The same as plain text: lines end with "\n"; trailing empty lines are dropped.
+// The same as plain text in UTF-8: lines end with "\n"; trailing empty lines are dropped.
 std::string renderTextJob(std::span<const uint8_t> job);
 
 // The paper of a graphics job: one grey byte a pixel (0 ink, 255 paper).

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "platform/pc_charset.h"
 #include "platform/platform_state.h"
 #include "platform/printer/pdf_support.h"
 #include "platform/printer/printer_internal.h"
@@ -45,15 +46,14 @@ void drawTextPage(cairo_t* cr, const PrintedText& text, int page, const TextGeom
         if (text.lines[line].empty()) continue;
         cairo_move_to(cr, g.left,
                       g.top + static_cast<double>(line - first) * g.lineHeight + g.ascent);
-        cairo_show_text(cr, text.lines[line].c_str());
+        cairo_show_text(cr, pcTextToUtf8(text.lines[line]).c_str());
     }
     // Impressions struck over are ink on the paper, not text: drawn as outlines.
     for (const PrintedText::Strike& s : text.struckOver) {
         if (s.line < first || s.line >= end) continue;
-        const char glyph[2] = {s.character, '\0'};
         cairo_move_to(cr, g.left + s.column * g.columnWidth,
                       g.top + static_cast<double>(s.line - first) * g.lineHeight + g.ascent);
-        cairo_text_path(cr, glyph);
+        cairo_text_path(cr, pcTextToUtf8(std::string(1, s.character)).c_str());
         cairo_fill(cr);
     }
 }

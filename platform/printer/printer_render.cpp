@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "platform/pc_charset.h"
 #include "platform/platform_state.h"
 #include "platform/printer/printer_internal.h"
 
@@ -195,7 +196,7 @@ public:
         if (text.size() <= static_cast<size_t>(column_)) text.resize(column_ + 1, ' ');
         // Struck over a blank a character shows; over another one the later impression is kept
         // in the text and the earlier one stays on the paper.
-        const char shown = c < 0x80 ? static_cast<char>(c) : '?';
+        const auto shown = static_cast<char>(c);
         char& cell = text[column_];
         if (c != ' ') {
             if (cell != ' ' && cell != shown) struckOver_.push_back({line_, column_, cell});
@@ -265,7 +266,7 @@ PrintedText layOutTextJob(std::span<const uint8_t> job) {
 
 std::string renderTextJob(std::span<const uint8_t> job) {
     std::string out;
-    for (const std::string& line : layOutTextJob(job).lines) out += line + "\n";
+    for (const std::string& line : layOutTextJob(job).lines) out += pcTextToUtf8(line) + "\n";
     return out;
 }
 

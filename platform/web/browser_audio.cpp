@@ -18,15 +18,30 @@ EM_JS(void, web_audio_close, (), { Module.web.audioClose(); });
 namespace plat::audio::device {
 namespace {
 
+// The page's ScriptProcessor asks for 2,048 samples at a time.
+constexpr int kBlockSamples = 2048;
+// Suspending and resuming the page's audio is cheap, but resuming takes the browser a moment.
+constexpr int kSilenceBeforeCloseMs = 1000;
+
 Fill fillFunction = nullptr;
 std::vector<int16_t> block;
 
 }  // namespace
 
-bool open(int sampleRate, int blockSamples, Fill fill) {
+bool open(int sampleRate, Fill fill) {
     fillFunction = fill;
-    block.assign(static_cast<size_t>(std::max(blockSamples, 0)), 0);
-    return web_audio_open(sampleRate, blockSamples) != 0;
+    block.assign(kBlockSamples, 0);
+    return web_audio_open(sampleRate, kBlockSamples) != 0;
+}
+
+void restart() {}
+
+int silenceBeforeCloseMs() {
+    return kSilenceBeforeCloseMs;
+}
+
+int64_t delayUs() {
+    return -1;
 }
 
 void play() {

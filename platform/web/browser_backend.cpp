@@ -30,10 +30,12 @@ EM_JS(int, web_take_event, (int* numbers, char* key, int keySize, char* code, in
     return e.kind;
 });
 
-EM_JS(void, web_present, (const uint32_t* pixels, int width, int height), {
-    Module.web.present(HEAPU32.subarray(pixels >> 2, (pixels >> 2) + width * height), width,
-                       height);
-});
+// The picture and the part of it that changed (x, y, w, h).
+EM_JS(void, web_present,
+      (const uint32_t* pixels, int width, int height, int x, int y, int w, int h), {
+          Module.web.present(HEAPU32.subarray(pixels >> 2, (pixels >> 2) + width * height), width,
+                             height, x, y, w, h);
+      });
 EM_JS(void, web_start, (), { Module.web.start(); });
 EM_JS(void, web_stop, (), { Module.web.stop(); });
 EM_JS(void, web_show_message, (const char* text), { Module.web.showMessage(UTF8ToString(text)); });
@@ -55,7 +57,7 @@ struct Page {
     int64_t inputMs = -1000;  // when the last key or button arrived
     int64_t lastPresentMs = -1000;
     int64_t lastTurnMs = 0;  // when the browser last had its turn
-    std::vector<uint32_t> pixels;
+    ShownPicture picture;
 };
 
 Page page;
@@ -64,7 +66,7 @@ void onKey(const char* key, const char* code, int modifiers) {
     const uint16_t k = keyWordForDomKey(key, code, modifiers);
     if (k == 0 || !pushKey(k)) return;
     page.inputMs = steadyMs();
-    TraceEvent("input").str("key", keyNameForWord(k)).micros().emit();
+    TraceEvent("input").hostText("key", keyNameForWord(k)).micros().emit();
 }
 
 // Buttons: 1 left, 2 right; positions in plane pixels.
@@ -117,12 +119,12 @@ void presentIfChanged() {
     if (!presentPending() || usUntilPresent() > 0) return;
     VideoState& v = state().video;
     v.planeChanged = v.coloursChanged = v.cursorChanged = false;
+    ChangedRect changed;
+    const bool whole = page.wholePicture;
     page.wholePicture = false;
-    const int width = presentedWidth();
-    page.pixels.resize(static_cast<size_t>(width) * kPlaneHeight);
-    convertPlane(page.pixels.data());
-    overlayCursor(page.pixels.data());
-    web_present(page.pixels.data(), width, kPlaneHeight);
+    if (updateShownPicture(page.picture, whole, &changed, 1) == 0) return;
+    web_present(page.picture.pixels.data(), page.picture.width, kPlaneHeight, changed.left,
+                changed.top, changed.right - changed.left, changed.bottom - changed.top);
     page.lastPresentMs = steadyMs();
     TraceEvent("present").micros().emit();
 }

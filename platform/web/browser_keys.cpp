@@ -5,6 +5,7 @@
 #include "platform/web/browser_keys.h"
 
 #include "platform/headless/script.h"
+#include "platform/pc_charset.h"
 #include "platform/platform.h"
 
 namespace plat::detail {
@@ -78,12 +79,10 @@ uint16_t keyWordForDomKey(std::string_view key, std::string_view code, int modif
     if (key == "Tab" && shift) return word(scan::kTab, 0);  // back tab
     if (const uint16_t k = namedKey(key)) return k;
     if (ctrl || alt) return 0;
-    // A typed character: one printable ASCII character (the PC character set has no use for
-    // the rest here).
-    if (key.size() != 1) return 0;
-    const auto c = static_cast<unsigned char>(key[0]);
-    if (c < 0x20 || c >= 0x7F) return 0;
-    return keyWordForCharacter(static_cast<char>(c));
+    // A typed character (`key` is one character, in UTF-8 here), as the PC character set has
+    // it; the names of other keys ("Dead", "Shift") are longer.
+    const std::vector<uint8_t> codes = pcCodesForUtf8(key);
+    return codes.size() == 1 ? keyWordForPcCode(codes[0]) : 0;
 }
 
 }  // namespace plat::detail

@@ -20,10 +20,11 @@ bool showWindowMessage(const std::string&) {
 
 namespace plat::audio::device {
 
-bool open(int, int, Fill) {
+bool open(int, Fill) {
     return false;
 }
 void play() {}
+void restart() {}
 void close() {}
 void shutdown() {}
 std::string lastError() {
@@ -31,6 +32,12 @@ std::string lastError() {
 }
 bool mayOpenLater() {
     return false;
+}
+int silenceBeforeCloseMs() {
+    return 0;
+}
+int64_t delayUs() {
+    return -1;
 }
 
 }  // namespace plat::audio::device

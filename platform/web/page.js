@@ -138,22 +138,27 @@ Module.web = (function () {
     context.drawImage(picture, 0, 0, canvas.width, canvas.height);
   }
 
-  // The presented picture: one 0xRRGGBB a pixel, 320 or 640 wide, 200 high.
-  function present(rgb, width, height) {
+  // The presented picture: one 0xRRGGBB a pixel, 320 or 640 wide, 200 high; only the part
+  // x, y, w, h of it changed, and only that part is converted and put on the canvas.
+  var anyInkShown = false;
+  function present(rgb, width, height, x, y, w, h) {
     if (!image || image.width !== width) {
       picture.width = width;
       picture.height = height;
       image = pictureContext.createImageData(width, height);
       pixels32 = new Uint32Array(image.data.buffer);
+      x = 0; y = 0; w = width; h = height;
     }
-    var anyInk = false;
-    for (var i = 0; i < rgb.length; ++i) {
-      var c = rgb[i];
-      anyInk = anyInk || c !== 0;
-      // ImageData holds R, G, B, A bytes: little-endian words 0xAABBGGRR.
-      pixels32[i] = 0xFF000000 | (c & 0xFF) << 16 | (c & 0xFF00) | (c >> 16 & 0xFF);
+    for (var row = y; row < y + h; ++row) {
+      for (var i = row * width + x, end = i + w; i < end; ++i) {
+        var c = rgb[i];
+        anyInkShown = anyInkShown || c !== 0;
+        // ImageData holds R, G, B, A bytes: little-endian words 0xAABBGGRR.
+        pixels32[i] = 0xFF000000 | (c & 0xFF) << 16 | (c & 0xFF00) | (c >> 16 & 0xFF);
+      }
     }
-    pictureContext.putImageData(image, 0, 0);
+    var anyInk = anyInkShown;
+    pictureContext.putImageData(image, 0, 0, x, y, w, h);
     draw();
     noteShown(anyInk);
   }

@@ -34,7 +34,7 @@ Window win;
 void pushWindowKey(uint16_t keyWord) {
     if (!pushKey(keyWord)) return;
     win.inputMs = steadyMs();
-    TraceEvent("input").str("key", keyNameForWord(keyWord)).micros().emit();
+    TraceEvent("input").hostText("key", keyNameForWord(keyWord)).micros().emit();
 }
 
 void traceButtonPress(uint8_t sdlButton) {
@@ -96,7 +96,7 @@ void onText(const SDL_TextInputEvent& e) {
         win.suppressText = false;
         return;
     }
-    if (const uint16_t k = keyWordForText(e.text)) pushWindowKey(k);
+    for (const uint16_t k : keyWordsForText(e.text)) pushWindowKey(k);
 }
 
 void handle(const SDL_Event& e) {

@@ -1,8 +1,10 @@
 // SDL key events to BIOS key words: typed characters come from text input (so shift, caps
-// lock and the keyboard layout apply), every other key from its key press.
+// lock, dead keys and the keyboard layout apply) as the PC character set has them, every other
+// key from its key press.
 #include <SDL.h>
 
 #include "platform/headless/script.h"
+#include "platform/pc_charset.h"
 #include "platform/platform.h"
 #include "platform/window/sdl_backend.h"
 
@@ -77,13 +79,14 @@ uint16_t keyWordForKeyDown(int sdlKeycode, int sdlModifiers) {
     return lookUp(std::begin(kSpecialKeys), std::end(kSpecialKeys), key);
 }
 
-uint16_t keyWordForText(const char* utf8) {
-    // One printable ASCII character; the PC character set has no use for the rest here.
-    if (!utf8 || utf8[0] == '\0' || utf8[1] != '\0') return 0;
-    const auto c = static_cast<unsigned char>(utf8[0]);
-    if (c < 0x20 || c >= 0x7F) return 0;
-    const uint16_t k = keyWordForCharacter(static_cast<char>(c));
-    return k;
+std::vector<uint16_t> keyWordsForText(const char* utf8) {
+    // Each character as the PC character set types it; one it lacks gives no key.
+    std::vector<uint16_t> keys;
+    if (!utf8) return keys;
+    for (const uint8_t code : pcCodesForUtf8(utf8)) {
+        if (const uint16_t k = keyWordForPcCode(code)) keys.push_back(k);
+    }
+    return keys;
 }
 
 }  // namespace plat::detail

@@ -1,5 +1,6 @@
 // The window's picture: the plane in its shown colours, scaled by lookup tables straight into
-// the window's surface, and only the changed rectangles sent to the display. On X11 the surface
+// the window's surface, and only the changed rectangles sent to the display. Only the rows the
+// Toolkit drew on since the last present are converted and compared. On X11 the surface
 // is a shared-memory image, so a caret blink costs a few thousand pixels and no 3D stack is
 // loaded (on a machine without a graphics card that would be a software renderer of 100 MB).
 #include "platform/window/sdl_present.h"
@@ -17,15 +18,12 @@ namespace plat::detail {
 namespace {
 
 constexpr int kMaxRects = 8;
-constexpr int kJoinRows = 4;  // changed rows closer than this share a rectangle
 
 struct Presenter {
     SDL_Window* window = nullptr;
     SDL_Surface* staging = nullptr;  // 32-bit copy when the window's surface has another format
-    std::vector<uint32_t> shown;     // the picture as last presented, presentedWidth() x 200
-    std::vector<uint32_t> next;
-    int shownWidth = 0;
-    bool wholeWindow = true;  // first present, exposed, resized: draw all, bars included
+    ShownPicture shown;              // the picture as last presented
+    bool wholeWindow = true;         // first present, exposed, resized: draw all, bars included
     int64_t lastPresentUs = -kMinPresentGapUs;
     int surfaceW = 0, surfaceH = 0;
     PictureRect picture{0, 0, kUnitsWide, kUnitsHigh};
@@ -70,7 +68,7 @@ SDL_Rect scaleRect(const ChangedRect& r, int sourceWidth, SDL_Surface* target) {
                 static_cast<size_t>(x1 - x0) * 4);
             continue;
         }
-        const uint32_t* in = p.shown.data() + p.sourceRow[y] * sourceWidth;
+        const uint32_t* in = p.shown.pixels.data() + p.sourceRow[y] * sourceWidth;
         for (int x = x0; x < x1; ++x) out[x] = 0xFF000000u | in[p.sourceColumn[x]];
     }
     return SDL_Rect{pic.x + x0, pic.y + y0, x1 - x0, y1 - y0};
@@ -96,23 +94,12 @@ void show(bool everything) {
     SDL_Surface* surface = SDL_GetWindowSurface(p.window);
     if (!surface) return;
     const int width = presentedWidth();
-    p.next.resize(static_cast<size_t>(width) * kPlaneHeight);
-    convertPlane(p.next.data());
-    overlayCursor(p.next.data());
-    const bool whole = everything || p.wholeWindow || width != p.shownWidth ||
+    const bool whole = everything || p.wholeWindow || width != p.shown.width ||
                        surface->w != p.surfaceW || surface->h != p.surfaceH;
     ChangedRect rects[kMaxRects];
-    int count = 1;
-    if (whole) {
-        layOut(surface->w, surface->h, width);
-        rects[0] = ChangedRect{0, 0, width, kPlaneHeight};
-    } else {
-        count =
-            findChangedRects(p.shown.data(), p.next.data(), width, kPlaneHeight, rects, kMaxRects);
-        if (count == 0) return;
-    }
-    p.shown.swap(p.next);
-    p.shownWidth = width;
+    const int count = updateShownPicture(p.shown, whole, rects, kMaxRects);
+    if (count == 0) return;
+    if (whole) layOut(surface->w, surface->h, width);
     SDL_Surface* target = drawingTarget(surface);
     if (!target) return;
     if (SDL_MUSTLOCK(target) && SDL_LockSurface(target) != 0) return;
@@ -139,37 +126,16 @@ void show(bool everything) {
 
 }  // namespace
 
-int findChangedRects(const uint32_t* before, const uint32_t* after, int width, int height,
-                     ChangedRect* out, int maxRects) {
-    int n = 0;
-    for (int y = 0; y < height; ++y) {
-        const uint32_t* a = before + static_cast<size_t>(y) * width;
-        const uint32_t* b = after + static_cast<size_t>(y) * width;
-        if (std::memcmp(a, b, static_cast<size_t>(width) * 4) == 0) continue;
-        int left = 0, right = width;
-        while (a[left] == b[left]) ++left;
-        while (a[right - 1] == b[right - 1]) --right;
-        const bool join = n > 0 && (y - out[n - 1].bottom < kJoinRows || n == maxRects);
-        if (!join) {
-            out[n++] = ChangedRect{left, y, right, y + 1};
-            continue;
-        }
-        ChangedRect& r = out[n - 1];
-        r.left = std::min(r.left, left);
-        r.right = std::max(r.right, right);
-        r.bottom = y + 1;
-    }
-    return n;
-}
-
 bool startPresenter(SDL_Window* window, std::string& error) {
     p = Presenter{};
     p.window = window;
     // X11 shows a shared-memory image directly; SDL would otherwise route the surface through
-    // an OpenGL texture. (SDL_FRAMEBUFFER_ACCELERATION in the environment still decides.)
+    // an OpenGL texture, which on a machine without a graphics card is Mesa's software renderer
+    // (100 MB and 30 threads). The environment's SDL_FRAMEBUFFER_ACCELERATION does not change
+    // that: only an override outranks it.
     const char* driver = SDL_GetCurrentVideoDriver();
     if (driver && (std::strcmp(driver, "x11") == 0 || std::strcmp(driver, "offscreen") == 0)) {
-        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_OVERRIDE);
     }
     if (!SDL_GetWindowSurface(window)) {
         error = SDL_GetError();

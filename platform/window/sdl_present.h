@@ -1,10 +1,13 @@
 // Platform-internal: the window's picture. The plane, converted to its shown colours, is scaled
 // (4:3 aspect, whole units where they fit) into the window's surface, and only the rectangles
-// that changed since the last present go to the display.
+// that changed since the last present go to the display (findChangedRects and ChangedRect are
+// platform_state.h's).
 #pragma once
 
 #include <cstdint>
 #include <string>
+
+#include "platform/platform_state.h"
 
 struct SDL_Window;
 
@@ -41,14 +44,5 @@ PictureRect pictureRect();
 void planePointAt(int windowX, int windowY, int& planeX, int& planeY);
 // How the picture reaches the display ("x11 shared-memory surface", ...), for benchmarks.
 std::string presentPath();
-
-// The changed parts of two pictures of the same size (one 32-bit pixel each), as at most
-// `maxRects` rectangles in picture pixels, right and bottom exclusive; rows close together
-// share a rectangle. Exposed for tests.
-struct ChangedRect {
-    int left, top, right, bottom;
-};
-int findChangedRects(const uint32_t* before, const uint32_t* after, int width, int height,
-                     ChangedRect* out, int maxRects);
 
 }  // namespace plat::detail

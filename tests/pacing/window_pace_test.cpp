@@ -168,4 +168,43 @@ TEST(WindowPace, WaitsSleepAsLongAsNothingIsDue) {
     });
 }
 
+// An open menu waits for the next key or move as the main screen does, a sleep and a look
+// about a second, instead of waking at every tick: from the keyboard and held with the mouse.
+TEST(WindowPace, AnOpenMenuSleepsUntilInput) {
+    struct Case {
+        const char* name;
+        const char* script;  // the menu stays open for 90 ticks (about five seconds)
+        void (*arm)();       // what the pupil does first
+    };
+    const Case cases[] = {
+        {"from the keyboard", "wait 90\nkey Esc\n", [] { tkMenuKey(0); }},
+        {"held with the mouse", "press 5 4\nwait 90\nrelease 160 120\n",
+         [] {
+             while ((plat::mouseStatus().buttons & 1) == 0) plat::idle();
+         }},
+    };
+    for (const Case& c : cases) {
+        GameFolder game;
+        plat::Options options = game.options();
+        options.windowPacing = true;
+        plat::HeadlessSession session(options);
+        ASSERT_TRUE(session.script(c.script)) << c.name;
+        uint64_t idles = 0;
+        uint32_t ticks = 0;
+        session.run([&] {
+            startGame();
+            c.arm();
+            const uint64_t before = session.idles();
+            const uint32_t start = getTicks();
+            EXPECT_EQ(tkMenuSelect(), 0) << c.name;
+            idles = session.idles() - before;
+            ticks = getTicks() - start;
+        });
+        EXPECT_GE(ticks, 85u) << c.name;
+        // The naps of the moment after the press (15), then a sleep and a look a second; not
+        // one or two a tick (90 and more).
+        EXPECT_LE(idles, 15u + 3 * 6) << c.name;
+    }
+}
+
 }  // namespace

@@ -49,7 +49,11 @@ TEST(BrowserKeys, DomEventsGiveTheWindowsKeyWords) {
         {"1", "Digit1", kDomCtrl, ""},
         {"Shift", "ShiftLeft", kDomShift, ""},
         {"F11", "F11", 0, ""},
-        {"\xc3\xa9", "Digit2", 0, ""},           // é: not in the character set used here
+        {"\xc3\xa9", "Digit2", 0, "\xc3\xa9"},   // é on a French keyboard: the PC set's é
+        {"\xc3\x96", "Quote", kDomShift, "\xc3\x96"},  // Ö
+        {"\xc5\x91", "BracketLeft", 0, "o"},    // ő: the plain o
+        {"\xe2\x82\xac", "KeyE", 0, ""},          // €: the PC set has none
+        {"\xd0\xb6", "Semicolon", 0, ""},         // ж
         {"Dead", "BracketLeft", 0, ""},
         {"", "", 0, ""},
     };

@@ -2,6 +2,9 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <utility>
+#include <vector>
+
 #include "platform/platform.h"
 #include "platform/runner.h"
 #include "platform/window/sdl_backend.h"
@@ -59,6 +62,11 @@ TEST(KeyNames, EveryNameGivesItsBiosKeyWord) {
         {"Foo", 0},
         {"", 0},
         {"Shift+A", 0},
+        {"\xc3\xa9", 0x0082},     // é: the PC character set's code, scan code 0
+        {"\xc3\x9f", 0x00E1},     // ß
+        {"\xc5\x82", 0x266C},     // ł: the l key
+        {"\xe6\x97\xa5", 0},      // 日
+        {"\xc3\xa9\xc3\xa9", 0},  // two characters
     };
     for (const Named& n : table) EXPECT_EQ(plat::keyWordForName(n.name), n.keyWord) << n.name;
 }
@@ -66,11 +74,12 @@ TEST(KeyNames, EveryNameGivesItsBiosKeyWord) {
 // The window's `input` trace lines name keys as a script would.
 TEST(KeyNames, KeyWordsAreNamedBackAsTheScriptLanguageWrites) {
     const Named table[] = {
-        {"a", 0x1E61},      {"A", 0x1E41},         {"?", 0x353F},      {"Enter", 0x1C0D},
-        {"Esc", 0x011B},    {"Shift+Tab", 0x0F00}, {"Space", 0x3920},  {"Backspace", 0x0E08},
-        {"Delete", 0x5300}, {"F1", 0x3B00},        {"F10", 0x4400},    {"Ctrl+A", 0x1E01},
-        {"Ctrl+Z", 0x2C1A}, {"Alt+X", 0x2D00},     {"Alt+1", 0x7800},  {"Alt+0", 0x8100},
-        {"0x1C0A", 0x1C0A}, {"0x0000", 0x0000},    {"0xFFFF", 0xFFFF},
+        {"a", 0x1E61},        {"A", 0x1E41},         {"?", 0x353F},      {"Enter", 0x1C0D},
+        {"Esc", 0x011B},      {"Shift+Tab", 0x0F00}, {"Space", 0x3920},  {"Backspace", 0x0E08},
+        {"Delete", 0x5300},   {"F1", 0x3B00},        {"F10", 0x4400},    {"Ctrl+A", 0x1E01},
+        {"Ctrl+Z", 0x2C1A},   {"Alt+X", 0x2D00},     {"Alt+1", 0x7800},  {"Alt+0", 0x8100},
+        {"0x1C0A", 0x1C0A},   {"0x0000", 0x0000},    {"0xFFFF", 0xFFFF}, {"\xc3\xab", 0x0089},
+        {"\xc2\xbf", 0x00A8}, {"0x00C4", 0x00C4},  // ë, ¿; a box-drawing code is not typed
     };
     for (const Named& n : table) {
         EXPECT_EQ(plat::keyNameForWord(n.keyWord), n.name) << n.name;
@@ -128,15 +137,28 @@ TEST(SdlKeys, KeyPressesWithoutTextGiveScanCodes) {
     }
 }
 
-TEST(SdlKeys, TypedTextGivesCharacterAndScanCode) {
-    EXPECT_EQ(plat::detail::keyWordForText("a"), 0x1E61);
-    EXPECT_EQ(plat::detail::keyWordForText("A"), 0x1E41);
-    EXPECT_EQ(plat::detail::keyWordForText(" "), 0x3920);
-    EXPECT_EQ(plat::detail::keyWordForText("%"), 0x0625);
-    EXPECT_EQ(plat::detail::keyWordForText("\xc3\xa9"), 0);  // outside the character set
-    EXPECT_EQ(plat::detail::keyWordForText("ab"), 0);
-    EXPECT_EQ(plat::detail::keyWordForText(""), 0);
-    EXPECT_EQ(plat::detail::keyWordForText(nullptr), 0);
+// Typed text: ASCII with its US-layout scan code, the PC character set's letters with scan
+// code 0, a letter it lacks as its plain letter, and nothing for a character it has no form of.
+TEST(SdlKeys, TypedTextGivesTheKeysOfThePcCharacterSet) {
+    using Keys = std::vector<uint16_t>;
+    const std::pair<const char*, Keys> table[] = {
+        {"a", {0x1E61}},
+        {"A", {0x1E41}},
+        {" ", {0x3920}},
+        {"%", {0x0625}},
+        {"\xc3\xa9", {0x0082}},                    // é
+        {"Zo\xc3\xab", {0x2C5A, 0x186F, 0x0089}},  // Zoë
+        {"\xc3\x9c", {0x009A}},                    // Ü
+        {"\xc5\x82", {0x266C}},                    // ł: l
+        {"ab", {0x1E61, 0x3062}},                  // an input method's several characters
+        {"\xe6\x97\xa5", {}},                      // 日
+        {"x\xe2\x94\x80y", {0x2D78, 0x1579}},      // a box-drawing line is not typed
+        {"", {}},
+    };
+    for (const auto& [text, keys] : table) {
+        EXPECT_EQ(plat::detail::keyWordsForText(text), keys) << text;
+    }
+    EXPECT_EQ(plat::detail::keyWordsForText(nullptr), Keys{});
 }
 
 TEST(KeyBuffer, HoldsFifteenKeysAndDropsTheRest) {

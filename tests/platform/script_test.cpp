@@ -1,7 +1,6 @@
 // The headless script: parsing, delivery of happenings at polls, timing, the end of a script,
 // shots and state lines.
 #include <gtest/gtest.h>
-#include <png.h>
 
 #include <utility>
 #include <vector>
@@ -9,6 +8,7 @@
 #include "platform/platform.h"
 #include "platform/runner.h"
 #include "temp_folder.h"
+#include "tests/support/png_pixels.h"
 
 namespace {
 
@@ -78,7 +78,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadLine{"type abc", "unquoted text"}, BadLine{"type \"abc", "unterminated quote"},
         BadLine{"type \"a\\qb\"", "unknown escape"}, BadLine{"type \"a\" \"b\"", "two texts"},
         BadLine{"type \"ab\"c", "text after the quote"},
-        BadLine{"type \"caf\xc3\xa9\"", "a character without a key"},
+        BadLine{"type \"\xe6\x97\xa5\"", "no key for it"}, BadLine{"type \"\xc3\"", "bad UTF-8"},
         BadLine{"click 320 0", "x beyond the plane"}, BadLine{"press 0 200", "y beyond the plane"},
         BadLine{"move -1 0", "negative"}, BadLine{"release 1", "missing y"},
         BadLine{"click 1 2 3", "extra argument"}, BadLine{"click 1x 2", "junk"},
@@ -277,23 +277,6 @@ TEST(ScriptRun, StateLinesCarryTheReportersFields) {
     EXPECT_EQ(states[1], "{\"tick\":2,\"ev\":\"state\",\"calls\":2,\"who\":\"me\"}");
 }
 
-std::vector<uint8_t> readPngRgb(const std::string& path, int& width, int& height) {
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&image, path.c_str())) return {};
-    image.format = PNG_FORMAT_RGB;
-    std::vector<uint8_t> rgb(PNG_IMAGE_SIZE(image));
-    if (!png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr)) return {};
-    width = static_cast<int>(image.width);
-    height = static_cast<int>(image.height);
-    return rgb;
-}
-
-uint32_t pixelAt(const std::vector<uint8_t>& rgb, int x, int y) {
-    const size_t i = (static_cast<size_t>(y) * 320 + x) * 3;
-    return uint32_t(rgb[i]) << 16 | uint32_t(rgb[i + 1]) << 8 | rgb[i + 2];
-}
-
 TEST(ScriptRun, ShotWritesThePlaneInItsShownColours) {
     platform_test::TempFolder folder;
     plat::Options options;
@@ -317,15 +300,15 @@ TEST(ScriptRun, ShotWritesThePlaneInItsShownColours) {
         plat::markPlaneChanged();
         for (;;) plat::idle();
     });
-    int w = 0, h = 0;
-    const auto rgb = readPngRgb((folder.root / "ega.png").string(), w, h);
-    ASSERT_EQ(w, 320);
-    ASSERT_EQ(h, 200);
-    EXPECT_EQ(pixelAt(rgb, 0, 0), 0x0000AAu);
-    EXPECT_EQ(pixelAt(rgb, 319, 0), 0xAA5500u);
-    EXPECT_EQ(pixelAt(rgb, 0, 199), 0xFFFFFFu);
-    EXPECT_EQ(pixelAt(rgb, 160, 100), 0xFF5555u);
-    EXPECT_EQ(pixelAt(rgb, 1, 1), 0x555555u);  // value 0 through register 0x38: dark grey
+    const test_support::RgbPicture shot =
+        test_support::readPngRgb((folder.root / "ega.png").string());
+    ASSERT_EQ(shot.width, 320);
+    ASSERT_EQ(shot.height, 200);
+    EXPECT_EQ(shot.at(0, 0), 0x0000AAu);
+    EXPECT_EQ(shot.at(319, 0), 0xAA5500u);
+    EXPECT_EQ(shot.at(0, 199), 0xFFFFFFu);
+    EXPECT_EQ(shot.at(160, 100), 0xFF5555u);
+    EXPECT_EQ(shot.at(1, 1), 0x555555u);  // value 0 through register 0x38: dark grey
 }
 
 TEST(ScriptRun, SameScriptSameTrace) {

@@ -33,10 +33,24 @@ TEST(Trace, EscapesStringsAsJson) {
                               "\x80\xff" + std::string(1, '\0') + "end";
     plat::TraceEvent("fatal").str("message", nasty).strings("k\"ey", {nasty}).emit();
     const std::string escaped =
-        "\"q\\\"b\\\\s/\\n\\r\\t\\b\\f\\u0001\\u001f\\u007f\\u0080\\u00ff\\u0000end\"";
+        "\"q\\\"b\\\\s/\\n\\r\\t\\b\\f\\u0001\\u001f\\u007f\\u00c7\\u00a0\\u0000end\"";
     ASSERT_EQ(session.trace().size(), 1u);
     EXPECT_EQ(session.trace()[0], "{\"tick\":0,\"ev\":\"fatal\",\"message\":" + escaped +
                                       ",\"k\\\"ey\":[" + escaped + "]}");
+}
+
+// The game's texts are in the PC character set, the host's (paths, key names) in UTF-8: both
+// come out as the characters they stand for, in plain-ASCII lines.
+TEST(Trace, GameTextIsThePcCharacterSetAndHostTextUtf8) {
+    plat::HeadlessSession session;
+    plat::TraceEvent("inputbox-result")
+        .str("text", "Zo\x89 M\x81ller \xE1\xC4")
+        .hostText("file", "/home/zo\xc3\xab/\xf0\x9f\x98\x80 \xff.pdf")
+        .emit();
+    ASSERT_EQ(session.trace().size(), 1u);
+    EXPECT_EQ(session.trace()[0],
+              "{\"tick\":0,\"ev\":\"inputbox-result\",\"text\":\"Zo\\u00eb M\\u00fcller "
+              "\\u00df\\u2500\",\"file\":\"/home/zo\\u00eb/\\ud83d\\ude00 \\ufffd.pdf\"}");
 }
 
 TEST(Trace, TraceEventsMatchTheWholeEventName) {

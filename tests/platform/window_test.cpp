@@ -7,7 +7,9 @@
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <string>
+#include <thread>
 
 #include "platform/audio/audio.h"
 #include "platform/platform.h"
@@ -145,6 +147,22 @@ TEST_F(Window, ThePlaneIsScaledToFourByThreeAndCentredAfterAResize) {
     EXPECT_EQ(py, 100);
 }
 
+// The environment may ask SDL for an accelerated framebuffer (an OpenGL texture, Mesa's software
+// renderer on most school machines); the window keeps its surface all the same.
+TEST(WindowRenderer, TheEnvironmentDoesNotBringInATexture) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    setenv("SDL_FRAMEBUFFER_ACCELERATION", "1", 1);
+    plat::Options options;
+    plat::detail::resetState(options, false);
+    std::string error;
+    const bool started = plat::detail::startWindow(options, error);
+    unsetenv("SDL_FRAMEBUFFER_ACCELERATION");
+    if (!started) GTEST_SKIP() << "no window: " << error;
+    EXPECT_EQ(plat::detail::presentPath(), "offscreen surface");
+    plat::detail::stopWindow();
+    plat::detail::closeState();
+}
+
 TEST_F(Window, OnlyTheChangedPixelIsDrawnAndAPresentIsTraced) {
     drawPattern();
     plat::detail::presentEverything();
@@ -165,6 +183,23 @@ TEST_F(Window, OnlyTheChangedPixelIsDrawnAndAPresentIsTraced) {
             EXPECT_EQ(surfacePixel(x, y), inside ? 0xFFFFFFu : 0x123456u) << x << "," << y;
         }
     }
+}
+
+// A present converts only the rows the Toolkit said it drew on: a pixel changed on another row
+// (which nothing ever does) stays as it was shown.
+TEST_F(Window, OnlyTheRowsDrawnOnAreConvertedAndSent) {
+    drawPattern();
+    plat::detail::presentEverything();
+    fillSurface(0x123456);
+    plat::videoPlane()[50 * 320 + 100] = 15;  // not marked
+    plat::videoPlane()[20 * 320 + 10] = 15;   // plane (10, 20): window x 30..32, y 72..75
+    plat::markPlaneRowsChanged(20, 20);
+    plat::detail::presentChangesNow();
+    EXPECT_EQ(surfacePixel(31, 73), 0xFFFFFFu);
+    EXPECT_EQ(surfacePixel(301, 181), 0x123456u);
+    plat::markPlaneRowsChanged(49, 51);
+    plat::detail::presentChangesNow();
+    EXPECT_EQ(surfacePixel(301, 181), 0xFFFFFFu);
 }
 
 TEST_F(Window, KeysAndClicksWriteInputLinesWithTheirTime) {
@@ -195,6 +230,25 @@ TEST_F(Window, KeysAndClicksWriteInputLinesWithTheirTime) {
         << inputs[2];
     EXPECT_EQ(plat::readKey(), 0x1E61);
     EXPECT_EQ(plat::readKey(), 0x3B00);
+}
+
+// Text the window's input method gives (UTF-8, one or more characters) reaches the key buffer
+// in the PC character set, and the input lines name the keys in UTF-8.
+TEST_F(Window, TypedTextWithAccentsGivesThePcCharacterSetsKeys) {
+    SDL_Event text{};
+    text.type = SDL_TEXTINPUT;
+    std::strcpy(text.text.text, "Zoë日ł");
+    SDL_PushEvent(&text);
+    plat::idle();
+    std::vector<std::string> keys;
+    for (const std::string& line : plat::detail::state().trace.lines) {
+        const size_t at = line.find("\"key\":\"");
+        if (at != std::string::npos)
+            keys.push_back(line.substr(at + 7, line.find('"', at + 7) - at - 7));
+    }
+    EXPECT_EQ(keys, (std::vector<std::string>{"Z", "o", "\\u00eb", "l"}));
+    for (const uint16_t word : {0x2C5A, 0x186F, 0x0089, 0x266C}) EXPECT_EQ(plat::readKey(), word);
+    EXPECT_EQ(plat::readKey(), 0);
 }
 
 // An idle sleeps until the hinted tick only when every clock read since the last idle came
@@ -247,17 +301,23 @@ TEST_F(Window, WithoutADeviceTheTimerInterruptKeepsRealTimeWhileTheProgramWaits)
     plat::audio::stop();
 }
 
-// A device that has played only silence for a few seconds is closed (its thread would wake for
-// every block of silence) and the first note opens it again.
-TEST_F(Window, ASilentDeviceSleepsAndTheFirstNoteWakesIt) {
+// SDL's dummy device, opened and left to play silence until it closes (false when there is none).
+bool openDeviceUntilItSleeps() {
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     plat::audio::start(plat::Options{});
     unsetenv("SDL_AUDIODRIVER");
-    if (!plat::audio::deviceOpen()) GTEST_SKIP() << "no dummy audio device";
+    if (!plat::audio::deviceOpen()) return false;
     const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (plat::audio::deviceOpen() && std::chrono::steady_clock::now() < giveUp) {
         plat::idleFor(100);
     }
+    return true;
+}
+
+// A device that has played only silence for a while is closed (its thread would wake for
+// every block of silence) and the first note opens it again.
+TEST_F(Window, ASilentDeviceSleepsAndTheFirstNoteWakesIt) {
+    if (!openDeviceUntilItSleeps()) GTEST_SKIP() << "no dummy audio device";
     EXPECT_FALSE(plat::audio::deviceOpen()) << "still open after 10 s of silence";
 
     plat::outPort(0x388, 0xB0);
@@ -265,6 +325,37 @@ TEST_F(Window, ASilentDeviceSleepsAndTheFirstNoteWakesIt) {
     EXPECT_TRUE(plat::audio::deviceOpen());
     plat::outPort(0x388, 0xB0);
     plat::outPort(0x389, 0x11);
+    plat::audio::stop();
+}
+
+std::atomic<int> beepInterrupts{0};
+// A beep of about 30 ms from the third interrupt on, as a sound driver starts one.
+void beepBriefly() {
+    const int n = ++beepInterrupts;
+    if (n == 3) {
+        plat::outPort(0x43, 0xB6);
+        plat::outPort(0x42, 0xA9);  // 1,193: about 1 kHz
+        plat::outPort(0x42, 0x04);
+        plat::outPort(0x61, 0x03);
+    } else if (n == 30) {
+        plat::outPort(0x61, 0x00);
+    }
+}
+
+// A sound that the interrupt starts while the device sleeps is not lost: the time that passed
+// while the program was busy runs only up to it, and the device opens there to play it whole.
+TEST_F(Window, ABeepStartedWhileTheDeviceSleepsOpensItAndIsPlayedWhole) {
+    if (!openDeviceUntilItSleeps()) GTEST_SKIP() << "no dummy audio device";
+    ASSERT_FALSE(plat::audio::deviceOpen());
+    plat::outPort(0x43, 0x36);
+    plat::outPort(0x40, 0x55);  // 1,365: about 874 interrupts a second
+    plat::outPort(0x40, 0x05);
+    beepInterrupts = 0;
+    plat::setTimerInterrupt(beepBriefly);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));  // busy, not looking
+    plat::inPort(0x61);
+    EXPECT_TRUE(plat::audio::deviceOpen()) << "the beep passed unheard";
+    plat::setTimerInterrupt(nullptr);
     plat::audio::stop();
 }
 

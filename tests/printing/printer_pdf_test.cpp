@@ -60,6 +60,15 @@ TEST_F(PdfPages, EachPageHoldsTheTextTheLinePrinterPutsOnIt) {
     }
 }
 
+// The printer's bytes are the PC character set: its letters come out as the same letters.
+TEST_F(PdfPages, LettersOfThePcCharacterSetPrintAsThemselves) {
+    const fs::path pdf =
+        pdfOf("Zo\x89 M\x81ller, Fran\x87ois, \xA8S\xA1?\n\r\xC9\xCD\xBB", Paper::a4);
+    const std::string text = commandOutput("pdftotext -layout " + quoted(pdf) + " -");
+    EXPECT_NE(text.find("Zoë Müller, François, ¿Sí?"), std::string::npos) << text;
+    EXPECT_NE(text.find("╔═╗"), std::string::npos) << text;
+}
+
 struct PaperCase {
     const char* paper;
     bool image;

@@ -47,11 +47,12 @@ INSTANTIATE_TEST_SUITE_P(
                                "3\x18"
                                "!",
                                "Bold!\n"},
-                      TextCase{"OtherControlsAreIgnoredAndHighBytesShowAsQuestionMarks",
+                      TextCase{"OtherControlsAreIgnoredAndHighBytesAreThePcCharacterSet",
                                "a\x07"
                                "b\x9a"
-                               "c",
-                               "ab?c\n"},
+                               "c\xC4\xE1",
+                               "ab\xC3\x9C"
+                               "c\xE2\x94\x80\xC3\x9F\n"},
                       TextCase{"ATruncatedSequenceEndsTheJob", "A\x1bL\x05", "A\n"},
                       TextCase{"Nothing", "", ""}),
     [](const auto& info) { return std::string(info.param.name); });

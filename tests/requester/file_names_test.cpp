@@ -36,7 +36,10 @@ INSTANTIATE_TEST_SUITE_P(Cases, Names,
                                            NameCase{"..\\X", 0}, NameCase{"C:X", 0},
                                            NameCase{"A/B", 0}, NameCase{"[DATA]", 0},
                                            NameCase{"X.\"", 0}, NameCase{"A|B", 0},
-                                           NameCase{"A\tB", 0}, NameCase{"A;B", 0}));
+                                           NameCase{"A\tB", 0}, NameCase{"A;B", 0},
+                                           // Host files have ASCII names: no letter above 127.
+                                           NameCase{"ZO\x89.REC", 0}, NameCase{"A.\x81", 0},
+                                           NameCase{"A\x7F", 0}));
 
 struct LineCase {
     const char* directory;

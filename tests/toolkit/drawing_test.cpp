@@ -1,4 +1,5 @@
 // Transfer modes, the pattern colour model, rectangles, lines, clipping and the origin.
+#include "platform/platform_state.h"
 #include "tests/toolkit/toolkit_fixture.h"
 
 namespace toolkit_test {
@@ -33,6 +34,44 @@ TEST_F(Drawing, EveryTransferModeCombinesSourceAndDestination) {
         tkPenMode(c.mode);
         tkPaintRect(&one);
         EXPECT_EQ(pixel(10, 10), c.cgaResult) << "CGA mode " << int(c.mode);
+    }
+}
+
+// What is drawn is marked row by row for the window, and nothing else: a present converts
+// exactly the rows the command drew on.
+TEST_F(Drawing, EachCommandMarksTheRowsItDrawsOn) {
+    struct Case {
+        const char* what;
+        void (*draw)();
+    };
+    const Case cases[] = {
+        {"a rectangle",
+         [] {
+             const TkRect r{10, 20, 40, 25};
+             tkPaintRect(&r);
+         }},
+        {"a frame",
+         [] {
+             const TkRect r{100, 60, 120, 90};
+             tkFrameRect(&r);
+         }},
+        {"a line",
+         [] {
+             tkMoveTo(5, 140);
+             tkLineTo(60, 151);
+         }},
+    };
+    for (const Case& c : cases) {
+        fillScreen(0);
+        solid(9);
+        auto& drawn = plat::detail::state().video.rowsDrawn;
+        drawn.fill(false);
+        c.draw();
+        for (int y = 0; y < plat::kPlaneHeight; ++y) {
+            bool inked = false;
+            for (int x = 0; x < plat::kPlaneWidth; ++x) inked |= pixel(x, y) != 0;
+            EXPECT_EQ(drawn[y], inked) << c.what << ", row " << y;
+        }
     }
 }
 

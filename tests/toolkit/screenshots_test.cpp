@@ -2,7 +2,9 @@
 // PNG files for a person to look at (the font must read well).
 #include <filesystem>
 #include <string>
+#include <vector>
 
+#include "platform/pc_charset.h"
 #include "tests/toolkit/toolkit_fixture.h"
 
 namespace toolkit_test {
@@ -74,7 +76,9 @@ void drawTextSample() {
     tkDrawText(" File  Edit ");
 }
 
-void drawShowcase(plat::HeadlessSession& session, uint8_t displayCode, const std::string& name) {
+// A fresh screen in the display's colours, white text on dark blue (black on CGA); answers
+// whether the display is CGA-class.
+bool startShowcase(uint8_t displayCode) {
     tkSetDisplay(displayCode);
     const bool cga = tkCgaClass();
     TkPort port;
@@ -84,11 +88,56 @@ void drawShowcase(plat::HeadlessSession& session, uint8_t displayCode, const std
     const TkRect all{0, 0, 319, 200};
     tkPaintRect(&all);
     tkTextColor(cga ? 0x33 : 0xFF);
+    return cga;
+}
+
+void saveShowcase(plat::HeadlessSession& session, const std::string& name) {
+    std::filesystem::create_directories(TOOLKIT_SHOTS_DIR);
+    EXPECT_TRUE(session.writePng(std::string(TOOLKIT_SHOTS_DIR) + "/" + name));
+}
+
+void drawShowcase(plat::HeadlessSession& session, uint8_t displayCode, const std::string& name) {
+    const bool cga = startShowcase(displayCode);
     drawTextSample();
     drawLines(cga);
     drawPatterns(cga);
-    std::filesystem::create_directories(TOOLKIT_SHOTS_DIR);
-    EXPECT_TRUE(session.writePng(std::string(TOOLKIT_SHOTS_DIR) + "/" + name));
+    saveShowcase(session, name);
+}
+
+// Codes 128..255 in rows of 16 (a code the font lacks shows as its box), and names with them.
+void drawLettersAbove127(plat::HeadlessSession& session, uint8_t displayCode,
+                         const std::string& name) {
+    startShowcase(displayCode);
+    for (int code = 128; code < 256; ++code) {
+        const char text[2] = {static_cast<char>(code), 0};
+        tkMoveTo(static_cast<int16_t>(4 + (code % 16) * 12),
+                 static_cast<int16_t>(12 + (code - 128) / 16 * 11));
+        tkDrawText(text);
+    }
+    // Written as they are typed: the PC character set's codes come from the UTF-8.
+    const char* lines[] = {
+        "Zoë Müller, Émile, François, Renée",    "Åsa Öberg, Jürgen Gößling, Ärger",
+        "¿Señor? ¡Señora! Ñandú, José",          "Maïté île, naïve, æther, Æsir",
+        "£5 ¥9 ¢7 ƒ 20° ±3 ÷ µm x² «oui» 1ª 2º",
+    };
+    int16_t y = 112;
+    for (const char* line : lines) {
+        const std::vector<uint8_t> codes = plat::pcCodesForUtf8(line);
+        const std::string text(codes.begin(), codes.end());
+        tkMoveTo(4, y);
+        tkDrawText(text.c_str());
+        y = static_cast<int16_t>(y + 11);
+    }
+    tkMoveTo(4, y);
+    tkDrawText("Zoe Muller, Emile, Francois (plain letters)");
+    saveShowcase(session, name);
+}
+
+TEST(Screenshots, LettersAbove127OnEgaAndCga) {
+    plat::HeadlessSession session;
+    drawLettersAbove127(session, 4, "letters_ega.png");
+    drawLettersAbove127(session, 2, "letters_cga.png");
+    drawLettersAbove127(session, 0, "letters_cga_mono.png");
 }
 
 TEST(Screenshots, LinesPatternsAndTextOnEgaAndCga) {

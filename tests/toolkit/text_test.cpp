@@ -1,10 +1,13 @@
 // The font's width table, drawing and measuring text, colours, and replacing the font.
 #include <algorithm>
+#include <array>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "platform/pc_charset.h"
 #include "tests/toolkit/toolkit_fixture.h"
+#include "toolkit/toolkit_internal.h"
 
 namespace toolkit_test {
 namespace {
@@ -28,21 +31,45 @@ int expectedWidth(int code) {
 }
 
 TEST_F(Text, WidthTableMatchesTheFontLayout) {
-    for (int code = 0; code < 256; ++code) {
-        const int slot = (code & 0x7F) == 0 ? 127 : (code & 0x7F);
-        EXPECT_EQ(tkCharWidth(static_cast<uint8_t>(code)), expectedWidth(slot)) << code;
+    for (int code = 0; code < 128; ++code) {
+        EXPECT_EQ(tkCharWidth(static_cast<uint8_t>(code)), expectedWidth(code == 0 ? 127 : code))
+            << code;
     }
 }
 
-// Every printable glyph has ink, and its last column stays clear to part it from the next.
+// Above 127 each code has a width of its own: a letter is as wide as its ink and a column of
+// spacing (as its plain letter, but for the i's, which need room for the mark), a code the
+// font does not draw is the box of code 127.
+TEST_F(Text, CodesAbove127HaveWidthsOfTheirOwn) {
+    const std::pair<uint8_t, int> table[] = {
+        {0x80, 6}, {0x82, 6}, {0x89, 6}, {0x81, 6}, {0x99, 7}, {0x9A, 6}, {0x8B, 4},
+        {0xA1, 4}, {0x91, 8}, {0x92, 8}, {0xE1, 6}, {0xAD, 2}, {0xA8, 6}, {0x9F, 5},
+        {0xFA, 3}, {0xC4, 8}, {0xE0, 8}, {0xFF, 8}, {0x9E, 8},
+    };
+    for (const auto& [code, width] : table) EXPECT_EQ(tkCharWidth(code), width) << int(code);
+    EXPECT_EQ(tkTextWidth("Zo\x89 M\x81ller"), tkTextWidth("Zoe Muller"));
+}
+
+// The first half of the font is the one every screen and screenshot of ASCII text was drawn
+// with: the letters above 127 were added after it and changed none of its bytes.
+TEST_F(Text, TheAsciiHalfOfTheFontIsUnchanged) {
+    uint32_t hash = 2166136261u;  // FNV-1a over the header, the widths and the glyph rows
+    for (int i = 0; i < tk::kFontHighWidths; ++i) hash = (hash ^ tk::font[i]) * 16777619u;
+    EXPECT_EQ(hash, 0xc11169e2u);
+}
+
+// Every printable glyph has ink, and its last column stays clear to part it from the next:
+// ASCII and the letters and signs above 127.
 TEST_F(Text, PrintableGlyphsFitTheirWidthsWithASpacingColumn) {
     tkTextColor(0xF0);
-    for (int code = 33; code < 127; ++code) {
+    for (int code = 33; code < 256; ++code) {
+        if (code == 127 || !tkFontHasGlyph(static_cast<uint8_t>(code))) continue;
         fillScreen(0);
         tkMoveTo(20, 20);
         const char text[2] = {static_cast<char>(code), 0};
         tkDrawText(text);
-        const int width = expectedWidth(code);
+        const int width =
+            code < 128 ? expectedWidth(code) : tkCharWidth(static_cast<uint8_t>(code));
         int ink = 0, outside = 0;
         for (int y = 0; y < 30; ++y) {
             for (int x = 0; x < 40; ++x) {
@@ -51,9 +78,69 @@ TEST_F(Text, PrintableGlyphsFitTheirWidthsWithASpacingColumn) {
                 if (x < 20 || x >= 20 + width - 1 || y < 12 || y >= 20) ++outside;
             }
         }
-        EXPECT_GT(ink, 0) << char(code);
-        EXPECT_EQ(outside, 0) << char(code);
+        EXPECT_GT(ink, 0) << code;
+        EXPECT_EQ(outside, 0) << code;
     }
+}
+
+// The glyph rows of a code as drawn: bit 7 the leftmost pixel.
+std::array<uint8_t, 8> drawnRows(uint8_t code) {
+    std::fill_n(plat::videoPlane(), plat::kPlaneWidth * plat::kPlaneHeight, 0);
+    tkTextColor(0xF0);
+    tkMoveTo(0, 8);
+    const char text[2] = {static_cast<char>(code), 0};
+    tkDrawText(text);
+    std::array<uint8_t, 8> rows{};
+    for (int y = 0; y < 8; ++y) {
+        for (int x = 0; x < 8; ++x) rows[y] |= pixel(x, y) == 15 ? 0x80 >> x : 0;
+    }
+    return rows;
+}
+
+// A small accented letter is its plain letter with the mark in rows 0 and 1, as the i has its
+// dot; the mark never stands on the letter's top row (it would read as part of the letter).
+// The cedilla hangs below instead.
+TEST_F(Text, SmallAccentedLettersAreTheirLetterWithAMarkAbove) {
+    const std::pair<uint8_t, char> letters[] = {
+        {0x81, 'u'}, {0x82, 'e'}, {0x83, 'a'}, {0x84, 'a'}, {0x85, 'a'}, {0x86, 'a'}, {0x88, 'e'},
+        {0x89, 'e'}, {0x8A, 'e'}, {0x93, 'o'}, {0x94, 'o'}, {0x95, 'o'}, {0x96, 'u'}, {0x97, 'u'},
+        {0x98, 'y'}, {0xA0, 'a'}, {0xA2, 'o'}, {0xA3, 'u'}, {0xA4, 'n'},
+    };
+    for (const auto& [code, plain] : letters) {
+        const std::array<uint8_t, 8> accented = drawnRows(code), base = drawnRows(plain);
+        for (int y = 2; y < 8; ++y) EXPECT_EQ(accented[y], base[y]) << int(code) << " row " << y;
+        EXPECT_NE(accented[0] | accented[1], 0) << int(code);
+        if (code != 0x86) {  // å's ring sits on the a
+            EXPECT_EQ(accented[1] & base[2], 0) << int(code);
+        }
+    }
+    const std::array<uint8_t, 8> cedilla = drawnRows(0x87), c = drawnRows('c');
+    for (int y = 0; y < 7; ++y) EXPECT_EQ(cedilla[y], c[y]) << "row " << y;
+    EXPECT_NE(cedilla[7], 0);
+}
+
+// Capitals with a mark keep it clear of the letter (no mark pixel right above ink; Å's ring
+// sits on its apex) and still stand on the baseline.
+TEST_F(Text, CapitalsKeepTheirMarkClearOfTheLetter) {
+    for (const uint8_t code : {0x8E, 0x90, 0x99, 0x9A, 0xA5}) {
+        const std::array<uint8_t, 8> rows = drawnRows(code);
+        EXPECT_NE(rows[0], 0) << int(code);
+        EXPECT_EQ(rows[0] & rows[1], 0) << int(code);
+        EXPECT_NE(rows[6], 0) << int(code);
+        EXPECT_EQ(rows[7], 0) << int(code);
+    }
+}
+
+// What typing gives is what the font draws: every typed code has its glyph, and no other code
+// does (a field takes exactly the codes it can show).
+TEST_F(Text, TheFontDrawsExactlyTheCodesTypingGives) {
+    for (int code = 0; code < 256; ++code) {
+        EXPECT_EQ(tkFontHasGlyph(static_cast<uint8_t>(code)),
+                  plat::pcCodeIsTyped(static_cast<uint8_t>(code)))
+            << code;
+    }
+    EXPECT_NE(drawnRows(0x82), drawnRows(0x02));  // é is no longer the up arrow of code 2
+    EXPECT_EQ(drawnRows(0xC4), drawnRows(0x7F));  // a code the font lacks is the box
 }
 
 // The help texts name the arrow keys by character code: 1 right, 2 up, 3 down, 4 left. An
@@ -80,7 +167,8 @@ TEST_F(Text, ArrowGlyphsPointTheWayTheHelpTextsNumberThem) {
             minX = std::min(minX, x), maxX = std::max(maxX, x);
             minY = std::min(minY, y), maxY = std::max(maxY, y);
         }
-        // Twice the distance from the box's centre, so that the centre line counts for neither side.
+        // Twice the distance from the box's centre, so that the centre line counts for neither
+        // side.
         int left = 0, right = 0, top = 0, bottom = 0;
         for (const auto& [x, y] : ink) {
             left += 2 * x < minX + maxX;
@@ -88,8 +176,10 @@ TEST_F(Text, ArrowGlyphsPointTheWayTheHelpTextsNumberThem) {
             top += 2 * y < minY + maxY;
             bottom += 2 * y > minY + maxY;
         }
-        const int towards = a.dx > 0 ? right - left : a.dx < 0 ? left - right
-                            : a.dy < 0 ? top - bottom : bottom - top;
+        const int towards = a.dx > 0   ? right - left
+                            : a.dx < 0 ? left - right
+                            : a.dy < 0 ? top - bottom
+                                       : bottom - top;
         EXPECT_GT(towards, 0) << "code " << a.code;
     }
 }
@@ -100,7 +190,7 @@ TEST_F(Text, TextWidthCountsAtMostEightyCharacters) {
     const std::string eighty(80, 'a');
     EXPECT_EQ(tkTextWidth(eighty.c_str()), 480);
     EXPECT_EQ(tkTextWidth((eighty + "m").c_str()), 480);
-    EXPECT_EQ(tkTextWidth("\x80\xE9"), 8 + tkCharWidth('i'));  // codes above 127 wrap
+    EXPECT_EQ(tkTextWidth("\x80\xE9"), 6 + 8);  // Ç, and a code the font draws as a box
 }
 
 TEST_F(Text, DrawTextStandsOnTheBaselineAndAdvancesThePen) {
@@ -220,6 +310,7 @@ TEST(LoadFont, ReplacesTheFontOrReportsTheError) {
 
     EXPECT_EQ(loadFont("FONT.FNT"), 0);
     EXPECT_EQ(tkTextWidth("AB"), 6);
+    EXPECT_EQ(tkCharWidth(0x82), 6);  // a file of the short layout leaves codes above 127
     tkTextColor(0xF0);
     tkMoveTo(0, 8);
     tkDrawText("A");

@@ -177,6 +177,7 @@ TEST_F(ControlsTest, NumericFieldRules) {
         {"-3", {"Home", "7"}, "-3"},                           // no digit before a leading '-'
         {"12", {"Home", "-"}, "-12"},                          // a '-' put in front later
         {"0", {"Backspace", "1", "a", "2", " ", "3"}, "123"},  // digits and '-' only
+        {"0", {"Backspace", "1", "é", "2", "ü", "3"}, "123"},  // no letters above 127 either
         {"123456789", {"0", "1"}, "1234567890"},               // the eleventh is refused
     };
     run([&] {
@@ -199,6 +200,10 @@ TEST_F(ControlsTest, LineEditing) {
         {"bc", {"Home", "a", "End", "d"}, "abcd"},
         {"", {"Backspace", "Delete", "Left", "Right", "x"}, "x"},
         {"ab", {"Esc", "Ctrl+A", "c"}, "abc"},  // control codes are not text
+        {"Zo", {"ë", " ", "M", "ü", "l"}, "Zo\x89 M\x81l"},  // the PC character set's letters
+        // é and ü are the codes 0x82 and 0x81, which are no Home and End: they are typed.
+        {"abc", {"Left", "é", "ü", "Home", "Ç"}, "\x80" "ab\x82\x81" "c"},
+        {"ab", {"ß", "Left", "Delete", "Æ"}, "ab\x92"},
     };
     run([&] {
         for (const EditCase& c : cases) {

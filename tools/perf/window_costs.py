@@ -1,17 +1,21 @@
 #!/usr/bin/env python3
-"""What waiting and animating cost in a real window, next to DOSBox in the same run.
+"""What waiting and animating cost in a real window, optionally next to DOSBox in the same run.
 
-Starts Xvfb and openbox on a display of its own, DOSBox running the keyboard-polling program of
-the DOSBox bench (the yardstick), and the game from a copy of its game directory. It drives the
-game through its screens with xdotool at human speed, waits for each screen's trace line, and
-measures both processes over the same stretch: CPU time from /proc (utime + stime, in % of one
-core), resident memory, start-up to the title picture and the delay from each input to the next
-presented frame (from the trace's `us`).
+Starts Xvfb and openbox on a display of its own and plays the game from a copy of its game
+directory through its screens with xdotool at human speed, waiting for each screen's trace line.
+Over the same stretch of each screen it measures the game and the sound server it plays through
+(a PulseAudio server of its own, as a desktop has one; or SDL's dummy driver): CPU time of every
+thread in nanoseconds (/proc/PID/task/TID/schedstat, sampled often, so a thread that ends, as
+the audio device's does when it closes, still counts), wake-ups a second (the threads'
+voluntary context switches), resident memory, start-up to the title picture and the delay from
+each input to the next presented frame (from the trace's `us`). With DOSBox installed it also
+runs DOSBox with a keyboard-polling program (the yardstick of the issue's goals), with a server
+of its own too, and gives the ratios.
 
-    tools/perf/window_costs.py --game build/game --bench /work/shared/bench [--seconds 10]
+    tools/perf/window_costs.py [--scenes tour,recycler,arcade,flight,memory] [--audio dummy]
 
-Needs Xvfb, openbox, xdotool and dosbox. Prints a table (Markdown) and writes the raw figures
-as JSON with --json FILE.
+Needs Xvfb, openbox and xdotool; pulseaudio for the server runs; dosbox only for the side by side
+figures. Prints a table (Markdown) and writes the raw figures as JSON with --json FILE.
 """
 import argparse
 import json
@@ -22,55 +26,82 @@ import statistics
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 
-HZ = os.sysconf("SC_CLK_TCK")
+# A DOS program that waits for a key by polling the BIOS keyboard service, as a DOS game does:
+# mov ah,1 / int 16h / jz back / mov ah,0 / int 16h / ret.
+POLL_COM = bytes([0xB4, 0x01, 0xCD, 0x16, 0x74, 0xFA, 0xB4, 0x00, 0xCD, 0x16, 0xC3])
 
 
-def cpu_jiffies(pid):
-    with open(f"/proc/{pid}/stat") as f:
-        fields = f.read().rsplit(")", 1)[1].split()
-    return int(fields[11]) + int(fields[12])  # utime + stime
+class ThreadClock:
+    """CPU nanoseconds and wake-ups of every thread of the watched processes, threads that have
+    ended included: a sampler reads them every `interval` seconds and keeps each thread's last
+    figures, so a thread that ends loses at most its last interval."""
 
+    def __init__(self, interval=0.05):
+        self.interval = interval
+        self.last = {}  # (pid, tid) -> [ns, voluntary switches]
+        self.pids = set()
+        self.lock = threading.Lock()
+        self.running = True
+        self.thread = threading.Thread(target=self.loop, daemon=True)
+        self.thread.start()
 
-def cpu_ns(pid):
-    """Run time of every thread, in nanoseconds (finer than the jiffies)."""
-    total = 0
-    for tid in os.listdir(f"/proc/{pid}/task"):
+    def watch(self, pid):
+        with self.lock:
+            self.pids.add(pid)
+        self.read(pid)
+
+    def loop(self):
+        while self.running:
+            with self.lock:
+                pids = list(self.pids)
+            for pid in pids:
+                self.read(pid)
+            time.sleep(self.interval)
+
+    def read(self, pid):
         try:
-            with open(f"/proc/{pid}/task/{tid}/schedstat") as f:
-                total += int(f.read().split()[0])
+            tids = os.listdir(f"/proc/{pid}/task")
         except OSError:
-            pass
-    return total
+            return
+        for tid in tids:
+            try:
+                with open(f"/proc/{pid}/task/{tid}/schedstat") as f:
+                    ns = int(f.read().split()[0])
+                with open(f"/proc/{pid}/task/{tid}/status") as f:
+                    switches = next(int(line.split()[1]) for line in f
+                                    if line.startswith("voluntary_ctxt_switches"))
+            except (OSError, StopIteration, ValueError):
+                continue
+            with self.lock:
+                self.last[(pid, int(tid))] = [ns, switches]
+
+    def totals(self, pid):
+        """(CPU ns, wake-ups) of the process so far, every thread it ever had."""
+        self.read(pid)
+        with self.lock:
+            rows = [v for (p, _), v in self.last.items() if p == pid]
+        return sum(r[0] for r in rows), sum(r[1] for r in rows)
+
+    def threads(self, pid):
+        with self.lock:
+            return sum(1 for (p, _) in self.last if p == pid)
+
+    def stop(self):
+        self.running = False
 
 
-def rss_kb(pid):
-    with open(f"/proc/{pid}/status") as f:
-        for line in f:
-            if line.startswith("VmRSS:"):
-                return int(line.split()[1])
+def status_kb(pid, field):
+    try:
+        with open(f"/proc/{pid}/status") as f:
+            for line in f:
+                if line.startswith(field + ":"):
+                    return int(line.split()[1])
+    except OSError:
+        pass
     return 0
-
-
-class Sample:
-    def __init__(self, pids):
-        self.pids = pids
-        self.t = time.monotonic()
-        self.j = [cpu_jiffies(p) for p in pids]
-        self.ns = [cpu_ns(p) for p in pids]
-        self.tids = [sorted(os.listdir(f"/proc/{p}/task")) for p in pids]
-
-    def share(self, later):
-        """% of one core per process between two samples: (jiffies-based, ns-based)."""
-        dt = later.t - self.t
-        # The ns figure sums the live threads: it is left out (nan) when a thread came or went.
-        return [
-            (100.0 * (later.j[i] - self.j[i]) / HZ / dt,
-             100.0 * (later.ns[i] - self.ns[i]) / 1e9 / dt if later.tids[i] == self.tids[i]
-             else float("nan"))
-            for i in range(len(self.pids))
-        ]
 
 
 class Trace:
@@ -110,17 +141,64 @@ def ev(kind, **fields):
     return lambda e: e.get("ev") == kind and all(e.get(k) == v for k, v in fields.items())
 
 
+class SoundServer:
+    """A PulseAudio server of one program's own, on a null sink, as a desktop's would be."""
+
+    def __init__(self, work, name):
+        self.dir = os.path.join(work, "pulse-" + name)
+        os.makedirs(os.path.join(self.dir, "runtime"), mode=0o700)
+        self.socket = os.path.join(self.dir, "native")
+        env = dict(os.environ, HOME=self.dir, XDG_RUNTIME_DIR=os.path.join(self.dir, "runtime"))
+        self.proc = subprocess.Popen(
+            ["pulseaudio", "--daemonize=no", "--exit-idle-time=-1", "--system=false", "-n",
+             "--log-target=stderr", "-L", "module-null-sink",
+             "-L", f"module-native-protocol-unix auth-anonymous=1 socket={self.socket}"],
+            env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        for _ in range(100):
+            if os.path.exists(self.socket):
+                break
+            time.sleep(0.05)
+        self.pid = self.proc.pid
+
+    def client_env(self, env):
+        return dict(env, PULSE_SERVER=f"unix:{self.socket}", SDL_AUDIODRIVER="pulseaudio")
+
+    def stop(self):
+        if self.proc.poll() is None:
+            self.proc.terminate()
+            try:
+                self.proc.wait(3)
+            except subprocess.TimeoutExpired:
+                self.proc.kill()
+
+
+class Sample:
+    def __init__(self, clock, groups):
+        self.t = time.monotonic()
+        self.figures = {name: [clock.totals(p) for p in pids] for name, pids in groups.items()}
+
+    def share(self, later, name):
+        """(% of one core, wake-ups a second) of a group of processes between two samples."""
+        dt = later.t - self.t
+        ns = sum(b[0] - a[0] for a, b in zip(self.figures[name], later.figures[name]))
+        wakes = sum(b[1] - a[1] for a, b in zip(self.figures[name], later.figures[name]))
+        return 100.0 * ns / 1e9 / dt, wakes / dt
+
+
 class Run:
     def __init__(self, args):
         self.args = args
         self.display = f":{args.display}"
         self.env = dict(os.environ, DISPLAY=self.display)
-        self.env.pop("SDL_AUDIODRIVER", None)
-        if args.audio:
-            self.env["SDL_AUDIODRIVER"] = args.audio
+        for k in ("SDL_AUDIODRIVER", "PULSE_SERVER", "SDL_FRAMEBUFFER_ACCELERATION"):
+            self.env.pop(k, None)
         self.procs = []
+        self.servers = []
         self.results = []
-        self.memory = {}
+        self.delays = []
+        self.startup = []
+        self.clock = ThreadClock()
+        self.work = tempfile.mkdtemp(prefix="quorbix-costs-")
 
     def spawn(self, cmd, env=None, **kw):
         p = subprocess.Popen(cmd, env=env or self.env, stdout=subprocess.DEVNULL,
@@ -129,6 +207,7 @@ class Run:
         return p
 
     def stop(self):
+        self.clock.stop()
         for p in reversed(self.procs):
             if p.poll() is None:
                 p.send_signal(signal.SIGTERM)
@@ -136,6 +215,18 @@ class Run:
                     p.wait(3)
                 except subprocess.TimeoutExpired:
                     p.kill()
+        for s in self.servers:
+            s.stop()
+        shutil.rmtree(self.work, ignore_errors=True)
+
+    def audio_env(self, name):
+        """The environment of a program with the run's kind of sound, and the server's pid."""
+        if self.args.audio == "dummy":
+            return dict(self.env, SDL_AUDIODRIVER="dummy"), []
+        server = SoundServer(self.work, name)
+        self.servers.append(server)
+        self.clock.watch(server.pid)
+        return server.client_env(self.env), [server.pid]
 
     # Input at human speed, to the focused window (the game's).
     def xdo(self, *words):
@@ -176,42 +267,93 @@ class Run:
         time.sleep(0.5)
         self.xdo("mouseup", "1")
 
-    def measure(self, label, seconds=None):
+    def sample(self):
+        return Sample(self.clock, self.groups)
+
+    def measure(self, label, seconds=None, during=None):
+        """The figures of `seconds` at a screen; `during` drives it meanwhile (an animation the
+        pupil steers)."""
         seconds = seconds or self.args.seconds
         time.sleep(1.0)  # let the screen settle
-        a = Sample(self.pids)
-        time.sleep(seconds)
-        b = Sample(self.pids)
-        self.record(label, a, b)
+        a = self.sample()
+        if during:
+            during(a.t + seconds)
+        remaining = a.t + seconds - time.monotonic()
+        if remaining > 0:
+            time.sleep(remaining)
+        self.record(label, a, self.sample())
 
     def record(self, label, a, b):
-        (qj, qn), (dj, dn) = a.share(b)
-        rss = rss_kb(self.game.pid)
-        self.memory[label] = rss
-        self.results.append(dict(screen=label, seconds=round(b.t - a.t, 2), game=qj, game_ns=qn,
-                                 dosbox=dj, dosbox_ns=dn, rss_kb=rss))
-        print(f"  {label}: game {qj:.2f} % ({qn:.2f}), dosbox {dj:.2f} % ({dn:.2f}), "
-              f"rss {rss // 1024} MB", file=sys.stderr)
+        row = dict(screen=label, seconds=round(b.t - a.t, 2),
+                   rss_kb=status_kb(self.game.pid, "VmRSS"))
+        for name in self.groups:
+            row[name], row[name + "_wakeups"] = a.share(b, name)
+        self.results.append(row)
+        print(f"  {label}: " + ", ".join(f"{n} {row[n]:.2f} % ({row[n + '_wakeups']:.1f}/s)"
+                                          for n in self.groups), file=sys.stderr)
 
-    def start(self):
-        a = self.args
-        self.spawn(["Xvfb", self.display, "-screen", "0", a.screen, "-nolisten", "tcp"])
+    def start_display(self):
+        self.spawn(["Xvfb", self.display, "-screen", "0", self.args.screen, "-nolisten", "tcp"])
         time.sleep(1.5)
         self.spawn(["openbox"])
         time.sleep(1.0)
-        self.dosbox = self.spawn(["dosbox", "-noconsole", "-c", f"mount c {a.bench}", "-c", "c:",
-                                  "-c", "poll.com"], env=dict(self.env, SDL_AUDIODRIVER="dummy"))
+
+    def start_peer(self):
+        """DOSBox polling the keyboard, with its own server: the yardstick, when installed."""
+        self.peer = []
+        if self.args.no_dosbox or not shutil.which("dosbox"):
+            return
+        folder = os.path.join(self.work, "dos")
+        os.makedirs(folder)
+        with open(os.path.join(folder, "poll.com"), "wb") as f:
+            f.write(POLL_COM)
+        env, server = self.audio_env("dosbox")
+        dosbox = self.spawn(["dosbox", "-noconsole", "-c", f"mount c {folder}", "-c", "c:",
+                             "-c", "poll.com"], env=env)
+        self.clock.watch(dosbox.pid)
+        self.peer = [dosbox.pid] + server
         time.sleep(4.0)
-        self.work = tempfile.mkdtemp(prefix="quorbix-costs-")
-        game_dir = os.path.join(self.work, "game")
-        shutil.copytree(a.game, game_dir, symlinks=True)
+
+    def start_game(self, name, extra_env=None):
+        game_dir = os.path.join(self.work, "game-" + name)
+        shutil.copytree(self.args.game, game_dir, symlinks=True)
         self.prepare_files(game_dir)
-        self.trace = Trace(os.path.join(self.work, "trace.jsonl"))
-        self.game = subprocess.Popen(a.wrap.split() + ["./quorbix", "--trace", self.trace.path] + a.extra,
-                                     cwd=game_dir, env=self.env, stdout=subprocess.DEVNULL,
-                                     stderr=open(os.path.join(self.work, "game.err"), "w"))
+        self.trace = Trace(os.path.join(self.work, f"trace-{name}.jsonl"))
+        env, server = self.audio_env("game-" + name)
+        env.update(extra_env or {})
+        self.game = subprocess.Popen(
+            self.args.wrap.split() + ["./quorbix", "--trace", self.trace.path] + self.args.extra,
+            cwd=game_dir, env=env, stdout=subprocess.DEVNULL,
+            stderr=open(os.environ.get("QERR", os.path.join(self.work, f"game-{name}.err")), "w"))
         self.procs.append(self.game)
-        self.pids = [self.game.pid, self.dosbox.pid]
+        self.clock.watch(self.game.pid)
+        self.groups = {"game": [self.game.pid]}
+        if server:
+            self.groups["server"] = server
+        if self.peer:
+            self.groups["dosbox"] = self.peer
+
+    def end_game(self):
+        """Waits for the game to end (it was told to quit), or ends it."""
+        try:
+            self.game.wait(10)
+        except subprocess.TimeoutExpired:
+            self.game.terminate()
+            self.game.wait(5)
+        delays, start = self.latency()
+        self.delays += delays
+        if start is not None:
+            self.startup.append(start)
+        if self.args.keep_trace:
+            shutil.copy(self.trace.path, self.args.keep_trace)
+
+    def quit_game(self):
+        """Ctrl+Q at the main screen and its question answered."""
+        self.peak_kb = status_kb(self.game.pid, "VmHWM")
+        self.keys("ctrl+q")
+        self.trace.wait_for(ev("msgbox"), len(self.trace.lines))
+        self.keys("Return")
+        self.end_game()
 
     def prepare_files(self, game_dir):
         """A problem file of two problems and a record file, made by headless runs."""
@@ -220,6 +362,28 @@ class Run:
                             os.path.join(self.args.scenarios, script)],
                            cwd=game_dir, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         shutil.rmtree(os.path.join(game_dir, "printouts"), ignore_errors=True)
+
+    def sign_in(self, measure=False):
+        t = self.trace
+        i = t.wait_for(ev("inputbox"), 0)
+        if measure:
+            self.measure("name prompt (blinking caret)")
+        else:
+            time.sleep(1.0)
+        self.type("Ada")
+        self.keys("Return")
+        i = t.wait_for(ev("dialog-open", id=2), i)
+        if measure:
+            self.measure("date picker")
+        else:
+            time.sleep(1.0)
+        self.keys("Return")
+        i = t.wait_for(ev("picture", name="Space.pak"), i)
+        a = self.sample()
+        i = t.wait_for(ev("picture", name="Main.pak"), i)
+        if measure:
+            self.record("intro (animation)", a, self.sample())
+        return i
 
     def answer_problems(self, since):
         """Answers Rezari Rodururu's problems of MYSET.DAT (3 + 4 = 7, 12 + 5 = 17) right."""
@@ -232,20 +396,22 @@ class Run:
             since = i + 1
         return since
 
-    def play(self):
+    def scene_tour(self):
+        """Every waiting screen, the intro and the rocket's launch, the menus held open."""
         t = self.trace
-        i = t.wait_for(ev("inputbox"), 0)
-        self.measure("name prompt (blinking caret)")
-        self.type("Ada")
-        self.keys("Return")
-        i = t.wait_for(ev("dialog-open", id=2), i)
-        self.measure("date picker")
-        self.keys("Return")
-        i = t.wait_for(ev("picture", name="Space.pak"), i)
-        a = Sample(self.pids)
-        i = t.wait_for(ev("picture", name="Main.pak"), i)
-        self.record("intro (animation)", a, Sample(self.pids))
+        i = self.sign_in(measure=True)
         self.measure("main screen")
+        # A menu held open from the keyboard, then one held down with the mouse.
+        self.keys("F2")
+        self.measure("menu open (keyboard)")
+        self.keys("Escape")
+        time.sleep(1.0)
+        self.point(5, 4)
+        self.xdo("mousedown", "1")
+        self.measure("menu held open (mouse)")
+        self.point(160, 120)
+        self.xdo("mouseup", "1")
+        time.sleep(1.0)
         # Your Data: the problem file made beforehand, through the file requester.
         self.keys("F4", "Up", "Return")
         i = t.wait_for(ev("file-request"), i)
@@ -263,9 +429,9 @@ class Run:
         i = t.wait_for(ev("problem"), i)
         self.measure("drill problem waiting")
         i = self.answer_problems(i)
-        a = Sample(self.pids)
+        a = self.sample()
         i = t.wait_for(ev("dialog-open", id=10), i, timeout=60)
-        self.record("rocket launch (animation)", a, Sample(self.pids))
+        self.record("rocket launch (animation)", a, self.sample())
         self.measure("results screen (dialog)")
         self.click(232, 172)  # Main Screen
         i = t.wait_for(ev("picture", name="Main.pak"), i)
@@ -292,20 +458,41 @@ class Run:
         self.keys("ctrl+q")
         i = t.wait_for(ev("msgbox"), i)
         self.measure("message box (Quit?)")
+        self.peak_kb = status_kb(self.game.pid, "VmHWM")
         self.keys("Return")
-        self.game.wait(10)
+        self.end_game()
 
-    def play_arcade(self):
-        """The arcade's flight round (Advanced), from the fourth panel; then leaves."""
+    def scene_recycler(self):
+        """Verara Viziviru: the machine's walker, sent from column to column by the arrows."""
         t = self.trace
-        i = t.wait_for(ev("inputbox"), 0)
+        i = self.sign_in()
+        time.sleep(2.0)
+        self.keys("Right", "Right", "Return")
+        i = t.wait_for(ev("dialog-open", id=15), i)  # the subject: Addition
         time.sleep(1.0)
-        self.type("Ada")
         self.keys("Return")
-        i = t.wait_for(ev("dialog-open", id=2), i)
+        i = t.wait_for(ev("recycler-box"), i)
         time.sleep(1.0)
         self.keys("Return")
-        i = t.wait_for(ev("picture", name="Main.pak"), i)
+        time.sleep(3.0)
+        # Left from column 3 to 1 and back to 5, over and over: about one column a second.
+        path = ["Left", "Left", "Right", "Right", "Right", "Right", "Left", "Left"]
+
+        def walk(until):
+            k = 0
+            while time.monotonic() < until - 0.8:
+                self.keys(path[k % len(path)])
+                time.sleep(0.75)
+                k += 1
+
+        self.measure("machine's walker (animation)", during=walk)
+        self.keys("Escape")
+        time.sleep(2.0)
+
+    def scene_arcade(self, advanced):
+        """The arcade from the fourth panel: the walking phase (Beginner) or the flight."""
+        t = self.trace
+        i = self.sign_in()
         time.sleep(3.0)
         self.keys("Left")
         time.sleep(1.0)
@@ -315,11 +502,39 @@ class Run:
         self.keys("Return")
         i = t.wait_for(lambda e: e.get("ev") == "msgbox" and e["lines"] == ["Skill Level"], i)
         time.sleep(2.0)
-        self.keys("Tab", "Return")  # Advanced: the flight phase
-        i = t.wait_for(ev("arcade-round", phase=1), i)
-        self.measure("arcade flight round (animation)")
+        phase = 1 if advanced else 0
+        self.keys(*(["Tab", "Return"] if advanced else ["Return"]))
+        i = t.wait_for(ev("arcade-round", phase=phase), i)
+        self.measure("arcade flight round (animation)" if advanced
+                     else "arcade walking phase (animation)")
         self.keys("Escape")
         time.sleep(2.0)
+
+    def scene_memory(self):
+        """The main screen with SDL_FRAMEBUFFER_ACCELERATION=1 in the environment: the peak
+        resident memory and the threads, whatever the environment asks of the renderer."""
+        self.sign_in()
+        time.sleep(3.0)
+        self.memory = dict(peak_kb=status_kb(self.game.pid, "VmHWM"),
+                           threads=len(os.listdir(f"/proc/{self.game.pid}/task")))
+        print(f"  with SDL_FRAMEBUFFER_ACCELERATION=1: peak {self.memory['peak_kb'] / 1024:.1f} MB, "
+              f"{self.memory['threads']} threads", file=sys.stderr)
+        self.quit_game()
+
+    def play(self, scene):
+        extra = {"SDL_FRAMEBUFFER_ACCELERATION": "1"} if scene == "memory" else None
+        self.start_game(scene, extra)
+        if scene == "tour":
+            self.scene_tour()
+        elif scene == "recycler":
+            self.scene_recycler()
+            self.quit_game()
+        elif scene in ("arcade", "flight"):
+            self.scene_arcade(advanced=scene == "flight")
+            self.quit_game()
+        elif scene == "memory":
+            self.scene_memory()
+        self.results_peak = getattr(self, "peak_kb", 0)
 
     def latency(self):
         """Input to the next presented frame, from the trace's `us`."""
@@ -344,60 +559,85 @@ class Run:
         return delays, start
 
 
+def report(run, args):
+    groups = ["game"] + [g for g in ("server", "dosbox") if any(g in r for r in run.results)]
+    head = "| screen | " + " | ".join(f"{g} % of a core (wake-ups/s)" for g in groups)
+    with_peer = "dosbox" in groups
+    print(head + (" | DOSBox / Quorbix |" if with_peer else " |") + " RSS MB |")
+    print("|---" * (len(groups) + 2 + with_peer) + "|")
+    for r in run.results:
+        cells = [f"{r[g]:.2f} ({r[g + '_wakeups']:.1f})" if g in r else "" for g in groups]
+        line = f"| {r['screen']} ({r['seconds']:.0f} s) | " + " | ".join(cells)
+        if with_peer:
+            ours = r["game"] + r.get("server", 0.0)
+            line += f" | {r['dosbox'] / ours:.0f}" if ours > 0 else " | inf"
+        print(line + f" | {r['rss_kb'] / 1024:.1f} |")
+    if run.delays:
+        us = sorted(d for d, _ in run.delays)
+        worst = sorted(run.delays, reverse=True)[:3]
+        print(f"\ninput to present: {len(us)} inputs, median {statistics.median(us) / 1000:.1f} ms, "
+              f"90th percentile {us[int(len(us) * 0.9)] / 1000:.1f} ms, worst "
+              + ", ".join(f"{d / 1000:.0f} ms ({k})" for d, k in worst))
+    if run.startup:
+        print(f"start-up to the title picture: {min(run.startup) / 1000:.1f} ms")
+    memory = getattr(run, "memory", None)
+    if memory:
+        print(f"peak memory with SDL_FRAMEBUFFER_ACCELERATION=1: {memory['peak_kb'] / 1024:.1f} MB, "
+              f"{memory['threads']} threads")
+    if args.json:
+        with open(args.json, "w") as f:
+            json.dump(dict(screens=run.results, delays_us=run.delays, startup_us=run.startup,
+                           memory=memory, audio=args.audio), f, indent=1)
+
+
 def main():
     here = os.path.dirname(os.path.abspath(__file__))
     ap = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     ap.add_argument("--game", default=os.path.join(here, "../../build/game"))
-    ap.add_argument("--bench", default="/work/shared/bench")
     ap.add_argument("--scenarios", default=os.path.join(here, "../../tests/scenarios"))
+    ap.add_argument("--scenes", default="tour,recycler,arcade,flight,memory",
+                    help="which runs of the game, in order (tour: the waiting screens, the "
+                         "menus and the rocket's launch; recycler, arcade, flight: those "
+                         "animations; memory: peak memory with SDL_FRAMEBUFFER_ACCELERATION=1)")
     ap.add_argument("--display", type=int, default=78)
     ap.add_argument("--screen", default="1280x1024x24")
     ap.add_argument("--seconds", type=float, default=10.0)
-    ap.add_argument("--audio", default="",
-                    help="SDL_AUDIODRIVER for the game (default: SDL's choice; 'dummy': a device "
-                         "that plays nothing, as with a sound card)")
+    ap.add_argument("--audio", choices=("server", "dummy"),
+                    default="server" if shutil.which("pulseaudio") else "dummy",
+                    help="server: each program plays through a PulseAudio server of its own "
+                         "(the default where pulseaudio is installed); dummy: SDL's dummy driver")
+    ap.add_argument("--no-dosbox", action="store_true", help="leave DOSBox out even if installed")
     ap.add_argument("--wrap", default="", help="a command to run the game under (gdb ...); the "
                     "figures are then that command's")
-    ap.add_argument("--arcade", action="store_true",
-                    help="measure the arcade's flight round instead (a game that has it)")
     ap.add_argument("--json")
-    ap.add_argument("--keep-trace", help="copy the game's trace there")
+    ap.add_argument("--keep-trace", help="copy the (last) game's trace there")
     ap.add_argument("extra", nargs="*", help="more options for the game")
     args = ap.parse_args()
     args.game = os.path.abspath(args.game)
     args.scenarios = os.path.abspath(args.scenarios)
+    missing = [p for p in ("Xvfb", "openbox", "xdotool") if not shutil.which(p)]
+    if missing:
+        sys.exit("window_costs: needs " + ", ".join(missing) + " (apt-get install xvfb openbox "
+                 "xdotool)")
     run = Run(args)
     try:
-        run.start()
-        try:
-            run.play_arcade() if args.arcade else run.play()
-        except Exception:
-            subprocess.run(["import", "-window", "root", "/tmp/window_costs_failed.png"], env=run.env)
-            print("game status:", run.game.poll(), "; files in", run.work, file=sys.stderr)
-            raise
-        delays, start_us = run.latency()
+        run.start_display()
+        run.start_peer()
+        for scene in args.scenes.split(","):
+            print(f"{scene}:", file=sys.stderr)
+            try:
+                run.play(scene)
+            except Exception:
+                if shutil.which("import"):
+                    subprocess.run(["import", "-window", "root", "/tmp/window_costs_failed.png"],
+                                   env=run.env)
+                print("game status:", run.game.poll(), "; its last trace lines:", file=sys.stderr)
+                for line in run.trace.lines[-5:]:
+                    print("   ", json.dumps(line)[:200], file=sys.stderr)
+                raise
+        report(run, args)
     finally:
         run.stop()
-    print("| screen | Quorbix % of a core | DOSBox % of a core | DOSBox / Quorbix | Quorbix RSS MB |")
-    print("|---|---|---|---|---|")
-    for r in run.results:
-        ratio = r["dosbox"] / r["game"] if r["game"] > 0 else float("inf")
-        print(f"| {r['screen']} ({r['seconds']:.0f} s) | {r['game']:.2f} ({r['game_ns']:.2f}) | "
-              f"{r['dosbox']:.2f} ({r['dosbox_ns']:.2f}) | {ratio:.0f} | {r['rss_kb'] / 1024:.1f} |")
-    if delays:
-        us = sorted(d for d, _ in delays)
-        worst = sorted(delays, reverse=True)[:3]
-        print(f"\ninput to present: {len(us)} inputs, median {statistics.median(us) / 1000:.1f} ms, "
-              f"90th percentile {us[int(len(us) * 0.9)] / 1000:.1f} ms, worst "
-              + ", ".join(f"{d / 1000:.0f} ms ({k})" for d, k in worst))
-    if start_us is not None:
-        print(f"start-up to the title picture: {start_us / 1000:.1f} ms")
-    if args.json:
-        with open(args.json, "w") as f:
-            json.dump(dict(screens=run.results, delays_us=delays, startup_us=start_us), f, indent=1)
-    if args.keep_trace:
-        shutil.copy(run.trace.path, args.keep_trace)
-    shutil.rmtree(run.work, ignore_errors=True)
 
 
 if __name__ == "__main__":

@@ -1,0 +1,192 @@
+// The desktop's sound server, reached directly (PulseAudio, or PipeWire's server for its
+// clients): a stream that keeps about a tenth of a second rendered ahead, so the program's
+// thread and the server wake a dozen times a second while a sound plays, not fifty. A new
+// sound does not wait behind what was rendered ahead: restart() drops it at the server and
+// the machine's next samples are played at once. Closing ends the stream, so the server has
+// nothing to wake for; the connection stays for the next sound.
+#include "platform/audio/audio_pulse.h"
+
+#include <pulse/pulseaudio.h>
+
+namespace plat::audio::pulse {
+namespace {
+
+// What the stream asks to hold ahead of the play position; the server may grant less.
+constexpr int kAheadSamples = 8192;
+
+struct Connection {
+    pa_threaded_mainloop* loop = nullptr;
+    pa_context* context = nullptr;
+    pa_stream* stream = nullptr;
+    device::Fill fill = nullptr;
+    // Since the last flush nothing was written: the server has rewound its sink, and what is
+    // written next is heard at once. (The stream's latency figures still count what the flush
+    // dropped until their next update.)
+    bool flushed = true;
+    int64_t aheadUs = -1;  // before the block being written, for delayUs
+    bool failed = false;   // no server: the other device is tried, and this one not again
+};
+
+Connection c;
+
+void signalLoop(void*) {
+    pa_threaded_mainloop_signal(c.loop, 0);
+}
+
+void onContextState(pa_context*, void* data) {
+    signalLoop(data);
+}
+
+void onStreamState(pa_stream*, void* data) {
+    signalLoop(data);
+}
+
+// The server asks for more: the machine renders it straight into the server's buffer.
+// How long until a sample written now is heard.
+int64_t playedAfter(pa_stream* stream) {
+    if (c.flushed) return 0;
+    pa_usec_t latency = 0;
+    int negative = 0;
+    if (pa_stream_get_latency(stream, &latency, &negative) != 0) return -1;
+    return negative ? 0 : static_cast<int64_t>(latency);
+}
+
+// Closed, nothing is rendered: the machine's time is the program's then.
+void onWritable(pa_stream* stream, size_t bytes, void*) {
+    if (!c.fill || bytes == 0 || bytes == static_cast<size_t>(-1)) return;
+    void* buffer = nullptr;
+    size_t size = bytes;
+    if (pa_stream_begin_write(stream, &buffer, &size) != 0 || !buffer) return;
+    size &= ~size_t{1};
+    c.aheadUs = playedAfter(stream);
+    c.flushed = false;
+    c.fill(static_cast<int16_t*>(buffer), size / 2);
+    pa_stream_write(stream, buffer, size, nullptr, 0, PA_SEEK_RELATIVE);
+}
+
+// Waits (the loop locked) until the context or stream leaves its connecting states.
+template <class GetState, class Ready, class Failed>
+bool waitFor(GetState state, Ready ready, Failed failed) {
+    for (;;) {
+        const auto s = state();
+        if (ready(s)) return true;
+        if (failed(s)) return false;
+        pa_threaded_mainloop_wait(c.loop);
+    }
+}
+
+bool connectContext() {
+    c.loop = pa_threaded_mainloop_new();
+    if (!c.loop) return false;
+    c.context = pa_context_new(pa_threaded_mainloop_get_api(c.loop), "Quorbix");
+    if (!c.context) return false;
+    pa_context_set_state_callback(c.context, onContextState, nullptr);
+    // No autospawn: a desktop without a server plays through SDL's devices instead.
+    if (pa_context_connect(c.context, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0) return false;
+    pa_threaded_mainloop_lock(c.loop);
+    const bool started = pa_threaded_mainloop_start(c.loop) == 0;
+    const bool ready =
+        started && waitFor([] { return pa_context_get_state(c.context); },
+                           [](pa_context_state_t s) { return s == PA_CONTEXT_READY; },
+                           [](pa_context_state_t s) { return !PA_CONTEXT_IS_GOOD(s); });
+    pa_threaded_mainloop_unlock(c.loop);
+    return ready;
+}
+
+bool connectStream(int sampleRate) {
+    const pa_sample_spec spec{PA_SAMPLE_S16NE, static_cast<uint32_t>(sampleRate), 1};
+    pa_threaded_mainloop_lock(c.loop);
+    c.stream = pa_stream_new(c.context, "Quorbix", &spec, nullptr);
+    bool ready = false;
+    if (c.stream) {
+        pa_stream_set_state_callback(c.stream, onStreamState, nullptr);
+        pa_stream_set_write_callback(c.stream, onWritable, nullptr);
+        // The request size and the start threshold are the server's choice: it then wakes
+        // as seldom as the length ahead allows.
+        pa_buffer_attr attr{};
+        attr.maxlength = attr.prebuf = attr.minreq = attr.fragsize = UINT32_MAX;
+        attr.tlength = static_cast<uint32_t>(kAheadSamples * 2);
+        const auto flags = static_cast<pa_stream_flags_t>(
+            PA_STREAM_ADJUST_LATENCY | PA_STREAM_START_CORKED | PA_STREAM_INTERPOLATE_TIMING |
+            PA_STREAM_AUTO_TIMING_UPDATE);
+        ready =
+            pa_stream_connect_playback(c.stream, nullptr, &attr, flags, nullptr, nullptr) == 0 &&
+            waitFor([] { return pa_stream_get_state(c.stream); },
+                    [](pa_stream_state_t s) { return s == PA_STREAM_READY; },
+                    [](pa_stream_state_t s) { return !PA_STREAM_IS_GOOD(s); });
+    }
+    pa_threaded_mainloop_unlock(c.loop);
+    return ready;
+}
+
+void disconnect() {
+    if (c.loop) pa_threaded_mainloop_stop(c.loop);
+    if (c.stream) {
+        pa_stream_disconnect(c.stream);
+        pa_stream_unref(c.stream);
+    }
+    if (c.context) {
+        pa_context_disconnect(c.context);
+        pa_context_unref(c.context);
+    }
+    if (c.loop) pa_threaded_mainloop_free(c.loop);
+    const bool failed = c.failed;
+    c = Connection{};
+    c.failed = failed;
+}
+
+}  // namespace
+
+bool open(int sampleRate, device::Fill fill) {
+    if (c.failed) return false;
+    c.fill = fill;
+    c.flushed = true;
+    if (c.context) return connectStream(sampleRate);  // the server reached at the first open
+    if (!connectContext() || !connectStream(sampleRate)) {
+        disconnect();
+        c.failed = true;
+        return false;
+    }
+    return true;
+}
+
+// Uncorked and filled at once: the server asked while the stream was still corked, and asks again
+// only when it has played some of what it holds.
+void play() {
+    if (!c.stream) return;
+    pa_threaded_mainloop_lock(c.loop);
+    if (pa_operation* o = pa_stream_cork(c.stream, 0, nullptr, nullptr)) pa_operation_unref(o);
+    onWritable(c.stream, pa_stream_writable_size(c.stream), nullptr);
+    pa_threaded_mainloop_unlock(c.loop);
+}
+
+void restart() {
+    if (!c.stream) return;
+    pa_threaded_mainloop_lock(c.loop);
+    if (pa_operation* o = pa_stream_flush(c.stream, nullptr, nullptr)) pa_operation_unref(o);
+    c.flushed = true;
+    pa_threaded_mainloop_unlock(c.loop);
+}
+
+// The stream goes (a corked one would still keep the server's sink waking at its pace); the
+// connection to the server stays, so that opening again is one short request.
+void close() {
+    if (!c.stream) return;
+    pa_threaded_mainloop_lock(c.loop);
+    c.fill = nullptr;
+    pa_stream_disconnect(c.stream);
+    pa_stream_unref(c.stream);
+    c.stream = nullptr;
+    pa_threaded_mainloop_unlock(c.loop);
+}
+
+void shutdown() {
+    disconnect();
+    c.failed = false;
+}
+
+int64_t delayUs() {
+    return c.aheadUs;
+}
+
+}  // namespace plat::audio::pulse
