@@ -236,6 +236,32 @@ int countLines(const std::vector<std::string>& lines, const std::string& text) {
     }));
 }
 
+// The teacher chooses the class folder's record file in the requester: its drive entry lists
+// the folder, and the file chosen there is the one kept.
+TEST_F(ClassFolder, TheRequesterChoosesARecordFileOnTheClassFolder) {
+    SKIP_WITHOUT_APACHE();
+    startServer();
+    writeBytes(server->classFolder() / "CLASS.REC", recordFileImage(0, {}));
+    ::chmod((server->classFolder() / "CLASS.REC").c_str(), 0666);
+    std::string script = "wait 5\nkey End\n";
+    for (int i = 0; i < 13; ++i) script += "key Backspace\n";
+    script += "type \"[N:]\"\nkey Enter\nwait 5\nkey End\n";
+    for (int i = 0; i < 13; ++i) script += "key Backspace\n";
+    script += "type \"CLASS.REC\"\nkey Enter\nwait 1000\n";
+    const int status = exitStatus(startGame(
+        server->classUrl(),
+        [](plat::HeadlessSession&) {
+            results_test::startGame("Pupil");
+            if (chooseRecordFile() != 1) return 1;
+            return std::string(shellState.recordDir) == "N:\\" &&
+                           std::string(shellState.recordFile) == "CLASS.REC"
+                       ? 0
+                       : 2;
+        },
+        script));
+    EXPECT_EQ(status, 0);
+}
+
 // The server stops while a pupil plays three rounds: the first round's append shows the "not
 // ready" box (Esc) and then, once, that the rounds are kept on the machine; the next start,
 // with the server back, files them in order before the round it plays, and none twice.
