@@ -259,14 +259,13 @@ const char* playfieldFailure(const char* name) {
 
 bool paintPlayfield(const char** failure) {
     const char* name = cgaClassDisplay(shellState.displayCode) ? "CGAGAME.PAK" : "EGAGAME.PAK";
-    NamedBlock* picture = loadProgramResource(name, kPictureBlockSize, false);
+    const BlockHolder picture = loadProgramResource(name, kPictureBlockSize, false);
     if (!picture) {
         if (failure) *failure = playfieldFailure(name);
         return false;
     }
     tkHideCursor();
-    const bool shown = showPicture(picture, 0);
-    freeImages(picture);
+    const bool shown = showPicture(picture.get(), 0);
     if (!shown && failure) *failure = artFailureText(name, SpriteFileResult::kDamaged);
     return shown;
 }

@@ -211,7 +211,8 @@ void printProblems(int mode) {
             std::swap(order[size_t(i)], order[size_t(nextRandom() % count)]);
         }
     }
-    startPrintout();
+    startPrintout(mode == kPrintModeFile ? "problems" : "test",
+                  fileNameStem(editorState.file.fileName));
     if (mode != kPrintModeFile) printTestTop();
     printCentred(header.title);
     printBlankLines(1);

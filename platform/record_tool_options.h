@@ -8,7 +8,8 @@ namespace plat::detail {
 
 constexpr const char* kRecordToolsUsage =
     "       quorbix --export-records FILE.REC [OUT.csv]\n"
-    "       quorbix --report FILE.REC OUT.pdf [--paper a4|letter]\n";
+    "       quorbix --export-misses FILE.REC [OUT.csv]\n"
+    "       quorbix --report FILE.REC OUT.pdf [--paper NAME]\n";
 
 // Whether the command line asks for a record tool rather than the game.
 bool isRecordToolCommand(int argc, char** argv);

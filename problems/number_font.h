@@ -15,9 +15,9 @@ constexpr const char* kGrayFontFile = "graynum.pak";
 // A loaded number font. The file block holds the glyphs as the file has them (4 bits a pixel);
 // on CGA-class displays each glyph also has a 2-bit copy, and those are drawn instead.
 struct NumberFont {
-    NamedBlock* file = nullptr;
+    BlockHolder file;
     std::array<ImageRecord, kFontGlyphCount> glyphs{};
-    std::array<NamedBlock*, kFontGlyphCount> converted{};
+    std::array<BlockHolder, kFontGlyphCount> converted{};
 };
 
 // "playnum.pak", loaded at start-up for the whole run.

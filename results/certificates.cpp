@@ -83,7 +83,7 @@ void printDateLine() {
 }  // namespace
 
 void printTextCertificate(int activity, int subject) {
-    startPrintout();
+    startPrintout("certificate", shellState.studentName);
     printStarLines();
     printFramedEmpty();
     printFramedCentred("Quorbix");
@@ -120,7 +120,7 @@ void printTextCertificate(int activity, int subject) {
 }
 
 void showGraphicCertificate(int activity, int subject) {
-    startPrintout();
+    startPrintout("certificate", shellState.studentName);
     if (!showProgramPicture(kCertificatePicture, 0)) return;
     TkPort saved;
     tkGetPort(&saved);

@@ -199,7 +199,7 @@ void printRecordRange(int from, int to) {
     buildPrintingBox();
     // The box first: a printer error on the heading is then asked about over it.
     if (openWizDialog(&box.dialog, 110, 85) != 0) return;
-    startPrintout();
+    startPrintout("records", fileNameStem(recordView.fileName));
     printString("Record Filename: ");
     printString(recordView.fileName.c_str());
     printString("\n\r\n\r");

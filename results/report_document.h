@@ -23,6 +23,7 @@ struct ReportTable {
     std::vector<double> widths;  // each column's share of the table's width
     std::vector<bool> numbers;   // columns set right-aligned
     std::vector<std::vector<std::string>> rows;
+    std::string note;  // under the table in small type (what its headings stand for)
 };
 
 // One page of the report; what does not fit continues on further pages under the same title.

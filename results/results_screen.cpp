@@ -234,7 +234,7 @@ int showResults(const RoundScore& round, bool retaken) {
 
 void printScoreboard(const RoundScore& round) {
     const ResultTexts t = makeResultTexts(round);
-    startPrintout();
+    startPrintout("scoreboard", shellState.studentName);
     printScoreboardBorder();
     printScoreboardEmpty();
     printIndentedLine();

@@ -29,7 +29,7 @@ constexpr size_t kFlightImagesSize = 300;
 
 // Collections of the intro: the EGA art, converted when a CGA-class display shows it.
 ImageCollection loadIntroImages(const char* name, size_t size) {
-    return ImageCollection(loadProgramResource(name, size, true));
+    return loadProgramResource(name, size, true);
 }
 
 // The step's pause, then whether input now waits (which ends the intro).

@@ -3,5 +3,6 @@
 #include "shell/shell_state.h"
 
 int main(int argc, char** argv) {
-    return plat::runMain(argc, argv, runProgram, {exportRecordsCsv, classReportDrawing});
+    return plat::runMain(argc, argv, runProgram,
+                         {exportRecordsCsv, classReportDrawing, exportMissesCsv, missesPathFor});
 }

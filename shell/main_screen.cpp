@@ -36,7 +36,7 @@ constexpr const char* kSubjectNames[] = {
 };
 
 // Loaded for each visit of the main screen.
-NamedBlock* panelImages = nullptr;
+BlockHolder panelImages;
 
 // Without the panel pictures a panel is shown by its frame: grey plain, yellow highlighted.
 void drawPanelFrame(const PanelRect& r, bool highlighted) {
@@ -72,7 +72,7 @@ const char* subjectName(int subject) {
 void drawPanel(int panel, bool highlighted) {
     if (panel < 1 || panel > kPanels) return;
     const PanelRect& r = kPanelRects[panel - 1];
-    if (drawImage(panelImages, panel + (highlighted ? kPanels : 0), r.left, r.top)) return;
+    if (drawImage(panelImages.get(), panel + (highlighted ? kPanels : 0), r.left, r.top)) return;
     drawPanelFrame(r, highlighted);
 }
 
@@ -136,6 +136,5 @@ void runMainScreen() {
         GetWizEvent(&event);
     }
     shellState.mainScreenActive = 0;
-    freeImages(panelImages);
-    panelImages = nullptr;
+    panelImages.reset();
 }

@@ -9,7 +9,7 @@
 // The main screen's port and the "Toolkit" allocation (the Toolkit's work buffer).
 struct ShellScreen {
     TkPort mainPort;
-    NamedBlock* toolkitBuffer;
+    BlockHolder toolkitBuffer;
 };
 extern ShellScreen shellScreen;
 

@@ -4,9 +4,9 @@
 
 #include "arcade/arcade.h"
 #include "core/random.h"
-#include "drills/recycler.h"
-#include "drills/rocket.h"
-#include "drills/trash_zapper.h"
+#include "drills/laser/trash_zapper.h"
+#include "drills/recycler/recycler.h"
+#include "drills/rocket/rocket.h"
 #include "editor/editor.h"
 #include "platform/platform.h"
 #include "problems/number_font.h"
@@ -213,7 +213,6 @@ bool activityBuilt(int activity) {
 
 void shutdownProgram() {
     shutdownSound();
-    freeNamed("Toolkit", shellScreen.toolkitBuffer);
-    shellScreen.toolkitBuffer = nullptr;
+    shellScreen.toolkitBuffer.reset();
     tkClose();
 }

@@ -256,7 +256,7 @@ struct WizDialog {
     WizDialogHook afterDraw;
     WizDialogHook onClose;
     int16_t id;
-    NamedBlock* saveBuffer;
+    BlockHolder saveBuffer;  // what the dialog covers, while it is open
     int16_t zoomX;
     int16_t zoomY;
     WizControl* savedLast;

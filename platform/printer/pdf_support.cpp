@@ -20,7 +20,7 @@ PdfDocument::PdfDocument(const std::filesystem::path& path, PageSize page, const
     begin(title);
 }
 
-PdfDocument::PdfDocument(std::string& out, PageSize page, const std::string& title) {
+PdfDocument::PdfDocument(std::string& out, PageSize page, const std::string& title) : out_(&out) {
     out.clear();
     surface_ = cairo_pdf_surface_create_for_stream(appendToString, &out, page.width, page.height);
     begin(title);
@@ -45,7 +45,7 @@ bool PdfDocument::ok() const {
 bool PdfDocument::finish() {
     if (finished_) return false;
     finished_ = true;
-    bool good = ok();
+    bool good = ok() && !abandoned_;
     if (cr_) cairo_destroy(cr_);
     cr_ = nullptr;
     cairo_surface_finish(surface_);
@@ -56,7 +56,14 @@ bool PdfDocument::finish() {
         std::error_code ec;
         std::filesystem::remove(path_, ec);
     }
+    if (!good && out_) out_->clear();
     return good;
+}
+
+bool PdfDocument::abandon() {
+    abandoned_ = true;
+    finish();
+    return false;
 }
 
 void selectFont(cairo_t* cr, const char* family, bool bold) {

@@ -9,7 +9,7 @@
 
 #include "drills/drill_engine.h"
 #include "drills/drill_state.h"
-#include "drills/rocket.h"
+#include "drills/rocket/rocket.h"
 #include "problems/problem_file.h"
 #include "tests/problems/line_notation.h"
 #include "tests/results/results_fixture.h"

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "drills/drill_engine.h"
-#include "drills/trash_zapper.h"
+#include "drills/laser/trash_zapper.h"
 #include "shell/shell_state.h"
 #include "tests/drills/drill_fixture.h"
 

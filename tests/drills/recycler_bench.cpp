@@ -4,7 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include "core/random.h"
-#include "drills/recycler.h"
+#include "drills/recycler/recycler.h"
 #include "platform/runner.h"
 #include "shell/shell_state.h"
 

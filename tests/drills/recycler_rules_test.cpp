@@ -4,7 +4,7 @@
 #include <set>
 
 #include "core/random.h"
-#include "drills/recycler.h"
+#include "drills/recycler/recycler.h"
 #include "shell/shell_state.h"
 
 namespace {

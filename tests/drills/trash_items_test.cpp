@@ -1,6 +1,6 @@
 // The rules of Raraz Uduvaz's litter and scope: which piece a shot hits, how the scope moves,
 // where the pieces start, how they drift, when the next comes in and when one leaves.
-#include "drills/trash_items.h"
+#include "drills/laser/trash_items.h"
 
 #include <gtest/gtest.h>
 

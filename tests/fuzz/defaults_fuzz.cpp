@@ -19,25 +19,27 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > 4096) return 0;
     fuzz_support::putGame();
     fuzz_support::putFile("defaults.lst", data, size);
-    fuzz_support::runOnDrive([] {
-        shellState = ShellState{};
-        shellState.activity = 1;
-        shellState.format = 3;
-        std::strcpy(shellState.defaultsSpare, "*");
-        initProgram();
-        loadNumberFont();
-        setMessageBoxFlags(0x67);
-        if (!loadDefaults()) return;
-        if (shellState.level < 1 || shellState.level > 6 || shellState.subject < 1 ||
-            shellState.subject > kCustomSubject)
-            __builtin_trap();
-        std::string reason;
-        loadProblemSetQuietly(reason);
-        initRecordFiles(shellState.recordDir, shellState.recordFile);
-        takeRecordCopies();
-    }, [] {
-        closeNumberFont(numberFont);
-        shutdownProgram();
-    });
+    fuzz_support::runOnDrive(
+        [] {
+            shellState = ShellState{};
+            shellState.activity = 1;
+            shellState.format = 3;
+            std::strcpy(shellState.defaultsSpare, "*");
+            initProgram();
+            loadNumberFont();
+            setMessageBoxFlags(0x67);
+            if (!loadDefaults()) return;
+            if (shellState.level < 1 || shellState.level > 6 || shellState.subject < 1 ||
+                shellState.subject > kCustomSubject)
+                __builtin_trap();
+            std::string reason;
+            loadProblemSetQuietly(reason);
+            initRecordFiles(shellState.recordDir, shellState.recordFile);
+            takeRecordCopies();
+        },
+        [] {
+            closeNumberFont(numberFont);
+            shutdownProgram();
+        });
     return 0;
 }

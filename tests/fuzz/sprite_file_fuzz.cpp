@@ -23,9 +23,9 @@ struct SpriteFileUse {
     const char* path;  // under the game folder
     int16_t display;
 };
-constexpr SpriteFileUse kUses[] = {{"cga/CLIPS1.CGA", 1},  {"cga/MCLIPS1.CGA", 1},
-                                   {"cga/CLIPS2.CGA", 1},  {"cga/MCLIPS2.CGA", 1},
-                                   {"cga/STATS.CGA", 1},   {"ega/STATS.EGA", 4}};
+constexpr SpriteFileUse kUses[] = {{"cga/CLIPS1.CGA", 1}, {"cga/MCLIPS1.CGA", 1},
+                                   {"cga/CLIPS2.CGA", 1}, {"cga/MCLIPS2.CGA", 1},
+                                   {"cga/STATS.CGA", 1},  {"ega/STATS.EGA", 4}};
 
 void loadAndDraw(int16_t display) {
     shellState = ShellState{};

@@ -7,7 +7,7 @@
 
 #include "platform/platform.h"
 #include "platform/runner.h"
-#include "temp_folder.h"
+#include "tests/support/game_copy.h"
 #include "tests/support/png_pixels.h"
 
 namespace {
@@ -278,7 +278,7 @@ TEST(ScriptRun, StateLinesCarryTheReportersFields) {
 }
 
 TEST(ScriptRun, ShotWritesThePlaneInItsShownColours) {
-    platform_test::TempFolder folder;
+    test_support::ScratchFolder folder{"quorbix-platform"};
     plat::Options options;
     options.shotsDir = folder.root.string();
     plat::HeadlessSession session(options);

@@ -37,7 +37,7 @@ TEST_F(NumberFontTest, GlyphsAreKeyedOnTheEgaDisplayAndCopiedOnTheOthers) {
 TEST_F(NumberFontTest, CgaDisplaysDrawConvertedCopies) {
     run(
         [] {
-            for (NamedBlock* glyph : numberFont.converted) EXPECT_NE(glyph, nullptr);
+            for (const BlockHolder& glyph : numberFont.converted) EXPECT_NE(glyph, nullptr);
             fillPlane(1);
             tkPenMode(kTkCopy);
             drawGlyph(kGlyphTimes, 50, 50);
@@ -45,7 +45,7 @@ TEST_F(NumberFontTest, CgaDisplaysDrawConvertedCopies) {
         },
         2);
     run([] {
-        for (NamedBlock* glyph : numberFont.converted) EXPECT_EQ(glyph, nullptr);
+        for (const BlockHolder& glyph : numberFont.converted) EXPECT_EQ(glyph, nullptr);
     });
 }
 

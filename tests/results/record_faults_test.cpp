@@ -98,7 +98,7 @@ TEST_F(RecordFaults, ACountThatCannotBeWrittenTakesTheRecordOut) {
 
 // An empty file chosen for keeping becomes a record file only when its header reached the disk.
 TEST_F(RecordFaults, AnEmptyFileWhoseHeaderCannotBeCommittedStaysEmpty) {
-    game_.write("EMPTY.REC", {});
+    game_.write("EMPTY.REC", "");
     const HostFaults faults("fsync=EIO@EMPTY.REC");
     run("", [] { EXPECT_EQ(prepareRecordFileAt("C:\\EMPTY.REC"), PrepareOutcome::kNotOpened); });
     EXPECT_TRUE(game_.read("EMPTY.REC").empty());

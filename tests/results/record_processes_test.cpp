@@ -107,7 +107,7 @@ std::vector<std::string> expectedNames(char prefix, int count) {
 }
 
 struct SharedFolder {
-    GameFolder folder;
+    test_support::GameCopy folder;
     SharedFolder() { folder.write("CLASS.REC", recordFileImage(0, {})); }
 };
 

@@ -327,7 +327,7 @@ TEST_F(ResultsPrintouts, TheGraphicCertificateIsDrawnAndPrintedAsAScreen) {
     bool png = false, pdf = false;
     for (const auto& entry : fs::directory_iterator(folder())) {
         if (entry.path().extension() == ".png") {
-            const std::vector<uint8_t> head = readBytes(entry.path());
+            const std::vector<uint8_t> head = test_support::readFile(entry.path());
             png = head.size() > 8 && head[1] == 'P' && head[2] == 'N' && head[3] == 'G';
         }
         if (entry.path().extension() == ".pdf") {

@@ -58,7 +58,8 @@ std::vector<uint8_t> problemBytes(uint8_t firstGlyph) {
 TEST_F(SaveKill, AnEditorSaveLeavesTheOldOrTheNewFile) {
     const std::vector<uint8_t> before = problemBytes(1), after = problemBytes(2);
     killAtEveryCall(
-        "", [] {
+        "",
+        [] {
             ProblemSet set{};
             decodeProblemFile(problemBytes(2), set.image);
             std::strcpy(set.directory, "C:\\");
@@ -81,9 +82,8 @@ TEST_F(SaveKill, ADefaultsSaveLeavesTheOldOrTheNewFile) {
     killAtEveryCall(
         "wait 2\nkey Enter\nwait 2\n",
         [] {
-            shellState = ShellState{};
+            initGame();
             shellState.format = 3;
-            initProgram();
             loadDefaults();
             shellState.level = 5;
             saveDefaults();
@@ -111,7 +111,8 @@ TEST_F(SaveKill, ARecordAppendKeepsTheWholeRecordsUnderTheirCount) {
         before.insert(before.end(), r.begin(), r.end());
     }
     killAtEveryCall(
-        "", [] {
+        "",
+        [] {
             ResultRecord record;
             setRecordText(record.studentName, "Ada");
             appendRecordTo("C:\\CLASS.REC", record);
@@ -148,7 +149,8 @@ TEST_F(SaveKill, AHallOfFameSaveLeavesTheOldOrTheNewList) {
     const HallOfFameBytes newBytes = encodeHallOfFame(updated);
     const std::vector<uint8_t> after(newBytes.begin(), newBytes.end());
     killAtEveryCall(
-        "", [] {
+        "",
+        [] {
             std::strcpy(shellState.studentName, "Zoe");
             hallOfFame = defaultHallOfFame();
             ASSERT_EQ(loadHallOfFame(), 1);

@@ -4,7 +4,7 @@
 
 #include "core/keys.h"
 #include "core/settings.h"
-#include "drills/recycler_internal.h"
+#include "drills/recycler/recycler_internal.h"
 #include "platform/platform.h"
 #include "results/certificates.h"
 #include "wiz/wiz.h"

@@ -34,6 +34,6 @@ constexpr uint8_t kRocketCursor = 0;
 
 // The loaded part pictures (kept until the activity ends) and each part's colour variant
 // (1..10; wing B takes wing A's).
-extern NamedBlock* rocketPictures[kRocketParts];
+extern BlockHolder rocketPictures[kRocketParts];
 extern int16_t rocketVariants[kRocketParts];
 void freeRocketPictures();

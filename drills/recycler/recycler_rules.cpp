@@ -7,7 +7,7 @@
 
 #include "core/random.h"
 #include "core/settings.h"
-#include "drills/recycler.h"
+#include "drills/recycler/recycler.h"
 #include "platform/platform.h"
 #include "results/result_texts.h"
 

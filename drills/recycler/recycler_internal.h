@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "drills/recycler.h"
+#include "drills/recycler/recycler.h"
 #include "problems/number_font.h"
 #include "sound/sound.h"
 #include "toolkit/resources/resources.h"
@@ -58,9 +58,9 @@ inline int walkerX(int column) {
 
 // The art of one entry; everything is released by releaseArt.
 struct RecyclerArt {
-    NamedBlock* screen = nullptr;
-    NamedBlock* parts = nullptr;
-    NamedBlock* walker = nullptr;
+    BlockHolder screen;
+    BlockHolder parts;
+    BlockHolder walker;
     NumberFont gray;
     SpeakerSounds sounds;
 };

@@ -2,8 +2,8 @@
 // rounds, the end of a game and its record.
 #include "core/keys.h"
 #include "core/settings.h"
-#include "drills/recycler.h"
-#include "drills/recycler_internal.h"
+#include "drills/recycler/recycler.h"
+#include "drills/recycler/recycler_internal.h"
 #include "platform/platform.h"
 #include "results/records.h"
 #include "shell/main_screen.h"
