@@ -4,10 +4,11 @@
 # apt-get line to run.
 
 # Everything the build and the tests run: CPack's DEB generator needs `file` and dpkg-dev's
-# dpkg-shlibdeps; the installation tests check the package with lintian.
+# dpkg-shlibdeps; the installation tests check the package with lintian; the class-folder
+# tests run Apache httpd from apache2-bin (not apache2, which would start a system service).
 DEB_PACKAGES := cmake g++ make pkg-config libsdl2-dev libpulse-dev libadplug-dev libpng-dev \
                 libgtest-dev libgmock-dev libbenchmark-dev \
-                libcairo2-dev fonts-dejavu-core poppler-utils \
+                libcairo2-dev libcurl4-openssl-dev apache2-bin fonts-dejavu-core poppler-utils \
                 desktop-file-utils appstream groff-base dpkg-dev file lintian
 FUZZ_PACKAGES := clang libclang-rt-14-dev
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)

@@ -64,8 +64,29 @@ std::string* stringOption(Options& o, std::string_view name) {
     return nullptr;
 }
 
-// --drive LETTER=DIR: any letter but C: (the game's own drive), an existing folder; an empty
-// DIR forgets the letter's saved mapping.
+}  // namespace
+
+bool isClassFolderAddress(std::string_view text) {
+    return text.rfind("http://", 0) == 0 || text.rfind("https://", 0) == 0;
+}
+
+const char* classFolderAddressFault(std::string_view text) {
+    const size_t host = text.find("://") + 3;
+    const std::string_view rest = text.substr(host, text.find('/', host) - host);
+    if (rest.empty()) return "the address names no server";
+    if (rest.find('@') != std::string_view::npos)
+        return "an address carries no user name or password (put them in ~/.netrc)";
+    for (const char c : text) {
+        if (static_cast<unsigned char>(c) <= 0x20) return "an address has no blanks";
+    }
+    return nullptr;
+}
+
+namespace {
+
+// --drive LETTER=DIR: any letter but C: (the game's own drive), an existing folder or the
+// address of a folder on a web server (http:// or https://); an empty DIR forgets the letter's
+// saved mapping.
 bool parseDriveMapping(std::string_view text, Options& o) {
     const size_t eq = text.find('=');
     std::string_view name = text.substr(0, std::min(eq, text.size()));
@@ -76,6 +97,12 @@ bool parseDriveMapping(std::string_view text, Options& o) {
     const char letter = static_cast<char>(std::toupper(static_cast<unsigned char>(name[0])));
     if (letter == 'C') return usage("drive C: is the game's own drive (see --data-dir)");
     const std::string folder(text.substr(eq + 1));
+    if (isClassFolderAddress(folder)) {
+        if (const char* why = classFolderAddressFault(folder))
+            return usage("--drive " + std::string(text) + ": " + why);
+        o.driveMappings.emplace_back(letter, folder);
+        return true;
+    }
     std::error_code ec;
     if (!folder.empty() && !std::filesystem::is_directory(folder, ec))
         return usage("--drive " + std::string(text) + ": there is no folder " + folder);

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -299,10 +300,22 @@ DosResult dosCommitFolder(std::string_view path);
 // other program can reach the files (the browser), every lock is granted.
 DosResult dosLock(int handle, uint32_t offset, uint32_t length);
 DosResult dosUnlock(int handle, uint32_t offset, uint32_t length);
+// A file on a remote drive (a folder on a web server) cannot be locked by region: it is changed
+// whole, under the server's lock. `change` gets the file as it stands and answers its new
+// contents, or nothing to leave it as it is. It may be called again with the file read anew
+// (another machine wrote first, or the reply to a write was lost and the write may or may not
+// have happened), so it must look whether its change already stands. notRemote: the path is
+// on no remote drive (use the handle services); busy: another machine kept the file locked;
+// notAnswered: the server did not answer and the critical-error handler gave up.
+enum class RemoteChange { notRemote, changed, unchanged, notFound, busy, notAnswered, failed };
+using FileChange = std::function<std::optional<std::vector<uint8_t>>(std::span<const uint8_t>)>;
+RemoteChange dosChangeRemoteFile(std::string_view path, const FileChange& change);
 
 int dosCurrentDrive();  // 0 = A:, 1 = B:, 2 = C:, ...
 void dosSetCurrentDrive(int drive);
 bool dosDriveExists(int drive);
+// Whether the drive is remote (interrupt 21h, 4409h): a folder on a server that may not answer.
+bool dosDriveRemote(int drive);
 std::string dosCurrentDirectory(int drive);  // without drive and leading backslash: "DATA\SUB"
 DosResult dosChangeDirectory(std::string_view path);
 

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <functional>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -92,6 +93,11 @@ struct DosHandle {
     int fd = -1;  // host descriptor; -1: the slot is free
     OpenMode mode = OpenMode::read;
     std::string dosPath;  // the file as DOS names it ("C:\CLASS.REC"), for error messages
+    // A file of a remote drive: its address, its mirror file and whether it was written since
+    // it was sent.
+    std::string remoteUrl;
+    std::string mirrorPath;
+    bool unsent = false;
 };
 
 struct DosState {
@@ -106,6 +112,10 @@ struct DosState {
     std::string lowerRoot;         // per-user mode: the installed data under drive C:
     std::set<std::string> hidden;  // installed files deleted or renamed away by the user
     std::string criticalPath;      // the file of the operation that is asking the handler
+    // Remote drives: the folder's address per drive (its files are mirrored in roots), and the
+    // ETag of each mirrored file as the server last gave it (by host path).
+    std::array<std::string, 26> remoteUrls{};
+    std::map<std::string, std::string> remoteEtags;
 };
 
 struct State {

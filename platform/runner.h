@@ -75,6 +75,12 @@ struct Options {
 // Whether a printerFault text is one of the forms above.
 bool printerFaultValid(std::string_view text);
 
+// A drive mapped to a folder on a web server: "http://..." or "https://...". Such an address
+// never carries a user name or password (they come from the user's ~/.netrc): the fault, or
+// nullptr when the address may be used.
+bool isClassFolderAddress(std::string_view text);
+const char* classFolderAddressFault(std::string_view text);
+
 // Parses the command line into options. On a bad option: prints the usage line to standard
 // error and answers false.
 bool parseOptions(int argc, char** argv, Options& options);

@@ -12,6 +12,7 @@
 
 #include "platform/dos/host_files.h"
 #include "platform/printer/paper.h"
+#include "platform/runner.h"
 
 namespace fs = std::filesystem;
 
@@ -60,7 +61,12 @@ bool takeLine(const std::string& line, Settings& s) {
     const std::string key = lowered(trimmed(std::string_view(line).substr(0, eq)));
     const std::string value = trimmed(std::string_view(line).substr(eq + 1));
     if (const char letter = driveLetter(key)) {
-        if (!value.empty() && value[0] != '/') return false;
+        // A class folder on a web server: its address, never one that carries a password.
+        if (isClassFolderAddress(value)) {
+            if (classFolderAddressFault(value) || letter < 'D') return false;
+        } else if (!value.empty() && value[0] != '/') {
+            return false;
+        }
         setDrive(s, letter, value);
         return true;
     }

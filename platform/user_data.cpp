@@ -168,7 +168,7 @@ void applyDrives(Options& o, detail::Settings settings, Notices& notices) {
     std::error_code ec;
     for (const auto& [letter, folder] : settings.drives) {
         if (folder.empty()) continue;
-        if (!fs::is_directory(folder, ec)) {
+        if (!isClassFolderAddress(folder) && !fs::is_directory(folder, ec)) {
             notices.add(std::string("drive ") + letter + ": is mapped to " + folder +
                             ", which is not there; the drive is not ready",
                         {std::string("Drive ") + letter + ": is not there:", shortPath(folder)});

@@ -159,11 +159,11 @@ int findRecordFile() {
     return findRecordFileAt(recordDirBuffer, recordNameBuffer, true);
 }
 
-void appendRecord(std::span<const MissedTry> misses) {
-    if (!shellState.recordKeeping) return;
-    recordRequestMode = kRecordModeAppend;
-    if (!findRecordFile()) return;
-    switch (appendRecordTo(keptRecordPath(), resultRecord, misses)) {
+namespace {
+
+// What the pupil is told about an append that did not keep the record.
+void reportAppend(AppendResult result) {
+    switch (result) {
         case AppendResult::kNotRecordFile:
             // Another file took the record file's place: it is left as it is.
             showRecordMessage(135, 75, "This is not a record file.", "OK");
@@ -174,6 +174,7 @@ void appendRecord(std::span<const MissedTry> misses) {
         case AppendResult::kNotOpened:
         case AppendResult::kNotLocked:
         case AppendResult::kWriteFailed:
+        case AppendResult::kNotAnswered:
             // A record is kept only when it and its count reached the disk.
             showRecordMessage(135, 75, "The record could not be saved.", "OK");
             break;
@@ -181,6 +182,44 @@ void appendRecord(std::span<const MissedTry> misses) {
         case AppendResult::kBusy:  // the user gave up at "The record file is in use."
             break;
     }
+}
+
+bool onRemoteDrive(const std::string& path) {
+    const int drive = path.size() >= 2 && path[1] == ':'
+                          ? std::toupper(static_cast<unsigned char>(path[0])) - 'A'
+                          : plat::dosCurrentDrive();
+    return plat::dosDriveRemote(drive);
+}
+
+// A class folder on a server: the records waiting on this machine go first, so the file keeps
+// the rounds' order. When the server does not answer (the pupil has seen the "not ready" box),
+// the round waits with them; the pupil is told once, when the first one waits.
+bool appendToClassFolder(const std::string& path) {
+    const bool othersWait = fileUnsentRecords() > 0;
+    const AppendResult result =
+        othersWait ? AppendResult::kNotAnswered : appendRecordTo(path, resultRecord);
+    if (result == AppendResult::kNotOpened) return false;  // gone: looked for as any file
+    if (result != AppendResult::kNotAnswered) {
+        reportAppend(result);
+        return true;
+    }
+    if (!keepUnsentRecord(path, resultRecord))
+        reportAppend(result);
+    else if (!othersWait)
+        showRecordMessage(60, 75, "Saved on this machine; it will be sent to the class folder.",
+                          "OK");
+    return true;
+}
+
+}  // namespace
+
+void appendRecord(std::span<const MissedTry> misses) {
+    if (!shellState.recordKeeping) return;
+    recordRequestMode = kRecordModeAppend;
+    // A class folder on a server keeps the rounds only: the problems missed stay on the desktop.
+    if (onRemoteDrive(keptRecordPath()) && appendToClassFolder(keptRecordPath())) return;
+    if (!findRecordFile()) return;
+    reportAppend(appendRecordTo(keptRecordPath(), resultRecord, misses));
 }
 
 bool deleteRecordFile() {

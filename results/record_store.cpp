@@ -147,6 +147,76 @@ EntryAppend appendEntries(const DosFile& file, uint16_t headerCount,
 
 }  // namespace records_detail
 
+namespace {
+
+// The append on a remote drive, where the file is changed whole: the record goes after the
+// last whole record of the file as it is read, with the count raised. When the file is read
+// again (a lost reply), a record already standing where this append put it is this append's:
+// it is not added a second time.
+class RemoteAppend {
+public:
+    explicit RemoteAppend(const ResultRecord& record) : bytes_(encodeRecord(record)) {}
+
+    std::optional<std::vector<uint8_t>> operator()(std::span<const uint8_t> file) {
+        result_ = AppendResult::kNotRecordFile;
+        if (file.size() < kRecordHeaderSize) return std::nullopt;
+        RecordHeaderBytes header{};
+        std::copy_n(file.begin(), kRecordHeaderSize, header.begin());
+        uint16_t headerCount = 0;
+        if (!decodeRecordHeader(header, headerCount)) return std::nullopt;
+        const int present =
+            wholeRecords(static_cast<int32_t>(std::min<size_t>(file.size(), INT32_MAX)));
+        if (written_ >= 0 && written_ < present && headerCount > written_ &&
+            std::equal(bytes_.begin(), bytes_.end(), file.begin() + recordOffset(written_))) {
+            result_ = AppendResult::kAppended;
+            return std::nullopt;
+        }
+        if (present >= kMaxRecords) {
+            result_ = AppendResult::kFull;
+            return std::nullopt;
+        }
+        std::vector<uint8_t> next(file.begin(), file.begin() + recordOffset(present));
+        next.insert(next.end(), bytes_.begin(), bytes_.end());
+        next[0] = static_cast<uint8_t>((present + 1) & 0xFF);
+        next[1] = static_cast<uint8_t>(((present + 1) >> 8) & 0xFF);
+        written_ = present;
+        result_ = AppendResult::kAppended;
+        return next;
+    }
+    AppendResult result() const { return result_; }
+
+private:
+    RecordBytes bytes_;
+    int written_ = -1;  // the index this append wrote its record at, if it wrote
+    AppendResult result_ = AppendResult::kNotOpened;
+};
+
+// Nothing when the path is on no remote drive.
+std::optional<AppendResult> appendRemotely(const std::string& path, const ResultRecord& record) {
+    RemoteAppend append(record);
+    for (;;) {
+        const plat::FileChange change = [&](std::span<const uint8_t> file) { return append(file); };
+        switch (plat::dosChangeRemoteFile(path, change)) {
+            case plat::RemoteChange::notRemote:
+                return std::nullopt;
+            case plat::RemoteChange::changed:
+            case plat::RemoteChange::unchanged:
+                return append.result();
+            case plat::RemoteChange::busy:
+                if (askToWaitLonger()) continue;
+                return AppendResult::kBusy;
+            case plat::RemoteChange::notFound:
+                return AppendResult::kNotOpened;
+            case plat::RemoteChange::notAnswered:
+                return AppendResult::kNotAnswered;
+            case plat::RemoteChange::failed:
+                return AppendResult::kWriteFailed;
+        }
+    }
+}
+
+}  // namespace
+
 RecordBytes encodeRecord(const ResultRecord& record) {
     RecordBytes out{};
     putText(out, kNameOffset, record.studentName);
@@ -234,6 +304,11 @@ std::optional<ResultRecord> readRecordAt(const std::string& path, int index) {
 
 AppendResult appendRecordTo(const std::string& path, const ResultRecord& record,
                             std::span<const MissedTry> misses) {
+    if (const std::optional<AppendResult> remote = appendRemotely(path, record)) {
+        if (*remote == AppendResult::kAppended)
+            plat::TraceEvent("file-write").str("path", path).num("bytes", kRecordSize).emit();
+        return *remote;
+    }
     const DosFile file(path, plat::OpenMode::readWrite);
     if (!file.ok()) return AppendResult::kNotOpened;
     if (const AppendResult locked = lockForAppend(file); locked != AppendResult::kAppended)

@@ -129,6 +129,7 @@ enum class AppendResult {
     kNotLocked,      // the host would not lock the file (a share without locks): nothing written
     kWriteFailed,    // the record or its count could not be written and committed; the file is
                      // as it was
+    kNotAnswered,    // a remote drive's server did not answer (the user gave up): nothing written
 };
 // Appends one record to the file at `path` (no lookup, no message boxes except the one for a
 // file that stays locked), then, still holding its lock, the round's misses to the file of
@@ -140,6 +141,16 @@ AppendResult appendRecordTo(const std::string& path, const ResultRecord& record,
 // record file (the header with count 0 and the magic).
 enum class PrepareOutcome { kNotOpened, kMadeRecordFile, kNotEmpty };
 PrepareOutcome prepareRecordFileAt(const std::string& path);
+
+// Records that could not be filed because a remote drive's server did not answer wait in
+// "C:\UNSENT.LST" (on the machine: the per-user folder when there is one), each with its record
+// file's path, and are filed in order, once, as soon as the server answers again.
+constexpr const char* kUnsentRecordsPath = "C:\\UNSENT.LST";
+// Keeps the record for later; false when it could not be kept either.
+bool keepUnsentRecord(const std::string& path, const ResultRecord& record);
+// Files the records waiting, in order, without asking the user (a server still silent ends
+// it quietly); answers how many still wait.
+int fileUnsentRecords();
 
 // ---------------------------------------------------------------------------------------------
 // The Part's operations

@@ -187,6 +187,7 @@ void runProgram() {
 
     initProgram();
     removeStaleSaveCopies();
+    fileUnsentRecords();  // rounds a class folder's server missed before
     if (startSession()) runMainLoop();
 
     plat::dosSetCurrentDrive(startDrive);

@@ -48,11 +48,11 @@ int allocateHandle(int fd, OpenMode mode, std::string dosPath) {
     auto& handles = state().dos.handles;
     for (size_t i = 0; i < handles.size(); ++i) {
         if (handles[i].fd < 0) {
-            handles[i] = DosHandle{fd, mode, std::move(dosPath)};
+            handles[i] = DosHandle{fd, mode, std::move(dosPath), {}, {}, false};
             return static_cast<int>(i) + kFirstFileHandle;
         }
     }
-    handles.push_back(DosHandle{fd, mode, std::move(dosPath)});
+    handles.push_back(DosHandle{fd, mode, std::move(dosPath), {}, {}, false});
     return static_cast<int>(handles.size()) - 1 + kFirstFileHandle;
 }
 
@@ -182,6 +182,17 @@ void closeDos() {
         h.fd = -1;
     }
     state().dos.handles.clear();
+    removeRemoteMirrors();
+}
+
+// A handle on a remote drive's file knows its address, so that what is written is sent.
+DosResult remoteHandle(DosResult opened, const ResolvedPath& r, bool unsent) {
+    if (!opened.ok() || !remoteDrive(r.drive)) return opened;
+    DosHandle& h = state().dos.handles[opened.value - kFirstFileHandle];
+    h.remoteUrl = remoteUrlOf(r);
+    h.mirrorPath = r.host.string();
+    h.unsent = unsent;
+    return opened;
 }
 
 }  // namespace detail
@@ -198,7 +209,7 @@ DosResult dosOpen(std::string_view path, OpenMode mode) {
     detail::DosName n;
     if (!r.lastComponent.empty() && !detail::parseDosComponent(r.lastComponent, false, n))
         return {0, dos_error::kFileNotFound};
-    return detail::openResolved(r, mode);
+    return detail::remoteHandle(detail::openResolved(r, mode), r, false);
 }
 
 namespace detail {
@@ -235,7 +246,7 @@ DosResult createFile(std::string_view path, bool onlyNew) {
         const int fd = openRegularFile(r.host, flags, notAFile);
         if (fd >= 0) {
             if (layeredDrive(r.drive)) setHiddenInLower(r.dosKey, false);
-            return {allocateHandle(fd, OpenMode::write, dosPathOf(r)), 0};
+            return remoteHandle({allocateHandle(fd, OpenMode::write, dosPathOf(r)), 0}, r, true);
         }
         if (notAFile) return {0, dos_error::kAccessDenied};
         const int err = errno;
@@ -287,6 +298,7 @@ DosResult dosWrite(int handle, std::span<const uint8_t> bytes) {
     detail::DosHandle* h = detail::handleFor(handle);
     if (!h) return {0, dos_error::kInvalidHandle};
     if (h->mode == OpenMode::read) return {0, dos_error::kAccessDenied};
+    h->unsent = !h->remoteUrl.empty();
     if (bytes.empty()) {
         // A write of nothing sets the file's end at the position, as DOS does.
         const off_t at = ::lseek(h->fd, 0, SEEK_CUR);
@@ -336,10 +348,13 @@ DosResult dosSeek(int handle, int32_t offset, SeekFrom from) {
 DosResult dosClose(int handle) {
     detail::DosHandle* h = detail::handleFor(handle);
     if (!h) return {0, dos_error::kInvalidHandle};
+    const int sent = detail::sendRemoteFile(*h);
+    h = detail::handleFor(handle);
+    if (!h) return {0, dos_error::kInvalidHandle};
     const int fd = h->fd;
     h->fd = -1;
     const detail::FilesChangedNotice notice(h->mode != OpenMode::read);
-    const int closed = ::close(fd) == 0 ? 0 : dos_error::kWriteFault;
+    const int closed = ::close(fd) == 0 ? sent : dos_error::kWriteFault;
     if (const int e = detail::injectedFault("close")) return {0, e};
     return {0, closed};
 }
@@ -353,6 +368,9 @@ DosResult dosDelete(std::string_view path) {
         return {0, dos_error::kFileNotFound};
     if (!r.exists) return {0, dos_error::kFileNotFound};
     if (r.isDirectory) return {0, dos_error::kAccessDenied};
+    if (detail::remoteDrive(r.drive)) {
+        if (const int e = detail::deleteRemoteFile(r)) return {0, e};
+    }
     if (!r.fromLower) {
         if (!detail::hostWritable(r.host) || !detail::hostWritable(r.hostDir))
             return {0, dos_error::kAccessDenied};
@@ -377,6 +395,9 @@ DosResult dosRename(std::string_view from, std::string_view to) {
     if (detail::layeredDrive(a.drive)) return detail::renameInLayers(a, b);
     if (!detail::hostWritable(a.hostDir) || !detail::hostWritable(b.hostDir))
         return {0, dos_error::kAccessDenied};
+    if (detail::remoteDrive(a.drive)) {
+        if (const int e = detail::moveRemoteFile(a, b, false)) return {0, e};
+    }
     std::error_code ec;
     fs::rename(a.host, b.host, ec);
     return {0, ec ? dos_error::kAccessDenied : 0};
@@ -414,6 +435,9 @@ DosResult dosReplace(std::string_view from, std::string_view to) {
         return {0, dos_error::kAccessDenied};
     if (!detail::hostWritable(a.hostDir)) return {0, dos_error::kAccessDenied};
     if (b.exists) detail::takePermissions(a.host, b.host);
+    if (detail::remoteDrive(b.drive)) {
+        if (const int e = detail::moveRemoteFile(a, b, true)) return {0, e};
+    }
     // rename(2) replaces the target atomically; a name differing only in case keeps the
     // spelling the file already has on the host.
     if (::rename(a.host.c_str(), b.host.c_str()) != 0) return {0, dos_error::kAccessDenied};

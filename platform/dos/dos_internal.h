@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/platform.h"
+#include "platform/platform_state.h"
 
 namespace plat::detail {
 
@@ -82,6 +83,25 @@ bool makeUpperFolder(const ResolvedPath& r);
 // Copies an installed file into the per-user folder as `to` (a file of the user's own); false
 // with errno set when it could not.
 bool copyFromLower(const std::filesystem::path& from, const std::filesystem::path& to);
+
+// Remote drives (remote_drive.cpp): a folder on a web server, mirrored in a scratch folder
+// that is the drive's root. Every path resolved on the drive first brings the mirror of its
+// folders up to date; files written are sent whole at their commit or close.
+bool remoteDrive(int drive);
+bool isRemoteAddress(std::string_view text);
+// Maps the drive to the folder at `url`, with a new scratch mirror.
+void mapRemoteDrive(int drive, const std::string& url);
+void removeRemoteMirrors();
+// 0, or kNotReady when the server did not answer and the handler gave up.
+int syncRemoteFolders(int drive, const std::filesystem::path& root,
+                      const std::vector<std::string>& dosDirs);
+// The address of a resolved path's file on its remote drive.
+std::string remoteUrlOf(const ResolvedPath& r);
+// Sends the file behind a handle whole when it was written since; 0 or a DOS error.
+int sendRemoteFile(DosHandle& h);
+// The server's side of a rename, a replace and a delete; 0 or a DOS error.
+int moveRemoteFile(const ResolvedPath& from, const ResolvedPath& to, bool replace);
+int deleteRemoteFile(const ResolvedPath& r);
 
 // The error code the test fault hook answers for a DOS service (0: none).
 int injectedFault(std::string_view call);

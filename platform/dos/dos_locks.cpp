@@ -51,6 +51,9 @@ DosResult setLock(int handle, uint32_t offset, uint32_t length, short type) {
     if (fd < 0) return {0, dos_error::kInvalidHandle};
     if (length == 0 || offset > INT32_MAX) return {0, dos_error::kInvalidFunction};
     if (!hostHasRecordLocks()) return {0, 0};
+    // A remote drive's files are changed whole under the server's lock (dosChangeRemoteFile).
+    if (!detail::state().dos.handles[handle - detail::kFirstFileHandle].remoteUrl.empty())
+        return {0, dos_error::kInvalidFunction};
     struct flock region {};
     region.l_type = type;
     region.l_whence = SEEK_SET;
@@ -74,6 +77,9 @@ DosResult dosCommit(int handle) {
     if (const int e = detail::injectedFault("commit")) return {0, e};
     const int fd = hostDescriptor(handle);
     if (fd < 0) return {0, dos_error::kInvalidHandle};
+    // A file of a remote drive reaches the server whole here.
+    detail::DosHandle& h = detail::state().dos.handles[handle - detail::kFirstFileHandle];
+    if (!h.remoteUrl.empty()) return {0, detail::sendRemoteFile(h)};
     // A share reports its write errors here: they are write faults.
     return {0, detail::syncHostDescriptor(fd) ? 0 : dos_error::kWriteFault};
 }

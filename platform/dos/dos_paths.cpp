@@ -292,6 +292,9 @@ int resolvePath(std::string_view path, ResolvedPath& out) {
         last = {};
     }
     if (const int e = applyFolders(parts, folders, dirs)) return e;
+    if (remoteDrive(drive)) {
+        if (const int e = syncRemoteFolders(drive, root, dirs)) return e;
+    }
 
     out = ResolvedPath{};
     out.drive = drive;
@@ -344,7 +347,10 @@ void resetDos(const Options& options) {
     for (const auto& [letter, folder] : options.driveMappings) {
         const int drive = std::toupper(static_cast<unsigned char>(letter)) - 'A';
         if (drive < 3 || drive >= 26 || folder.empty()) continue;
-        dos.roots[drive] = absoluteFolder(folder);
+        if (isRemoteAddress(folder))
+            mapRemoteDrive(drive, folder);
+        else
+            dos.roots[drive] = absoluteFolder(folder);
         dos.driveMapped[drive] = true;
     }
 }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <array>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -389,6 +390,43 @@ TEST_F(InstallationTest, AHeadlessRunReadsNoConfigurationOfItsOwn) {
     plat::Options window = parse({});
     plat::prepareInstallation(window);
     EXPECT_EQ(window.driveMappings, (std::vector<std::pair<char, std::string>>{{'N', "/"}}));
+}
+
+}  // namespace
+
+namespace {
+
+// A class folder on a web server: its address is kept in the configuration as given; one
+// carrying a password is never used.
+TEST_F(InstallationTest, AClassFolderAddressIsMappedButNeverWithAPassword) {
+    const fs::path conf = home.root / "config" / "quorbix.conf";
+    fs::current_path(home.root);
+    {
+        plat::Options o = parse({"--headless", "--config", conf.string(), "--drive",
+                                 "N=https://school.example/class/"});
+        plat::prepareInstallation(o);
+        EXPECT_EQ(
+            o.driveMappings,
+            (std::vector<std::pair<char, std::string>>{{'N', "https://school.example/class/"}}));
+        EXPECT_TRUE(o.startupNotices.empty());
+        EXPECT_NE(
+            home.readText("config/quorbix.conf").find("drive N = https://school.example/class/"),
+            std::string::npos);
+    }
+    {
+        home.write("config/quorbix.conf", "drive P = https://teacher:secret@school.example/c/\n");
+        plat::Options o = parse({"--headless", "--config", conf.string()});
+        plat::prepareInstallation(o);
+        EXPECT_TRUE(o.driveMappings.empty());
+        EXPECT_FALSE(o.startupNotices.empty());  // the line is reported, not used
+    }
+    plat::Options refused;
+    EXPECT_FALSE(plat::parseOptions(
+        3,
+        std::array<char*, 3>{const_cast<char*>("quorbix"), const_cast<char*>("--drive"),
+                             const_cast<char*>("N=http://a:b@host/class/")}
+            .data(),
+        refused));
 }
 
 }  // namespace

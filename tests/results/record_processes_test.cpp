@@ -88,17 +88,6 @@ int exitStatus(pid_t pid) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-// The records of a file image, as far as they are whole.
-std::vector<std::string> namesIn(const std::vector<uint8_t>& image) {
-    std::vector<std::string> names;
-    for (size_t at = kRecordHeaderSize; at + kRecordSize <= image.size(); at += kRecordSize) {
-        RecordBytes b;
-        std::copy(image.begin() + at, image.begin() + at + kRecordSize, b.begin());
-        names.push_back(recordText(decodeRecord(b).studentName));
-    }
-    return names;
-}
-
 // The names one appender wrote, in the file's order.
 std::vector<std::string> namesFrom(const std::vector<std::string>& names, char prefix) {
     std::vector<std::string> mine;

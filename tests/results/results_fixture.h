@@ -64,6 +64,17 @@ inline uint16_t headerCount(const std::vector<uint8_t>& file) {
     return file.size() < 2 ? 0 : static_cast<uint16_t>(file[0] | (file[1] << 8));
 }
 
+// The names of the records of a file image, as far as they are whole.
+inline std::vector<std::string> namesIn(const std::vector<uint8_t>& image) {
+    std::vector<std::string> names;
+    for (size_t at = kRecordHeaderSize; at + kRecordSize <= image.size(); at += kRecordSize) {
+        RecordBytes b;
+        std::copy(image.begin() + at, image.begin() + at + kRecordSize, b.begin());
+        names.push_back(recordText(decodeRecord(b).studentName));
+    }
+    return names;
+}
+
 // A game whose printouts go into a scratch folder, so that each is followed by the box that
 // says where it went.
 class PrintoutsTest : public GameTest {

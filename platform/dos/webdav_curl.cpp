@@ -1,0 +1,207 @@
+// The WebDAV requests through libcurl. One connection is kept and reused. Credentials come
+// only from the user's ~/.netrc, and only when no one else may read it (mode 0600); an
+// address never carries them.
+#include <curl/curl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string_view>
+
+#include "platform/dos/webdav.h"
+
+namespace plat::detail::dav {
+namespace {
+
+constexpr long kConnectSeconds = 3;
+constexpr long kRequestSeconds = 15;
+constexpr std::string_view kLockSeconds = "Second-30";
+
+// The user's ~/.netrc when only the user may read it; "" otherwise (said once on stderr).
+std::string netrcFile() {
+    static const std::string file = [] {
+        const char* home = std::getenv("HOME");
+        if (!home || !*home) return std::string();
+        const std::string path = std::string(home) + "/.netrc";
+        struct stat st {};
+        if (::stat(path.c_str(), &st) != 0) return std::string();
+        if ((st.st_mode & 077) != 0 || st.st_uid != ::geteuid()) {
+            std::fprintf(stderr,
+                         "quorbix: %s may be read by others (it must be mode 0600); its "
+                         "passwords are not used\n",
+                         path.c_str());
+            return std::string();
+        }
+        return path;
+    }();
+    return file;
+}
+
+CURL* connection() {
+    static CURL* curl = [] {
+        curl_global_init(CURL_GLOBAL_DEFAULT);
+        return curl_easy_init();
+    }();
+    return curl;
+}
+
+size_t takeBody(char* data, size_t size, size_t count, void* user) {
+    auto* body = static_cast<std::vector<uint8_t>*>(user);
+    body->insert(body->end(), data, data + size * count);
+    return size * count;
+}
+
+std::string trimmedValue(std::string_view v) {
+    while (!v.empty() && (v.front() == ' ' || v.front() == '\t')) v.remove_prefix(1);
+    while (!v.empty() && (v.back() == '\r' || v.back() == '\n' || v.back() == ' '))
+        v.remove_suffix(1);
+    return std::string(v);
+}
+
+size_t takeHeader(char* data, size_t size, size_t count, void* user) {
+    auto* reply = static_cast<Reply*>(user);
+    const std::string_view line(data, size * count);
+    const size_t colon = line.find(':');
+    if (colon == std::string_view::npos) return size * count;
+    std::string name(line.substr(0, colon));
+    for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    const std::string value = trimmedValue(line.substr(colon + 1));
+    if (name == "etag") reply->etag = value;
+    if (name == "lock-token") {
+        reply->lockToken = value;
+        if (reply->lockToken.size() >= 2 && reply->lockToken.front() == '<')
+            reply->lockToken = reply->lockToken.substr(1, reply->lockToken.size() - 2);
+    }
+    return size * count;
+}
+
+struct Request {
+    std::string method;
+    std::string url;
+    std::vector<std::string> headers;
+    const std::vector<uint8_t>* body = nullptr;
+    std::string textBody;
+};
+
+Reply send(const Request& request) {
+    Reply reply;
+    CURL* curl = connection();
+    if (!curl) return reply;
+    curl_easy_reset(curl);
+    curl_easy_setopt(curl, CURLOPT_URL, request.url.c_str());
+    curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, request.method.c_str());
+    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, kConnectSeconds);
+    curl_easy_setopt(curl, CURLOPT_TIMEOUT, kRequestSeconds);
+    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, takeBody);
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &reply.body);
+    curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, takeHeader);
+    curl_easy_setopt(curl, CURLOPT_HEADERDATA, &reply);
+    const std::string netrc = netrcFile();
+    if (!netrc.empty()) {
+        curl_easy_setopt(curl, CURLOPT_NETRC, static_cast<long>(CURL_NETRC_OPTIONAL));
+        curl_easy_setopt(curl, CURLOPT_NETRC_FILE, netrc.c_str());
+        curl_easy_setopt(curl, CURLOPT_HTTPAUTH, CURLAUTH_BASIC | CURLAUTH_DIGEST);
+    }
+    if (request.method == "HEAD") curl_easy_setopt(curl, CURLOPT_NOBODY, 1L);
+    const std::vector<uint8_t> noBody;
+    const char* bodyData = nullptr;
+    size_t bodySize = 0;
+    if (request.body) {
+        bodyData = reinterpret_cast<const char*>(request.body->data());
+        bodySize = request.body->size();
+    } else if (!request.textBody.empty()) {
+        bodyData = request.textBody.data();
+        bodySize = request.textBody.size();
+    }
+    if (bodyData || request.method == "PUT") {
+        curl_easy_setopt(curl, CURLOPT_POSTFIELDS, bodyData ? bodyData : "");
+        curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(bodySize));
+    }
+    curl_slist* headers = nullptr;
+    // A body of ours is never held back for a "100 Continue" that some servers never send.
+    headers = curl_slist_append(headers, "Expect:");
+    for (const std::string& h : request.headers) headers = curl_slist_append(headers, h.c_str());
+    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
+    const CURLcode done = curl_easy_perform(curl);
+    curl_slist_free_all(headers);
+    if (done != CURLE_OK) return Reply{};
+    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &reply.status);
+    return reply;
+}
+
+std::string pathPart(const std::string& url) {
+    const size_t scheme = url.find("://");
+    const size_t slash = url.find('/', scheme == std::string::npos ? 0 : scheme + 3);
+    return slash == std::string::npos ? "/" : url.substr(slash);
+}
+
+}  // namespace
+
+Reply get(const std::string& url) {
+    return send({"GET", url, {}, nullptr, {}});
+}
+
+Reply put(const std::string& url, const std::vector<uint8_t>& bytes, const std::string& lockToken,
+          const std::string& ifMatch) {
+    Request r{"PUT", url, {"Content-Type: application/octet-stream"}, &bytes, {}};
+    if (!lockToken.empty()) r.headers.push_back("If: (<" + lockToken + ">)");
+    if (!ifMatch.empty()) r.headers.push_back("If-Match: " + ifMatch);
+    return send(r);
+}
+
+Reply move(const std::string& from, const std::string& to, bool overwrite) {
+    return send({"MOVE",
+                 from,
+                 {"Destination: " + to, std::string("Overwrite: ") + (overwrite ? "T" : "F")},
+                 nullptr,
+                 {}});
+}
+
+Reply remove(const std::string& url) {
+    return send({"DELETE", url, {}, nullptr, {}});
+}
+
+Reply makeFolder(const std::string& url) {
+    return send({"MKCOL", url, {}, nullptr, {}});
+}
+
+Reply lock(const std::string& url) {
+    const std::string body =
+        "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
+        "<D:lockinfo xmlns:D=\"DAV:\"><D:lockscope><D:exclusive/></D:lockscope>"
+        "<D:locktype><D:write/></D:locktype><D:owner>quorbix</D:owner></D:lockinfo>\n";
+    return send({"LOCK",
+                 url,
+                 {"Content-Type: application/xml; charset=utf-8", "Depth: 0",
+                  "Timeout: " + std::string(kLockSeconds)},
+                 nullptr,
+                 body});
+}
+
+Reply unlock(const std::string& url, const std::string& lockToken) {
+    return send({"UNLOCK", url, {"Lock-Token: <" + lockToken + ">"}, nullptr, {}});
+}
+
+Reply list(const std::string& folderUrl, std::vector<Entry>& entries) {
+    const std::string body =
+        "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
+        "<D:propfind xmlns:D=\"DAV:\"><D:prop><D:resourcetype/><D:getetag/>"
+        "</D:prop></D:propfind>\n";
+    Reply reply = send({"PROPFIND",
+                        folderUrl,
+                        {"Content-Type: application/xml; charset=utf-8", "Depth: 1"},
+                        nullptr,
+                        body});
+    if (reply.status == 207)
+        entries =
+            parseListing(std::string(reply.body.begin(), reply.body.end()), pathPart(folderUrl));
+    else if (reply.answered())
+        reply.status = reply.status < 300 ? 500 : reply.status;  // a folder must be multistatus
+    return reply;
+}
+
+}  // namespace plat::detail::dav
