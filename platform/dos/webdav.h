@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Platform-internal: a folder on a web server (WebDAV), the few requests a remote drive needs.
 // Desktop: libcurl; the browser's builds have no client here (every request is unanswered).
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A class folder on a web server as drive N:: Apache httpd with WebDAV on 127.0.0.1, and games
 // (child processes, each a headless session of its own) filing their rounds into N:\CLASS.REC,
 // saving and reading a teacher's file, with the server stopped and with HTTP authentication.
