@@ -101,21 +101,35 @@ TEST_F(Desktop, WithoutAPrinterANamedPdfLandsInTheDocumentsFolder) {
     };
     const Case cases[] = {
         {"no default printer", [](plat::Options&) {}, "Documents"},
-        {"no lpstat at all", [this](plat::Options&) { fs::remove(bin() / "lpstat"); }, "Documents"},
+        // In these two only the test's own programs are on the PATH while it prints: the
+        // machine's CUPS or desktop tools must not answer.
+        {"no lpstat at all",
+         [this](plat::Options&) {
+             fs::remove(bin() / "lpstat");
+             env_.set("PATH", bin().string());
+         },
+         "Documents"},
         {"PDFs asked for",
          [this](plat::Options& o) {
              defaultPrinter("Room5");
              o.printMode = "pdf";
          },
          "Documents"},
-        {"no xdg-user-dir", [this](plat::Options&) { fs::remove(bin() / "xdg-user-dir"); }, "."},
+        {"no xdg-user-dir",
+         [this](plat::Options&) {
+             fs::remove(bin() / "xdg-user-dir");
+             env_.set("PATH", bin().string());
+         },
+         "."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        const std::string path = std::getenv("PATH");
         plat::Options o = desktop();
         c.setUp(o);
         start(o);
         const plat::PrintoutPlaces places = printAndPlace("scoreboard", "Ann");
+        env_.set("PATH", path);  // the PDF tools below are the machine's
         const fs::path pdf = home() / c.folder / "Quorbix scoreboard Ann 1990-09-03.pdf";
         ASSERT_TRUE(fs::exists(pdf)) << ::testing::PrintToString(filesIn(pdf.parent_path()));
         EXPECT_EQ(test_support::pdfPageCount(pdf), 2);
