@@ -89,9 +89,30 @@ int prepareClassFile() {
     return prepareRecordFileAt(kClassFile) == PrepareOutcome::kMadeRecordFile ? 0 : 1;
 }
 
+#if defined(__SANITIZE_ADDRESS__)
+#define QUORBIX_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define QUORBIX_ASAN 1
+#endif
+#endif
+#ifdef QUORBIX_ASAN
+constexpr bool kForkedGamesCanDeadlock = true;
+#else
+constexpr bool kForkedGamesCanDeadlock = false;
+#endif
+
 struct ClassFolder : ::testing::Test {
     fs::path scratch;
     std::unique_ptr<ApacheServer> server;
+
+    // The pupils' games are forked children of this multithreaded test: under AddressSanitizer
+    // a child can inherit its allocator's lock held by another thread and wait for ever. The
+    // plain build runs these tests.
+    void SetUp() override {
+        if (kForkedGamesCanDeadlock)
+            GTEST_SKIP() << "forked games may deadlock in AddressSanitizer's allocator";
+    }
 
     void startServer(ApacheServer::Setup setup = {}) {
         scratch = test_support::makeScratchFolder("quorbix-dav");
