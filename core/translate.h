@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <span>
+#include <string>
 
 #define N_(english) english
 
@@ -22,8 +23,6 @@ const char* trc(const char* context, const char* english);
 // Puts a compiled catalog (the bytes of a GNU .mo file) in effect; an empty or damaged one
 // leaves English. Returns whether the catalog was taken.
 bool loadMessageCatalog(std::span<const uint8_t> moFile);
-
-#include <string>
 
 // printf for messages: the format is a catalog's text, whose placeholders a translation may
 // reorder ("%2$s ... %1$d"). The result is in the PC character set as the format is.
