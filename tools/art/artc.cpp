@@ -43,11 +43,12 @@ struct Options {
     std::vector<std::string> sources;
 };
 
-// A language names a folder: letters, digits and '_' ("fr", "pt_BR"), nothing that leads out.
+// A language names a folder: letters, digits, '_' and '@' ("fr", "pt_BR", "sr@latin"), nothing
+// that leads out.
 bool languageNameIsPlain(const std::string& language) {
-    if (language.empty() || language.size() > 8) return false;
+    if (language.empty() || language.size() > 16) return false;
     for (const char c : language) {
-        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_') return false;
+        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_' && c != '@') return false;
     }
     return true;
 }
@@ -193,6 +194,25 @@ bool writeLanguage(const fs::path& out, const LanguageArt& art) {
     return true;
 }
 
+// A language no longer built leaves no art behind: its folders would still be installed.
+void removeOtherLanguages(const fs::path& out, const std::vector<LanguageArt>& languages) {
+    std::error_code error;
+    for (const char* dir : {"ega", "cga"}) {
+        for (const auto& folder : fs::directory_iterator(out / dir, error)) {
+            if (!folder.is_directory()) continue;
+            const std::string name = folder.path().filename().string();
+            if (std::any_of(languages.begin(), languages.end(),
+                            [&](const LanguageArt& l) { return l.language == name; })) {
+                continue;
+            }
+            for (const auto& entry : fs::directory_iterator(folder.path(), error)) {
+                if (entry.is_regular_file()) fs::remove(entry.path(), error);
+            }
+            fs::remove(folder.path(), error);  // only when empty
+        }
+    }
+}
+
 bool writeFiles(const fs::path& out, const ArtBuild& build) {
     for (const char* dir : {"ega", "cga"}) fs::create_directories(out / dir);
     for (const auto& f : build.files) {
@@ -250,6 +270,7 @@ int main(int argc, char** argv) {
     for (const auto& language : languages) {
         if (!writeLanguage(o.out, language)) return 1;
     }
+    removeOtherLanguages(o.out, languages);
     if (!o.manifest.empty() && !writeText(o.manifest, manifestText(build.manifest))) {
         std::fprintf(stderr, "artc: cannot write %s\n", o.manifest.c_str());
         return 1;
