@@ -7,6 +7,7 @@
 #include "core/display.h"
 #include "core/dos_text.h"
 #include "core/settings.h"
+#include "core/translate.h"
 #include "platform/platform.h"
 #include "toolkit/input/events.h"
 #include "toolkit/resources/resources.h"
@@ -174,11 +175,24 @@ void artFolderPath(char (&dir)[kMaxPathText], int disk, int displayCode) {
     copyTextCutting(dir, std::string(DriveTable[disk]) + artFolder(displayCode));
 }
 
+void artFilePath(char (&dir)[kMaxPathText], int disk, int displayCode, const char* name,
+                 const char* language) {
+    artFolderPath(dir, disk, displayCode);
+    if (!language || !*language) return;
+    const std::string own = std::string(dir) + language + "\\";
+    if (own.size() >= kMaxPathText) return;
+    setCriticalErrorHandler(onCriticalErrorSilently);
+    const bool there = tryOpen(own.c_str(), name);
+    setCriticalErrorHandler(nullptr);
+    if (there) copyTextOrRefuse(dir, own.c_str());
+}
+
 BlockHolder loadResource(const char* name, size_t maxSize, bool forceEga, int disk) {
     lastLoadFailure = ResourceFailure::kMissing;
     if (disk < 0 || disk >= kLogicalDisks) return nullptr;
     char dir[kMaxPathText];
-    artFolderPath(dir, disk, forceEga ? kEgaDisplayCode : shellState.displayCode);
+    artFilePath(dir, disk, forceEga ? kEgaDisplayCode : shellState.displayCode, name,
+                catalogLanguage());
     if (!locateFile(dir, name, disk)) {
         if (lastOpenFailure() != OpenFailure::kMissing)
             lastLoadFailure = ResourceFailure::kUnreadable;
