@@ -123,6 +123,7 @@ int acceptCustomData() {
 void chooseCustomData() {
     shellState.customDataFile[0] = '\0';
     char extension[4] = "DAT";
+    // TRANSLATORS: the file requester's title, fits 146 pixels
     const int ended = requestFile(tr("Open a data file."), shellState.customDataFile,
                                   shellState.customDataDir, extension, acceptCustomData);
     if (ended != kFileAccepted) return;
