@@ -11,6 +11,8 @@ const char* trc(const char*, const char* english) { return english; }
 
 bool loadMessageCatalog(std::span<const uint8_t>) { return false; }
 
+const char* catalogLanguage() { return ""; }
+
 #include <cstdarg>
 #include <cstdio>
 

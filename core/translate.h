@@ -24,6 +24,10 @@ const char* trc(const char* context, const char* english);
 // leaves English. Returns whether the catalog was taken.
 bool loadMessageCatalog(std::span<const uint8_t> moFile);
 
+// The language of the catalog in effect, as its folder under locale/ names it ("fr", "pt_BR"),
+// or "" for English. Art with words on it is looked up in a folder of this name first.
+const char* catalogLanguage();
+
 // printf for messages: the format is a catalog's text, whose placeholders a translation may
 // reorder ("%2$s ... %1$d"). The result is in the PC character set as the format is.
 std::string formatMessage(const char* format, ...) __attribute__((format(printf, 1, 2)));
