@@ -55,10 +55,10 @@ void reportProblemFile(const char* name, const std::string& reason) {
 }
 
 // The box's second line for a file that cannot be opened: missing, a folder, or not readable.
-// TRANSLATORS: the reasons are the second line of a box whose first line is 'The file "NAME"'
 std::string reasonOf(OpenFailure failure) {
     switch (failure) {
         case OpenFailure::kMissing:
+            // TRANSLATORS: a reason: the line under 'The file "NAME"'
             return tr("can't be located.");
         case OpenFailure::kFolder:
             return tr("is a folder, not a problem file.");

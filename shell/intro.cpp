@@ -169,8 +169,10 @@ void greeting() {
         tkMoveTo(90, 40);
         tkDrawText(firstLine.c_str());
         tkMoveTo(90, 50);
+        // TRANSLATORS: the speech bubble's second line, fits 130 pixels
         tkDrawText(tr("join Zibb and me on our"));
         tkMoveTo(90, 60);
+        // TRANSLATORS: the speech bubble's third line, fits 130 pixels
         tkDrawText(tr("space adventures."));
         tkSetPort(&saved);
     }

@@ -24,10 +24,10 @@ namespace menu = shell_menu;
 
 void showAbout() {
     const std::string version = "Quorbix   " + formatMessage(tr("Version %s"), "1.0");
-    // TRANSLATORS: the About box at x = 20: a line fits 270 pixels
     const char* const lines[] = {
         version.c_str(),
         " ",
+        // TRANSLATORS: the About box at x = 20: a line fits 270 pixels
         tr("Game design: the Quorbix classroom team"),
         tr("Programming: the Quorbix developers"),
         tr("Graphics: the Quorbix art studio"),
@@ -43,8 +43,9 @@ void askToQuit() {
     flushEvents();
     const char* const lines[] = {tr("Do you really want to quit?")};
     static const uint16_t kAligns[] = {wiz_align::kCentre};
-    // TRANSLATORS: the buttons of "Do you really want to quit?", in capitals
+    // TRANSLATORS: a button of "Do you really want to quit?", in capitals
     const char* const no = tr("NO");
+    // TRANSLATORS: a button of "Do you really want to quit?", in capitals
     const char* const yes = tr("YES");
     const int answer = showMessageBox(80, 70, lines, kAligns, 1, no, yes, 0, nullptr);
     shellState.quitRequested = answer == 1 ? 1 : 0;

@@ -203,8 +203,8 @@ void showShellHelp() {
         for (int16_t& flag : shellState.helpRequested) flag = 1;
         return;
     }
-    // TRANSLATORS: the main screen's help box at x = 40: a line fits 250 pixels
     const char* const lines[] = {
+        // TRANSLATORS: the main screen's help box at x = 40: a line fits 250 pixels
         tr("To pull down a menu:"),
         tr("* Press the corresponding function key or"),
         tr("* Click and drag with the mouse"),

@@ -25,12 +25,32 @@ constexpr int16_t kDialogId = 2;
 
 // The month field's text (index 0..11).
 const char* monthName(int index) {
-    // TRANSLATORS: the date picker's month field: a month's name fits 56 pixels
     const char* const names[12] = {
-        trc("month", "January"), trc("month", "February"), trc("month", "March"),
-        trc("month", "April"),   trc("month", "May"),      trc("month", "June"),
-        trc("month", "July"),    trc("month", "August"),   trc("month", "September"),
-        trc("month", "October"), trc("month", "November"), trc("month", "December")};
+        // TRANSLATORS: the date picker's month field, fits 56 pixels
+        trc("month", "January"),
+        // TRANSLATORS: the date picker's month field, fits 56 pixels
+        trc("month", "February"),
+        // TRANSLATORS: the date picker's month field, fits 56 pixels
+        trc("month", "March"),
+        // TRANSLATORS: the date picker's month field, fits 56 pixels
+        trc("month", "April"),
+        // TRANSLATORS: the date picker's month field, fits 56 pixels
+        trc("month", "May"),
+        // TRANSLATORS: the date picker's month field, fits 56 pixels
+        trc("month", "June"),
+        // TRANSLATORS: the date picker's month field, fits 56 pixels
+        trc("month", "July"),
+        // TRANSLATORS: the date picker's month field, fits 56 pixels
+        trc("month", "August"),
+        // TRANSLATORS: the date picker's month field, fits 56 pixels
+        trc("month", "September"),
+        // TRANSLATORS: the date picker's month field, fits 56 pixels
+        trc("month", "October"),
+        // TRANSLATORS: the date picker's month field, fits 56 pixels
+        trc("month", "November"),
+        // TRANSLATORS: the date picker's month field, fits 56 pixels
+        trc("month", "December"),
+    };
     return names[index];
 }
 

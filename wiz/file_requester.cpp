@@ -551,8 +551,9 @@ void buildRows(WizControl* next) {
 
 void buildControls() {
     rq.noKeys = WizKeys{0, 0, 0, 0, 0, nullptr, nullptr};
-    // TRANSLATORS: the file requester's buttons, each fits 26 pixels
+    // TRANSLATORS: the file requester's button, fits 26 pixels
     buildButton(rq.ok, 114, tr("OK"), kOkId, onOk, nullptr);
+    // TRANSLATORS: the file requester's button, fits 26 pixels
     buildButton(rq.esc, 10, tr("Esc"), kEscId, nullptr, &rq.ok.control);
     rq.esc.setHotKey(ascii::kEsc);
 
@@ -588,8 +589,9 @@ void buildDialog(const char* title) {
     buildControls();
     rq.title = WizLabel{0,  kTextColour, kTkCopy, i16((kWidth - tkTextWidth(title)) / 2),
                         13, title,       nullptr};
-    // TRANSLATORS: the file requester's captions, left of their fields: each fits 52 pixels
+    // TRANSLATORS: the file requester's caption, left of its field: fits 52 pixels
     const char* extension = tr("Extension:");
+    // TRANSLATORS: the file requester's caption, left of its field: fits 52 pixels
     const char* name = tr("Filename:");
     rq.extensionCaption = WizLabel{0, kTextColour, kTkCopy, 10, 46, extension, nullptr};
     rq.nameCaption = WizLabel{0, kTextColour, kTkCopy, 10, 31, name, &rq.extensionCaption};
