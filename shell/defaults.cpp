@@ -172,21 +172,25 @@ void settingLines(std::string (&lines)[5]) {
 bool confirmSave() {
     std::string settings[5];
     settingLines(settings);
-    // TRANSLATORS: the defaults box at x = 16: a line fits 280 pixels
-    const char* lines[14] = {tr("Directions for Saving Defaults:"),
-                             " ",
-                             tr("The next time you start Quorbix,"),
-                             tr("these menu items will be selected:"),
-                             settings[0].c_str(),
-                             settings[1].c_str(),
-                             settings[2].c_str(),
-                             settings[3].c_str(),
-                             settings[4].c_str(),
-                             " ",
-                             tr("If these are not the correct options, press ESC"),
-                             tr("or click on Cancel.  From the main screen,"),
-                             tr("select the Subject, Level and Format."),
-                             tr("Turn Record Keeping and Sound off or on.")};
+    const char* lines[14] = {
+        // TRANSLATORS: the defaults box at x = 16: a line fits 280 pixels
+        tr("Directions for Saving Defaults:"),
+        " ",
+        tr("The next time you start Quorbix,"),
+        tr("these menu items will be selected:"),
+        settings[0].c_str(),
+        settings[1].c_str(),
+        settings[2].c_str(),
+        settings[3].c_str(),
+        settings[4].c_str(),
+        " ",
+        // TRANSLATORS: this line and the next three are one paragraph in the box's lines;
+        // "Cancel" is the button's label
+        tr("If these are not the correct options, press ESC"),
+        tr("or click on Cancel.  From the main screen,"),
+        tr("select the Subject, Level and Format."),
+        tr("Turn Record Keeping and Sound off or on."),
+    };
     uint16_t aligns[14];
     for (uint16_t& a : aligns) a = wiz_align::kLeft;
     return showMessageBox(16, 3, lines, aligns, 14, tr("Cancel"), tr("Save Defaults"), 0,
