@@ -31,7 +31,8 @@ constexpr const char* kMainPicture = "Main.pak";
 // The panels' pictures: image n shows panel n plain, image 4 + n highlighted.
 constexpr const char* kPanelImages = "panels.cmb";
 constexpr size_t kPanelImagesSize = 24000;
-// The Help label stands at x = 280, or further left where a longer label would pass this.
+// The Help label stands at x = 280, or further left where a longer label would pass this (it
+// stays right of x = 270, where a click on the bar means Help).
 constexpr int kHelpLabelEnd = 318;
 
 constexpr const char* kSubjectNames[] = {
@@ -106,7 +107,7 @@ int panelAt(int x, int y) {
 void drawHelpLabel() {
     PortKeeper keep;
     tkTextColor(shell::statusTextColour());
-    // TRANSLATORS: at the menu bar's right end, beside the F1 key cap; fits 50 pixels
+    // TRANSLATORS: at the menu bar's right end, beside the F1 key cap; fits 36 pixels
     const std::string label = std::string(tr("Help")) + " \x06";
     tkMoveTo(static_cast<int16_t>(std::min(280, kHelpLabelEnd - tkTextWidth(label.c_str()))), 9);
     tkDrawText(label.c_str());
