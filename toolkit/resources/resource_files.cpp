@@ -20,10 +20,10 @@ int16_t searchOk = 1;
 namespace {
 
 const char* const kDiskPrompts[kLogicalDisks] = {
-    "Please insert the program disk.",
-    "Please insert the data disk.",
-    "Please insert the records disk.",
-    "Please insert the custom data disk.",
+    N_("Please insert the program disk."),
+    N_("Please insert the data disk."),
+    N_("Please insert the records disk."),
+    N_("Please insert the custom data disk."),
 };
 
 OpenFailure lastFailure = OpenFailure::kMissing;
@@ -33,15 +33,15 @@ ResourceFailure lastLoadFailure = ResourceFailure::kMissing;
 const char* failureLine(OpenFailure failure) {
     switch (failure) {
         case OpenFailure::kFolder:
-            return "A file's name is taken by a folder.";
+            return tr("A file's name is taken by a folder.");
         case OpenFailure::kDenied:
-            return "A file can't be read (permission denied).";
+            return tr("A file can't be read (permission denied).");
         case OpenFailure::kUnreadable:
-            return "A file can't be read.";
+            return tr("A file can't be read.");
         case OpenFailure::kMissing:
             break;
     }
-    return "A file is missing.";
+    return tr("A file is missing.");
 }
 
 bool floppyInstallation() {
@@ -133,16 +133,16 @@ int searchFloppies(char* path, const char* name) {
 int promptForDisk(int disk, const char* path, const char* name) {
     flushEvents();
     if (!floppyInstallation()) {
-        const std::string pathLine = std::string("path = ") + path;
-        const std::string fileLine = std::string("file = ") + name;
+        const std::string pathLine = formatMessage(tr("path = %s"), path);
+        const std::string fileLine = formatMessage(tr("file = %s"), name);
         resourceMessageBox(60, 60,
                            {failureLine(lastFailure), pathLine.c_str(), fileLine.c_str(),
-                            "Please reinstall the program."},
-                           nullptr, "OK", false);
+                            tr("Please reinstall the program.")},
+                           nullptr, tr("OK"), false);
         return 1;
     }
     const int prompt = (shellState.threeInchInstall && disk == kDataDisk) ? kProgramDisk : disk;
-    return resourceMessageBox(60, 60, {kDiskPrompts[prompt]}, "Esc", "OK", false) == 1;
+    return resourceMessageBox(60, 60, {tr(kDiskPrompts[prompt])}, tr("Esc"), tr("OK"), false) == 1;
 }
 
 int searchWithPrompts(int disk, char* path, const char* name) {
