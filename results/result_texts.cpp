@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "core/settings.h"
+#include "core/translate.h"
 
 namespace {
 
@@ -13,12 +14,16 @@ constexpr int kCustomSubject = 8;
 
 constexpr const char* kActivityNames[] = {"Rezari Rodururu", "Raraz Uduvaz", "Verara Viziviru",
                                           "Quorbix"};
+// The subjects are translated where they are shown; the activities' names are names.
 constexpr const char* kMachineSubjects[] = {
-    "Addition",       "Subtraction", "Addition, Subtraction",
-    "Multiplication", "Division",    "Multiplication, Division"};
-constexpr const char* kSubjectNames[] = {
-    "Addition", "Subtraction", "Multiplication", "Division", "Fractions, Decimals, Percents",
-    "Review"};
+    N_("Addition"),       N_("Subtraction"), N_("Addition, Subtraction"),
+    N_("Multiplication"), N_("Division"),    N_("Multiplication, Division")};
+constexpr const char* kSubjectNames[] = {N_("Addition"),
+                                         N_("Subtraction"),
+                                         N_("Multiplication"),
+                                         N_("Division"),
+                                         N_("Fractions, Decimals, Percents"),
+                                         N_("Review")};
 
 }  // namespace
 
@@ -27,11 +32,11 @@ const char* activityName(int activity) {
 }
 
 const char* machineSubjectName(int subject) {
-    return subject >= 1 && subject <= 6 ? kMachineSubjects[subject - 1] : kUnknown;
+    return subject >= 1 && subject <= 6 ? tr(kMachineSubjects[subject - 1]) : kUnknown;
 }
 
 const char* builtInSubjectName(int zeroBasedSubject) {
-    return zeroBasedSubject >= 0 && zeroBasedSubject <= 5 ? kSubjectNames[zeroBasedSubject]
+    return zeroBasedSubject >= 0 && zeroBasedSubject <= 5 ? tr(kSubjectNames[zeroBasedSubject])
                                                           : kUnknown;
 }
 
@@ -41,7 +46,8 @@ std::string subjectText() {
 }
 
 std::string levelText() {
-    if (shellState.subject == kCustomSubject) return "Your Data";
+    // TRANSLATORS: the level of a pupil's own problem file
+    if (shellState.subject == kCustomSubject) return tr("Your Data");
     return std::to_string(shellState.level);
 }
 

@@ -2,10 +2,13 @@
 // The results screen and the printed scoreboard.
 #include "results/results_screen.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "core/settings.h"
+#include "core/translate.h"
 #include "problems/problem_set.h"
 #include "results/certificates.h"
 #include "results/printing.h"
@@ -29,16 +32,22 @@ constexpr uint16_t kCentredBoxFlags = 0x67;
 
 struct ButtonSpec {
     int16_t id;
-    const char* text;
+    const char* text;  // translated when the dialog is built
     int x, y, width;
 };
 constexpr ButtonSpec kButtonSpecs[kButtons] = {
-    {kPrintScoreboardId, "Print Scoreboard", 15, 105, 110},
-    {kTextCertificateId, "Text Certificate", 15, 130, 110},
-    {kGraphicCertificateId, "Graphic Certificate", 15, 155, 110},
-    {kRetakeId, "Retake", 140, 105, 85},
-    {kNextLevelId, "Next Level", 140, 130, 85},
-    {kMainScreenId, "Main Screen", 140, 155, 85},
+    // TRANSLATORS: button 110 pixels wide, at most 106 pixels of text
+    {kPrintScoreboardId, N_("Print Scoreboard"), 15, 105, 110},
+    // TRANSLATORS: button 110 pixels wide, at most 106 pixels of text
+    {kTextCertificateId, N_("Text Certificate"), 15, 130, 110},
+    // TRANSLATORS: button 110 pixels wide, at most 106 pixels of text
+    {kGraphicCertificateId, N_("Graphic Certificate"), 15, 155, 110},
+    // TRANSLATORS: button 85 pixels wide, at most 81 pixels of text
+    {kRetakeId, N_("Retake"), 140, 105, 85},
+    // TRANSLATORS: button 85 pixels wide, at most 81 pixels of text
+    {kNextLevelId, N_("Next Level"), 140, 130, 85},
+    // TRANSLATORS: button 85 pixels wide, at most 81 pixels of text
+    {kMainScreenId, N_("Main Screen"), 140, 155, 85},
 };
 
 struct LabelSpec {
@@ -56,6 +65,7 @@ struct ResultsDialog {
     WizLabel labels[kLabels];
     WizButton buttons[kButtons];
     ResultTexts texts;
+    std::string levelLabel;  // "Level " before the level
     WizDialog dialog;
 };
 ResultsDialog results;
@@ -63,13 +73,24 @@ RoundScore shownRound;  // the round the open results dialog is about
 
 void buildLabels() {
     const ResultTexts& t = results.texts;
-    const char* const texts[kLabels] = {"Scoreboard",        shellState.studentName,
-                                        shellState.dateText, t.activity.c_str(),
-                                        t.subject.c_str(),   "Level ",
-                                        t.level.c_str(),     "Total:",
-                                        t.total.c_str(),     "Correct:",
-                                        t.correct.c_str(),   "Score:",
-                                        t.score.c_str()};
+    // TRANSLATORS: the results dialog, before the level (a number, or "Your Data") 30 pixels
+    // further on: at most 27 pixels
+    results.levelLabel = std::string(tr("Level")) + " ";
+    // The labels before the numbers stand at fixed places (x 145 to 160) before the numbers'
+    // column at x 193.
+    const char* const texts[kLabels] = {
+        // TRANSLATORS: the title of the results dialog, from x 90 of 240: at most 140 pixels
+        tr("Scoreboard"), shellState.studentName, shellState.dateText, t.activity.c_str(),
+        t.subject.c_str(), results.levelLabel.c_str(), t.level.c_str(),
+        // TRANSLATORS: the results dialog, before a number 33 pixels further on: at most 30
+        // pixels
+        tr("Total:"), t.total.c_str(),
+        // TRANSLATORS: the results dialog, before a number 48 pixels further on: at most 45
+        // pixels
+        tr("Correct:"), t.correct.c_str(),
+        // TRANSLATORS: the results dialog, before a number 38 pixels further on: at most 35
+        // pixels
+        tr("Score:"), t.score.c_str()};
     for (int i = 0; i < kLabels; ++i) {
         WizLabel* next = i + 1 < kLabels ? &results.labels[i + 1] : nullptr;
         results.labels[i] = WizLabel{0,
@@ -88,7 +109,7 @@ void buildResultsDialog() {
     const int focus = initialResultsFocus(shownRound);
     for (int i = 0; i < kButtons; ++i) {
         const ButtonSpec& s = kButtonSpecs[i];
-        results.buttons[i].build(s.id, s.x, s.y, s.width, 15, s.text, kWizButtonKeys);
+        results.buttons[i].build(s.id, s.x, s.y, s.width, 15, tr(s.text), kWizButtonKeys);
         results.buttons[i].setFocus(s.id == focus);
     }
     WizDialog& d = results.dialog;
@@ -101,18 +122,21 @@ void buildResultsDialog() {
 }
 
 void refuseCertificate() {
-    showResultMessage("To earn a certificate,", "you must complete a file and score 100%",
-                      "the first time through the problems.");
+    // TRANSLATORS: a centred box, each line at most 300 pixels
+    showResultMessage(tr("To earn a certificate,"), tr("you must complete a file and score 100%"),
+                      tr("the first time through the problems."));
 }
 
 // "Next Level": false (and a message) when there is none.
 bool raiseLevel() {
     if (shellState.subject > kLastBuiltInSubject) {
-        showResultMessage("Your data only has one level.", " ", " ");
+        // TRANSLATORS: a centred box, at most 300 pixels
+        showResultMessage(tr("Your data only has one level."), " ", " ");
         return false;
     }
     if (shellState.level >= kTopLevel) {
-        showResultMessage("You are at the highest level.", " ", " ");
+        // TRANSLATORS: a centred box, at most 300 pixels
+        showResultMessage(tr("You are at the highest level."), " ", " ");
         return false;
     }
     tkCheckItem(shell_menu::kLevel, shellState.level, false);
@@ -145,9 +169,38 @@ bool showGraphicAndReopen(int activity) {
     return openWizDialog(&results.dialog, kDialogX, kDialogY) == 0;
 }
 
-void printValueLine(const char* format, const std::string& value) {
+// The scoreboard's frame runs from column 8 to column 70; a title is centred on column 40 and
+// the frame closed by tabs as far as they reach, as the scoreboard has always been laid out.
+void printScoreboardTitle(const char* title) {
+    constexpr int kTitleCentre = 40, kLastTabStop = 64, kClosingStar = 70;
+    const int length = static_cast<int>(std::strlen(title));
+    const int start = std::max(9, kTitleCentre - (length + 1) / 2);
+    std::string line = "*";
+    int column = 9;
+    for (; (column / 8 + 1) * 8 <= start; column = (column / 8 + 1) * 8) line += '\t';
+    line.append(static_cast<size_t>(start - column), ' ');
+    line += title;
+    column = start + length;
+    for (; column < kLastTabStop; column = (column / 8 + 1) * 8) line += '\t';
+    line.append(static_cast<size_t>(std::max(0, kClosingStar - column)), ' ');
+    line += '*';
     printIndentedLine();
-    printFormatted(format, value.c_str());
+    printString(line.c_str());
+}
+
+// A label starts at column 24 and its value at column 40: the gap between them is laid out
+// as the scoreboard has always been, with a space when the label reaches past column 39.
+const char* gapToValue(const char* label) {
+    const size_t length = std::strlen(label);
+    if (length <= 4) return "\t\t";
+    if (length <= 7) return "\t        ";
+    if (length <= 15) return "\t";
+    return " ";
+}
+
+void printValueLine(const char* label, const std::string& value) {
+    printIndentedLine();
+    printFormatted("*\t\t%s%s%s", label, gapToValue(label), value.c_str());
     printRepeat(' ', 30 - static_cast<int>(value.size()));
     printFormatted("*");
     printScoreboardEmpty();
@@ -181,7 +234,7 @@ void showResultMessage(const char* line1, const char* line2, const char* line3) 
     static const uint16_t kAligns[] = {wiz_align::kCentre, wiz_align::kCentre, wiz_align::kCentre};
     const uint16_t flags = getMessageBoxFlags();
     setMessageBoxFlags(kCentredBoxFlags);
-    showMessageBox(0, 0, lines, kAligns, 3, nullptr, "OK", 0, nullptr);
+    showMessageBox(0, 0, lines, kAligns, 3, nullptr, tr("OK"), 0, nullptr);
     setMessageBoxFlags(flags);
 }
 
@@ -216,7 +269,8 @@ int showResults(const RoundScore& round, bool retaken) {
                 break;
             case kRetakeId:
                 if (round.perfect) {
-                    showResultMessage("There are no problems to retake.", " ", " ");
+                    // TRANSLATORS: a centred box, at most 300 pixels
+                    showResultMessage(tr("There are no problems to retake."), " ", " ");
                 } else {
                     choice = kResultsRetake;
                 }
@@ -243,19 +297,27 @@ void printScoreboard(const RoundScore& round) {
     printScoreboardEmpty();
     printScoreboardBorder();
     printScoreboardEmpty();
-    printIndentedLine();
-    printFormatted("*\t\t\t   Scoreboard\t\t\t      *");
+    // TRANSLATORS: the title of the printed scoreboard, at most 56 characters
+    printScoreboardTitle(tr("Scoreboard"));
     printScoreboardEmpty();
     printScoreboardBorder();
     printScoreboardEmpty();
-    printValueLine("*\t\tName\t\t%s", shellState.studentName);
-    printValueLine("*\t\tDate\t\t%s", shellState.dateText);
-    printValueLine("*\t\tSubject\t        %s", t.subject);
-    printValueLine("*\t\tLevel\t        %s", t.level);
-    printValueLine("*\t\tActivity\t%s", t.activity);
-    printValueLine("*\t\tCorrect\t        %s", t.correct);
-    printValueLine("*\t\tTotal\t        %s", t.total);
-    printValueLine("*\t\tScore\t        %s", t.score);
+    // TRANSLATORS: a label of the printed scoreboard, at most 15 characters
+    printValueLine(tr("Name"), shellState.studentName);
+    // TRANSLATORS: a label of the printed scoreboard, at most 15 characters
+    printValueLine(tr("Date"), shellState.dateText);
+    // TRANSLATORS: a label of the printed scoreboard, at most 15 characters
+    printValueLine(tr("Subject"), t.subject);
+    // TRANSLATORS: a label of the printed scoreboard, at most 15 characters
+    printValueLine(tr("Level"), t.level);
+    // TRANSLATORS: a label of the printed scoreboard, at most 15 characters
+    printValueLine(tr("Activity"), t.activity);
+    // TRANSLATORS: a label of the printed scoreboard, at most 15 characters
+    printValueLine(tr("Correct"), t.correct);
+    // TRANSLATORS: a label of the printed scoreboard, at most 15 characters
+    printValueLine(tr("Total"), t.total);
+    // TRANSLATORS: a label of the printed scoreboard, at most 15 characters
+    printValueLine(tr("Score"), t.score);
     printScoreboardBorder();
     printFormFeed();
     endPrintout();
@@ -265,13 +327,14 @@ void printScoreboard(const RoundScore& round) {
 bool loadNextLevelSet() {
     if (loadProblemSet()) return true;
     // The pupil stays where the last round was played: that level and its set come back.
-    const std::string failed =
-        "Level " + std::to_string(shellState.level) + " could not be loaded.";
+    // TRANSLATORS: a centred box, at most 300 pixels; %d is the level, 1 to 6
+    const std::string failed = formatMessage(tr("Level %d could not be loaded."), shellState.level);
     tkCheckItem(shell_menu::kLevel, shellState.level, false);
     --shellState.level;
     tkCheckItem(shell_menu::kLevel, shellState.level, true);
     if (!loadProblemSet()) endWithoutProblemSet();
-    const std::string staying = "You stay at Level " + std::to_string(shellState.level) + ".";
+    // TRANSLATORS: a centred box, at most 300 pixels; %d is the level, 1 to 6
+    const std::string staying = formatMessage(tr("You stay at Level %d."), shellState.level);
     showResultMessage(failed.c_str(), staying.c_str(), " ");
     return false;
 }
