@@ -154,12 +154,12 @@ void drawStationPictures() {
 void showArcadeHelp() {
     // The arrow keys are the font's arrow symbols.
     // TRANSLATORS: help box 300 pixels wide at most; the two %c are the left and right arrow keys
-    const std::string moveLine =
-        formatMessage(tr("* Move the Vexonaut with the %c and %c."),
-                      static_cast<char>(kTkGlyphLeftArrow), static_cast<char>(kTkGlyphRightArrow));
+    const char* move = tr("* Move the Vexonaut with the %c and %c.");
+    const std::string moveLine = formatMessage(move, static_cast<char>(kTkGlyphLeftArrow),
+                                               static_cast<char>(kTkGlyphRightArrow));
     // TRANSLATORS: help box 300 pixels wide at most; %c is the up arrow key
-    const std::string upLine =
-        formatMessage(tr("* To go up, press %c or <Space>."), static_cast<char>(kTkGlyphUpArrow));
+    const char* up = tr("* To go up, press %c or <Space>.");
+    const std::string upLine = formatMessage(up, static_cast<char>(kTkGlyphUpArrow));
     // TRANSLATORS: help box 300 pixels wide at most
     const char* lines[] = {tr("Help the Vexonaut reach the correct space station."),
                            moveLine.c_str(), upLine.c_str()};

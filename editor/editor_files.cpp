@@ -23,10 +23,6 @@ ProblemSet& file() {
     return editorState.file;
 }
 
-std::string quoted(const char* name) {
-    return std::string("\"") + name + "\"";
-}
-
 // The acceptance check of "Open file.": the chosen file must be a problem file.
 int openAcceptCheck() {
     return checkProblemFile(file().directory, file().fileName);
@@ -96,19 +92,19 @@ int checkSaveOver() {
     if (!opened.ok()) return 1;
     const plat::DosResult end = plat::dosSeek(opened.value, 0, plat::SeekFrom::end);
     plat::dosClose(opened.value);
-    const std::string name = quoted(file().fileName);
+    const char* name = file().fileName;
     if (!end.ok() || end.value != static_cast<int>(kProblemFileSize)) {
-        // TRANSLATORS: message box at x 45, each line at most 255 pixels; %s is a DOS file name
-        // in quotes; the sentence goes on in the next line
-        const std::string line = formatMessage(tr("The file %s"), name.c_str());
+        // TRANSLATORS: message box at x 45, each line at most 255 pixels; %s is a DOS file name;
+        // the sentence goes on in the next line
+        const std::string line = formatMessage(tr("The file \"%s\""), name);
         showEditorMessage(45, 50, {line.c_str(), tr("is locked, and can't be saved over."), ""});
         return 0;
     }
     // TRANSLATORS: message box at x 65, each line at most 235 pixels; the question goes on in
-    // the next line, the file's name in quotes
+    // the next line with the file's name
     const char* first = tr("Replace contents of");
-    // TRANSLATORS: the end of "Replace contents of": %s is a DOS file name in quotes
-    const std::string second = formatMessage(tr("%s?"), name.c_str());
+    // TRANSLATORS: the end of "Replace contents of": %s is a DOS file name
+    const std::string second = formatMessage(tr("\"%s\"?"), name);
     const char* lines[] = {first, second.c_str()};
     const uint16_t aligns[] = {wiz_align::kCentre, wiz_align::kCentre};
     // "No" holds the focus: Enter keeps the file as it is.
@@ -128,9 +124,9 @@ int saveProblemFile(bool withRequester) {
     }
     if (!writeProblemFile(file())) {
         // The changes stay marked: nothing is lost by a write that did not happen.
-        // TRANSLATORS: message box at x 45, each line at most 255 pixels; %s is a DOS file name
-        // in quotes; the sentence goes on in the next line
-        const std::string line = formatMessage(tr("The file %s"), quoted(file().fileName).c_str());
+        // TRANSLATORS: message box at x 45, each line at most 255 pixels; %s is a DOS file name;
+        // the sentence goes on in the next line
+        const std::string line = formatMessage(tr("The file \"%s\""), file().fileName);
         showEditorMessage(45, 50, {line.c_str(), tr("could not be saved.")});
         return 0;
     }

@@ -187,9 +187,8 @@ std::string positionText(int index, int count) {
     if (index + 1 > count) return std::string(tr("End of File")) + " ";
     // TRANSLATORS: the editor, the problem shown and the number of problems (two digits each),
     // at the top right from x 250: at most 55 pixels
-    return "  " +
-           formatMessage(tr("%02d of %02d"), std::clamp(index + 1, 0, 99),
-                         std::clamp(count, 0, 99)) +
+    const char* format = tr("%02d of %02d");
+    return "  " + formatMessage(format, std::clamp(index + 1, 0, 99), std::clamp(count, 0, 99)) +
            "  ";
 }
 

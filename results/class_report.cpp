@@ -124,9 +124,9 @@ ReportTable pupilsTable(const Pupils& pupils) {
         utf8(tr("Last played"))};
     t.widths = {0.145, 0.085, 0.088, 0.058, 0.058, 0.068, 0.058, 0.065, 0.058, 0.078, 0.089, 0.15};
     t.numbers = {false, true, true, true, true, true, true, true, true, true, true, false};
-    // TRANSLATORS: the note under the class report's table of pupils, naming its columns'
-    // headings as they are translated; "Verara" and "Quorbix" are names
     t.note = utf8(
+        // TRANSLATORS: the note under the class report's table of pupils, naming its columns'
+        // headings as they are translated; "Verara" and "Quorbix" are names
         tr("Drills %: the average score of Rezari Rodururu and Raraz Uduvaz. Add. to Rev.: the "
            "highest level played in Addition, Subtraction, Multiplication, Division, Fractions, "
            "Decimals, Percents and Review (the drills and Quorbix). Verara: the furthest round "
@@ -207,9 +207,8 @@ ReportPage summaryPage(const std::vector<ResultRecord>& records, const Pupils& p
         page.tables.push_back(classMisses(misses));
     } else {
         // TRANSLATORS: class report: %s is what is wrong with the file of missed problems
-        page.lines.push_back(
-            formatMessage(utf8(tr("%s The missed problems are left out of this report.")).c_str(),
-                          missesTrouble.c_str()));
+        const std::string format = utf8(tr("%s The missed problems are left out of this report."));
+        page.lines.push_back(formatMessage(format.c_str(), missesTrouble.c_str()));
     }
     return page;
 }
@@ -229,10 +228,10 @@ std::vector<ReportChart> pupilCharts(const std::vector<const ResultRecord*>& rou
         const auto& [activity, subject, level] = key;
         ReportChart chart;
         // TRANSLATORS: class report, a chart's title: the activity, the subject and its level
-        chart.title = level.empty()
-                          ? activity + ": " + subject
-                          : formatMessage(utf8(tr("%s: %s, level %s")).c_str(), activity.c_str(),
-                                          subject.c_str(), level.c_str());
+        const std::string format = utf8(tr("%s: %s, level %s"));
+        chart.title = level.empty() ? activity + ": " + subject
+                                    : formatMessage(format.c_str(), activity.c_str(),
+                                                    subject.c_str(), level.c_str());
         const auto& rs = series.members[key];
         const bool percent = isDrill(rs.front()->activity);
         // TRANSLATORS: class report, the unit of a chart's value axis
@@ -282,9 +281,8 @@ ReportPage pupilPage(const std::string& name, const std::vector<const ResultReco
     page.title = name;
     if (misses) {
         // TRANSLATORS: class report: a pupil's rounds and the problems missed at the first try
-        page.lines.push_back(
-            formatMessage(utf8(tr("Rounds: %zu    Problems missed at the first try: %zu")).c_str(),
-                          rounds.size(), misses->size()));
+        const std::string format = utf8(tr("Rounds: %zu    Problems missed at the first try: %zu"));
+        page.lines.push_back(formatMessage(format.c_str(), rounds.size(), misses->size()));
     } else {
         // TRANSLATORS: class report: a pupil's rounds
         page.lines.push_back(formatMessage(utf8(tr("Rounds: %zu")).c_str(), rounds.size()));

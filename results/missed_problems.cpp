@@ -134,12 +134,12 @@ bool missesOfFile(std::span<const uint8_t> file, std::vector<MissedProblem>& mis
         return false;
     }
     if (count > present) {
-        // TRANSLATORS: the first number is the count in the file's header, the second how many
-        // entries the file holds
-        error = plat::pcTextToUtf8(
-            formatMessage(tr("The file of missed problems is damaged: its header counts %ld "
-                             "entries, but it holds %ld whole entries."),
-                          long{count}, static_cast<long>(present)));
+        const char* format =
+            // TRANSLATORS: the first number is the count in the file's header, the second how
+            // many entries the file holds
+            tr("The file of missed problems is damaged: its header counts %ld "
+               "entries, but it holds %ld whole entries.");
+        error = plat::pcTextToUtf8(formatMessage(format, long{count}, static_cast<long>(present)));
         return false;
     }
     misses.clear();

@@ -123,12 +123,13 @@ bool recordsOfFile(std::span<const uint8_t> file, std::vector<ResultRecord>& rec
         return false;
     }
     if (image.info.headerCount > image.info.recordsPresent) {
-        // TRANSLATORS: the first number is the count in the file's header, the second how many
-        // records the file holds
-        error = plat::pcTextToUtf8(formatMessage(
-            tr("The record file is damaged: its header counts %ld records, but it holds %ld "
-               "whole records."),
-            long{image.info.headerCount}, long{image.info.recordsPresent}));
+        const char* format =
+            // TRANSLATORS: the first number is the count in the file's header, the second how
+            // many records the file holds
+            tr("The record file is damaged: its header counts %ld records, but "
+               "it holds %ld whole records.");
+        error = plat::pcTextToUtf8(
+            formatMessage(format, long{image.info.headerCount}, long{image.info.recordsPresent}));
         return false;
     }
     records = image.records;

@@ -75,8 +75,8 @@ void buildRangeDialog() {
     // TRANSLATORS: the print range dialog: "from" NUMBER "to" NUMBER; at most 31 pixels
     range.fromLabel = WizLabel{0, text, kTkCopy, 12, 35, tr("from"), &range.toLabel};
     // TRANSLATORS: the title of the print range dialog, 150 pixels wide: at most 130 pixels
-    range.caption =
-        WizLabel{0, text, kTkCopy, 12, 15, tr("Select record(s) to print:"), &range.fromLabel};
+    const char* caption = tr("Select record(s) to print:");
+    range.caption = WizLabel{0, text, kTkCopy, 12, 15, caption, &range.fromLabel};
     range.from.build(kFromId, 45, 25, 28, 11, 5);
     range.from.setNumber(1);
     range.from.control.look |= wiz_look::kFocused;
@@ -101,8 +101,8 @@ void buildRangeDialog() {
 void buildPrintingBox() {
     constexpr int kWidth = 120, kHeight = 45;
     // TRANSLATORS: a box 120 pixels wide, the text from x 17: at most 96 pixels
-    box.caption =
-        WizLabel{0, wizColours.messageText, kTkCopy, 17, 16, tr("Printing records."), nullptr};
+    const char* caption = tr("Printing records.");
+    box.caption = WizLabel{0, wizColours.messageText, kTkCopy, 17, 16, caption, nullptr};
     // TRANSLATORS: button 40 pixels wide, at most 36 pixels of text
     box.stop.build(kStopId, 40, 26, 40, 11, tr("Stop"), kWizButtonKeys);
     box.stop.setHotKey(ascii::kEnter, false);

@@ -25,10 +25,28 @@ constexpr int16_t kUpId = 1, kDownId = 2, kBarId = 3, kEscId = 4, kPrintId = 5;
 constexpr int16_t kViewDialogId = 11;
 constexpr int kWidth = 300, kHeight = 150;
 
-// TRANSLATORS: the record viewer's labels, ending at x 82: at most 72 pixels each
+// The record viewer's labels end at x 82: each has at most 72 pixels.
 constexpr const char* kFieldLabels[] = {
-    N_("Name:"),  N_("Date:"),    N_("Activity:"), N_("Subject:"),     N_("Level:"),
-    N_("Total:"), N_("Correct:"), N_("Score:"),    N_("Start round:"), N_("End round:")};
+    // TRANSLATORS: a label of the record viewer, at most 72 pixels
+    N_("Name:"),
+    // TRANSLATORS: a label of the record viewer, at most 72 pixels
+    N_("Date:"),
+    // TRANSLATORS: a label of the record viewer, at most 72 pixels
+    N_("Activity:"),
+    // TRANSLATORS: a label of the record viewer, at most 72 pixels
+    N_("Subject:"),
+    // TRANSLATORS: a label of the record viewer, at most 72 pixels
+    N_("Level:"),
+    // TRANSLATORS: a label of the record viewer, at most 72 pixels
+    N_("Total:"),
+    // TRANSLATORS: a label of the record viewer, at most 72 pixels
+    N_("Correct:"),
+    // TRANSLATORS: a label of the record viewer, at most 72 pixels
+    N_("Score:"),
+    // TRANSLATORS: a label of the record viewer, at most 72 pixels
+    N_("Start round:"),
+    // TRANSLATORS: a label of the record viewer, at most 72 pixels
+    N_("End round:")};
 constexpr int kFields = kRecordViewFields;
 
 struct ViewDialog {
@@ -69,8 +87,9 @@ void drawRecord(const WizDialog* d) {
     tkPenMode(kTkCopy);
     drawText(x + 100, y + 15, recordView.fileName);
     // TRANSLATORS: the record shown and the number of records, at most 43 pixels
+    const char* position = tr("%ld of %ld");
     drawText(x + 252, y + 15,
-             formatMessage(tr("%ld of %ld"), long{recordView.index + 1}, long{recordView.count}));
+             formatMessage(position, long{recordView.index + 1}, long{recordView.count}));
     for (int i = 0; i < kFields; ++i) {
         const char* label = tr(kFieldLabels[i]);
         drawText(x + 82 - tkTextWidth(label), y + 28 + 10 * i + 4, label);

@@ -113,10 +113,9 @@ private:
         ++sheet_;
         y_ = kMargin + kTitleSize;
         // TRANSLATORS: class report, a page's title on its further sheets
+        const std::string format = plat::pcTextToUtf8(tr("%s (continued)"));
         const std::string title =
-            continued
-                ? formatMessage(plat::pcTextToUtf8(tr("%s (continued)")).c_str(), p.title.c_str())
-                : p.title;
+            continued ? formatMessage(format.c_str(), p.title.c_str()) : p.title;
         fittedText(kMargin, y_, title, {kTitleSize, true}, contentWidth());
         rule(pages_, kMargin, right(), y_ + 6, 1.2, kBlack);
         y_ += 12;

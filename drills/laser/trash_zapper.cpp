@@ -133,14 +133,17 @@ void showTrashHelp() {
     // The four arrow keys: the text font's arrow characters (up, down, left, right).
     // TRANSLATORS: help box at x 18, each line at most 282 pixels; the four %c are the arrow
     // keys up, down, left and right; the sentence goes on in the next line, "at the trash."
-    const std::string aim =
-        formatMessage(tr("* Use the %c, %c, %c and %c to aim the laser scope"), kTkGlyphUpArrow,
-                      kTkGlyphDownArrow, kTkGlyphLeftArrow, kTkGlyphRightArrow);
-    // TRANSLATORS: help box at x 18, each line at most 282 pixels
+    const char* use = tr("* Use the %c, %c, %c and %c to aim the laser scope");
+    const std::string aim = formatMessage(use, kTkGlyphUpArrow, kTkGlyphDownArrow,
+                                          kTkGlyphLeftArrow, kTkGlyphRightArrow);
     // The continued line is indented under the text after its star.
+    // TRANSLATORS: help box at x 18, each line at most 282 pixels
     const std::string aimEnd = std::string("  ") + tr("at the trash.");
-    const char* lines[] = {tr("Help the Vexonaut clean up the trash alien's litter."), aim.c_str(),
-                           aimEnd.c_str(), tr("* Press <Space> to zap the trash.")};
+    // TRANSLATORS: help box at x 18, each line at most 282 pixels
+    const char* help = tr("Help the Vexonaut clean up the trash alien's litter.");
+    // TRANSLATORS: help box at x 18, each line at most 282 pixels
+    const char* zap = tr("* Press <Space> to zap the trash.");
+    const char* lines[] = {help, aim.c_str(), aimEnd.c_str(), zap};
     static const uint16_t kAligns[] = {wiz_align::kLeft, wiz_align::kLeft, wiz_align::kLeft,
                                        wiz_align::kLeft};
     showMessageBox(18, 45, lines, kAligns, 4, nullptr, tr("OK"), 0, nullptr);

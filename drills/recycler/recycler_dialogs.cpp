@@ -65,11 +65,12 @@ void buildStartDialog() {
     static const char kDownArrow[] = {static_cast<char>(kTkGlyphDownArrow), '\0'};
     std::snprintf(roundText, sizeof roundText, "%d", lastRound);
     // TRANSLATORS: a label in a dialog 160 pixels wide, at most 136 pixels
-    start.subjectTitle = WizLabel{0,  wizColours.messageText,  kTkCopy,          12,
-                                  15, tr("Choose a subject."), &start.roundTitle};
+    const char* subjectTitle = tr("Choose a subject.");
     // TRANSLATORS: a label in a dialog 160 pixels wide, at most 136 pixels
-    start.roundTitle = WizLabel{0,   wizColours.messageText,         kTkCopy, 12,
-                                112, tr("Choose a starting round."), nullptr};
+    const char* roundTitle = tr("Choose a starting round.");
+    start.subjectTitle =
+        WizLabel{0, wizColours.messageText, kTkCopy, 12, 15, subjectTitle, &start.roundTitle};
+    start.roundTitle = WizLabel{0, wizColours.messageText, kTkCopy, 12, 112, roundTitle, nullptr};
     uint32_t group = 0;
     for (int i = 0; i < kRecyclerSubjects; ++i) group |= 1u << i;
     for (int i = 0; i < kRecyclerSubjects; ++i) {
@@ -200,9 +201,9 @@ void showLoadFailure(const char* text) {
 
 void showRecyclerHelp() {
     // TRANSLATORS: the left and right arrow keys; help box at x 3, at most 297 pixels
-    const std::string arrows =
-        formatMessage(tr("* Use %c and %c to move the Vexonaut."),
-                      static_cast<char>(kTkGlyphLeftArrow), static_cast<char>(kTkGlyphRightArrow));
+    const char* move = tr("* Use %c and %c to move the Vexonaut.");
+    const std::string arrows = formatMessage(move, static_cast<char>(kTkGlyphLeftArrow),
+                                             static_cast<char>(kTkGlyphRightArrow));
     // Continued lines are indented under the text after their star.
     const std::string indent = "  ";
     // TRANSLATORS: help box at x 3, each line at most 297 pixels; some sentences go on in the

@@ -151,9 +151,9 @@ int showOptionsDialog() {
 }
 
 void showRocketHelp() {
-    // TRANSLATORS: help box at x 6, each line at most 294 pixels; "Study" and "Solve" are the
-    // buttons of the options dialog
     const char* const lines[] = {
+        // TRANSLATORS: help box at x 6, each line at most 294 pixels; "Study" and "Solve" are
+        // the buttons of the options dialog
         tr("Help the Vexonaut build a rocket."),
         tr("Study: Study the problem with the answer."),
         tr("Solve: Solve the equation."),
