@@ -380,9 +380,9 @@ void drawPrompt() {
         // The keys that move the answer arrow, as the font shows them.
         // TRANSLATORS: the editor's prompt, from x 10: at most 300 pixels; the two %c are the
         // left and right arrow keys; the sentence goes on in the next line with the activity
+        const char* use = tr("Use %c, %c, <Space> to select answer for");
         drawTextAt(10, 121,
-                   formatMessage(tr("Use %c, %c, <Space> to select answer for"),
-                                 static_cast<char>(kTkGlyphLeftArrow),
+                   formatMessage(use, static_cast<char>(kTkGlyphLeftArrow),
                                  static_cast<char>(kTkGlyphRightArrow)));
         // TRANSLATORS: the end of the editor's prompt "Use ... to select answer for": %s is an
         // activity's name

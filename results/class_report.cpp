@@ -145,9 +145,9 @@ ReportTable drillAverages(const std::vector<ResultRecord>& records) {
         groups.add({row.activity, subjectLabel(row), row.level}, r);
     }
     ReportTable t;
-    // TRANSLATORS: a caption of the class report
-    t.caption =
-        utf8(tr("Rezari Rodururu and Raraz Uduvaz: the average score per subject and level"));
+    t.caption = utf8(
+        // TRANSLATORS: a caption of the class report
+        tr("Rezari Rodururu and Raraz Uduvaz: the average score per subject and level"));
     // TRANSLATORS: class report, column headings, in 22%, 40%, 10%, 12% and 16% of the page
     t.headings = {utf8(tr("Activity")), utf8(tr("Subject")), utf8(tr("Level")), utf8(tr("Rounds")),
                   utf8(tr("Average %"))};

@@ -190,9 +190,12 @@ void printRecord(const ResultRecord& r) {
     if (drill || machine) {
         printPadded(recordActivityName(r.activity), kValueColumn);
         // TRANSLATORS: printed records, in the 40 characters from column 40
-        const char* format = machine ? tr("Start Round: %u") : tr("Total: %u");
-        const unsigned value = machine ? r.startRound : r.total;
-        printString(formatMessage(format, value).c_str());
+        const char* startRound = tr("Start Round: %u");
+        // TRANSLATORS: printed records, in the 40 characters from column 40
+        const char* total = tr("Total: %u");
+        printString(
+            formatMessage(machine ? startRound : total, unsigned{machine ? r.startRound : r.total})
+                .c_str());
     } else {
         printString(recordActivityName(r.activity));
     }

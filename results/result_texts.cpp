@@ -15,9 +15,22 @@ constexpr int kCustomSubject = 8;
 constexpr const char* kActivityNames[] = {"Rezari Rodururu", "Raraz Uduvaz", "Verara Viziviru",
                                           "Quorbix"};
 // The subjects are translated where they are shown; the activities' names are names.
+// Verara Viziviru's subjects are the radio buttons of its start dialog, 136 pixels wide, and
+// stand on the graphic certificate from the middle of the screen.
 constexpr const char* kMachineSubjects[] = {
-    N_("Addition"),       N_("Subtraction"), N_("Addition, Subtraction"),
-    N_("Multiplication"), N_("Division"),    N_("Multiplication, Division")};
+    // TRANSLATORS: a subject: a button 136 pixels wide (at most 120 pixels of text)
+    N_("Addition"),
+    // TRANSLATORS: a subject: a button 136 pixels wide (at most 120 pixels of text)
+    N_("Subtraction"),
+    // TRANSLATORS: a subject: a button 136 pixels wide (at most 120 pixels of text)
+    N_("Addition, Subtraction"),
+    // TRANSLATORS: a subject: a button 136 pixels wide (at most 120 pixels of text)
+    N_("Multiplication"),
+    // TRANSLATORS: a subject: a button 136 pixels wide (at most 120 pixels of text)
+    N_("Division"),
+    // TRANSLATORS: a subject: a button 136 pixels wide (at most 120 pixels of text)
+    N_("Multiplication, Division")};
+// The subjects of the Subject menu, as the results and the certificates name them.
 constexpr const char* kSubjectNames[] = {N_("Addition"),
                                          N_("Subtraction"),
                                          N_("Multiplication"),
