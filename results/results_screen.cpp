@@ -169,11 +169,21 @@ bool showGraphicAndReopen(int activity) {
     return openWizDialog(&results.dialog, kDialogX, kDialogY) == 0;
 }
 
-// The scoreboard's frame runs from column 8 to column 70; a title is centred on column 40 and
-// the frame closed by tabs as far as they reach, as the scoreboard has always been laid out.
-void printScoreboardTitle(const char* title) {
+void printValueLine(const char* label, const std::string& value) {
+    printIndentedLine();
+    printFormatted("*\t\t%s%s", scoreboardLabel(label).c_str(), value.c_str());
+    printRepeat(' ', 30 - static_cast<int>(value.size()));
+    printFormatted("*");
+    printScoreboardEmpty();
+}
+
+}  // namespace
+
+// The frame runs from column 8 to column 70; a title is centred on column 40 and the frame
+// closed by tabs as far as they reach, as the scoreboard has always been laid out.
+std::string scoreboardTitleLine(const std::string& title) {
     constexpr int kTitleCentre = 40, kLastTabStop = 64, kClosingStar = 70;
-    const int length = static_cast<int>(std::strlen(title));
+    const int length = static_cast<int>(title.size());
     const int start = std::max(9, kTitleCentre - (length + 1) / 2);
     std::string line = "*";
     int column = 9;
@@ -183,30 +193,18 @@ void printScoreboardTitle(const char* title) {
     column = start + length;
     for (; column < kLastTabStop; column = (column / 8 + 1) * 8) line += '\t';
     line.append(static_cast<size_t>(std::max(0, kClosingStar - column)), ' ');
-    line += '*';
-    printIndentedLine();
-    printString(line.c_str());
+    return line + '*';
 }
 
-// A label starts at column 24 and its value at column 40: the gap between them is laid out
-// as the scoreboard has always been, with a space when the label reaches past column 39.
-const char* gapToValue(const char* label) {
-    const size_t length = std::strlen(label);
-    if (length <= 4) return "\t\t";
-    if (length <= 7) return "\t        ";
-    if (length <= 15) return "\t";
-    return " ";
+// A label starts at column 24 and its value at column 40: the gap between them is laid out as
+// the scoreboard has always been, a blank when the label reaches past column 39.
+std::string scoreboardLabel(const std::string& label) {
+    const size_t length = label.size();
+    if (length <= 4) return label + "\t\t";
+    if (length <= 7) return label + "\t        ";
+    if (length <= 15) return label + "\t";
+    return label + " ";
 }
-
-void printValueLine(const char* label, const std::string& value) {
-    printIndentedLine();
-    printFormatted("*\t\t%s%s%s", label, gapToValue(label), value.c_str());
-    printRepeat(' ', 30 - static_cast<int>(value.size()));
-    printFormatted("*");
-    printScoreboardEmpty();
-}
-
-}  // namespace
 
 ResultTexts makeResultTexts(const RoundScore& round) {
     ResultTexts t;
@@ -297,8 +295,9 @@ void printScoreboard(const RoundScore& round) {
     printScoreboardEmpty();
     printScoreboardBorder();
     printScoreboardEmpty();
+    printIndentedLine();
     // TRANSLATORS: the title of the printed scoreboard, at most 56 characters
-    printScoreboardTitle(tr("Scoreboard"));
+    printString(scoreboardTitleLine(tr("Scoreboard")).c_str());
     printScoreboardEmpty();
     printScoreboardBorder();
     printScoreboardEmpty();
