@@ -59,6 +59,19 @@ constexpr int kLabels = 13;
 constexpr LabelSpec kLabelSpecs[kLabels] = {{90, 15},  {20, 33},  {20, 48},  {20, 63},  {20, 78},
                                             {20, 93},  {50, 93},  {160, 33}, {193, 33}, {145, 48},
                                             {193, 48}, {155, 63}, {193, 63}};
+constexpr int kLevelLabel = 5, kLevel = 6, kTotalLabel = 7, kCorrectLabel = 9, kScoreLabel = 11;
+constexpr int kNumbersX = 193, kLabelGap = 3;
+
+// A label longer than its place (a translation's) pushes the level to the right, and the
+// labels before the numbers to the left, rather than running into what follows it.
+int labelX(int i, const char* const* texts) {
+    const int x = kLabelSpecs[i].x;
+    if (i == kLevel)
+        return std::max(x, kLabelSpecs[kLevelLabel].x + tkTextWidth(texts[kLevelLabel]));
+    if (i == kTotalLabel || i == kCorrectLabel || i == kScoreLabel)
+        return std::min(x, kNumbersX - kLabelGap - tkTextWidth(texts[i]));
+    return x;
+}
 
 struct ResultsDialog {
     WizDoubleFrame frame;
@@ -73,30 +86,28 @@ RoundScore shownRound;  // the round the open results dialog is about
 
 void buildLabels() {
     const ResultTexts& t = results.texts;
-    // TRANSLATORS: the results dialog, before the level (a number, or "Your Data") 30 pixels
-    // further on: at most 27 pixels
+    // TRANSLATORS: the results dialog, before the level (a number, or "Your Data"), from x 20:
+    // the level moves right of a label wider than 26 pixels
     results.levelLabel = std::string(tr("Level")) + " ";
-    // The labels before the numbers stand at fixed places (x 145 to 160) before the numbers'
-    // column at x 193.
     const char* const texts[kLabels] = {
         // TRANSLATORS: the title of the results dialog, from x 90 of 240: at most 140 pixels
         tr("Scoreboard"), shellState.studentName, shellState.dateText, t.activity.c_str(),
         t.subject.c_str(), results.levelLabel.c_str(), t.level.c_str(),
-        // TRANSLATORS: the results dialog, before a number 33 pixels further on: at most 30
-        // pixels
+        // TRANSLATORS: the results dialog, a label ending 3 pixels before a number at x 193:
+        // at most 75 pixels (longer than 30 it starts further left)
         tr("Total:"), t.total.c_str(),
-        // TRANSLATORS: the results dialog, before a number 48 pixels further on: at most 45
-        // pixels
+        // TRANSLATORS: the results dialog, a label ending 3 pixels before a number at x 193:
+        // at most 75 pixels (longer than 45 it starts further left)
         tr("Correct:"), t.correct.c_str(),
-        // TRANSLATORS: the results dialog, before a number 38 pixels further on: at most 35
-        // pixels
+        // TRANSLATORS: the results dialog, a label ending 3 pixels before a number at x 193:
+        // at most 75 pixels (longer than 35 it starts further left)
         tr("Score:"), t.score.c_str()};
     for (int i = 0; i < kLabels; ++i) {
         WizLabel* next = i + 1 < kLabels ? &results.labels[i + 1] : nullptr;
         results.labels[i] = WizLabel{0,
                                      0x0F,
                                      kTkCopy,
-                                     static_cast<int16_t>(kLabelSpecs[i].x),
+                                     static_cast<int16_t>(labelX(i, texts)),
                                      static_cast<int16_t>(kLabelSpecs[i].y),
                                      texts[i],
                                      next};
