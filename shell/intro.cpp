@@ -11,6 +11,7 @@
 
 #include "core/display.h"
 #include "core/dos_text.h"
+#include "core/translate.h"
 #include "platform/platform.h"
 #include "shell/shell_internal.h"
 #include "shell/shell_state.h"
@@ -197,12 +198,12 @@ void spaceIntro() {
 }  // namespace
 
 bool askStudentName() {
-    static const char* const kLines[] = {"Please enter your name."};
+    const char* const lines[] = {tr("Please enter your name.")};
     static const uint16_t kAligns[] = {wiz_align::kCentre};
     for (;;) {
         char name[kNameLength + 1] = "";
         const int answer =
-            showInputBox(80, 70, kLines, kAligns, 1, name, kNameLength, "Esc", "OK", nullptr);
+            showInputBox(80, 70, lines, kAligns, 1, name, kNameLength, "Esc", "OK", nullptr);
         if (answer != 1) return false;
         if (name[0] != '\0') {
             std::strcpy(shellState.studentName, name);
