@@ -4,6 +4,7 @@
 // checked before it is used, and a catalog with any fault is refused as a whole.
 #include "core/translate.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdarg>
 #include <cstdio>
@@ -13,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/message_format.h"
 #include "core/plural_rule.h"
 #include "platform/platform.h"
 
@@ -26,7 +28,7 @@ struct Catalog {
     // plural form), all in the PC character set.
     std::map<std::string, std::vector<std::string>, std::less<>> texts;
     PluralRule plural;
-    std::vector<std::string> lackingCharacters;  // msgids whose translation lost a character
+    std::vector<std::string> faults;  // what was wrong with translations, naming their msgids
 };
 
 // Every catalog ever taken stays: the texts handed out point into them.
@@ -117,12 +119,26 @@ std::vector<std::string_view> splitAtNul(std::string_view text) {
     }
 }
 
-// A text of the catalog in the PC set; notes the msgid when a character was lost.
-std::string pcText(std::string_view utf8, Catalog& catalog, std::string_view msgid) {
+// A text of the catalog in the PC set; `lost` is set when a character was replaced.
+std::string pcText(std::string_view utf8, bool& lost) {
     size_t lacking = 0;
     std::string text = plat::pcTextForUtf8(utf8, lacking);
-    if (lacking > 0) catalog.lackingCharacters.emplace_back(plat::pcTextToUtf8(msgid));
+    lost = lost || lacking > 0;
     return text;
+}
+
+void noteFault(Catalog& catalog, const std::string& key, const char* fault) {
+    std::string line = "\"";
+    line += plat::pcTextToUtf8(key);
+    line += "\": ";
+    line += fault;
+    catalog.faults.push_back(std::move(line));
+}
+
+// An English text (a message id) in the PC set, as the program's own texts are.
+std::string pcKey(std::string_view utf8) {
+    size_t lacking = 0;
+    return plat::pcTextForUtf8(utf8, lacking);
 }
 
 bool readHeaderEntry(std::string_view header, Catalog& catalog) {
@@ -143,16 +159,28 @@ std::unique_ptr<Catalog> readCatalog(std::span<const uint8_t> bytes) {
         const std::optional<std::string_view> original = file.original(i);
         const std::optional<std::string_view> translation = file.translation(i);
         if (!original || !translation) return nullptr;
-        const std::string_view msgid = splitAtNul(*original).front();
+        const std::vector<std::string_view> english = splitAtNul(*original);
+        const std::string_view msgid = english.front();
         if (msgid.empty()) {
             if (!readHeaderEntry(*translation, *catalog)) return nullptr;
             continue;
         }
         if (translation->empty()) continue;
-        const std::string key = pcText(msgid, *catalog, {});
         std::vector<std::string> forms;
+        bool lost = false;
         for (const std::string_view form : splitAtNul(*translation))
-            forms.push_back(pcText(form, *catalog, msgid));
+            forms.push_back(pcText(form, lost));
+        // A translation whose placeholders the English arguments do not give stays English
+        // (checked in the PC set, in which printf gets it: a replaced letter may follow a '%').
+        const std::string key = pcKey(msgid);
+        const std::string plural = pcKey(english.back());
+        if (!std::all_of(forms.begin(), forms.end(), [&](const std::string& form) {
+                return translationFitsFormat(plural, form) || translationFitsFormat(key, form);
+            })) {
+            noteFault(*catalog, key, "placeholders the English does not give (left English)");
+            continue;
+        }
+        if (lost) noteFault(*catalog, key, "a character the PC character set lacks");
         catalog->texts.emplace(key, std::move(forms));
     }
     return catalog;
@@ -192,10 +220,10 @@ bool loadMessageCatalog(std::span<const uint8_t> moFile) {
     return active != nullptr;
 }
 
-std::optional<std::vector<std::string>> messagesLackingCharacters(std::span<const uint8_t> moFile) {
+std::optional<std::vector<std::string>> catalogFaults(std::span<const uint8_t> moFile) {
     const std::unique_ptr<Catalog> catalog = readCatalog(moFile);
     if (!catalog) return std::nullopt;
-    return catalog->lackingCharacters;
+    return catalog->faults;
 }
 
 std::string formatMessage(const char* format, ...) {

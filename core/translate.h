@@ -28,9 +28,10 @@ const char* trc(const char* context, const char* english);
 // starts); texts handed out before stay valid.
 bool loadMessageCatalog(std::span<const uint8_t> moFile);
 
-// The messages (their English, as UTF-8) whose translation has a character the PC set lacks
-// (each such character is shown as its plain letter or '?'); nullopt for a damaged catalog.
-std::optional<std::vector<std::string>> messagesLackingCharacters(std::span<const uint8_t> moFile);
+// What is wrong with the translations of a catalog, one line each naming the message's English
+// (as UTF-8): a character the PC set lacks (shown as its plain letter or '?'), placeholders the
+// English does not give (that message stays English); nullopt for a damaged catalog.
+std::optional<std::vector<std::string>> catalogFaults(std::span<const uint8_t> moFile);
 
 // printf for messages: the format is a catalog's text, whose placeholders a translation may
 // reorder ("%2$s ... %1$d"). The result is in the PC character set as the format is.

@@ -85,14 +85,23 @@ TEST_F(MessageCatalog, AMissingOrFuzzyTextIsTheEnglishItself) {
     EXPECT_STREQ(trn("%d apple", "%d apples", 0), "%d apples");
 }
 
-TEST_F(MessageCatalog, CharactersThePcSetLacksAreReplacedAndNamed) {
+TEST_F(MessageCatalog, TranslationsThatAskForOtherArgumentsStayEnglish) {
+    ASSERT_TRUE(loadMessageCatalog(testCatalog("fr")));
+    EXPECT_STREQ(tr("Score %d"), "Score %d");
+    EXPECT_STREQ(tr("Name %d"), "Name %d");  // "%\u015b" would be "%s" in the PC set
+    EXPECT_EQ(formatMessage(tr("%d of %d"), 3, 5), "5 sur 3");
+}
+
+TEST_F(MessageCatalog, LostCharactersAndRefusedPlaceholdersAreNamed) {
     const Bytes fr = testCatalog("fr");
     ASSERT_TRUE(loadMessageCatalog(fr));
     EXPECT_STREQ(tr("Price"), "Prix en zloty ou en ?");
-    const auto lacking = messagesLackingCharacters(fr);
-    ASSERT_TRUE(lacking.has_value());
-    EXPECT_EQ(*lacking, std::vector<std::string>{"Price"});
-    EXPECT_EQ(messagesLackingCharacters(testCatalog("es")), std::vector<std::string>{});
+    EXPECT_EQ(catalogFaults(fr),
+              (std::vector<std::string>{
+                  "\"Name %d\": placeholders the English does not give (left English)",
+                  "\"Price\": a character the PC character set lacks",
+                  "\"Score %d\": placeholders the English does not give (left English)"}));
+    EXPECT_EQ(catalogFaults(testCatalog("es")), std::vector<std::string>{});
 }
 
 TEST_F(MessageCatalog, TextsHandedOutOutliveTheNextCatalog) {
@@ -110,7 +119,7 @@ void expectRefused(const Bytes& bytes, const std::string& what) {
     EXPECT_FALSE(loadMessageCatalog(bytes)) << what;
     EXPECT_STREQ(tr("Level %d"), "Level %d") << what;
     EXPECT_STREQ(trn("%d problem", "%d problems", 0), "%d problems") << what;
-    EXPECT_FALSE(messagesLackingCharacters(bytes).has_value()) << what;
+    EXPECT_FALSE(catalogFaults(bytes).has_value()) << what;
 }
 
 TEST_F(MessageCatalog, EveryCutBeforeTheLastTextIsRefused) {
@@ -148,7 +157,7 @@ TEST_F(MessageCatalog, DamagedHeadersAndTablesAreRefused) {
     expectRefused(testCatalog("latin1"), "a charset other than UTF-8");
 }
 
-TEST_F(MessageCatalog, TheGamesCatalogsLoadAndKeepEveryLetter) {
+TEST_F(MessageCatalog, TheGamesCatalogsLoadWhole) {
     const std::filesystem::path locale = std::filesystem::path(QUORBIX_GAME_DIR) / "locale";
     int found = 0;
     for (const auto& entry : std::filesystem::directory_iterator(locale)) {
@@ -156,11 +165,9 @@ TEST_F(MessageCatalog, TheGamesCatalogsLoadAndKeepEveryLetter) {
         const std::string language = entry.path().filename().string();
         ++found;
         EXPECT_TRUE(loadMessageCatalog(mo)) << language;
-        const auto lacking = messagesLackingCharacters(mo);
-        ASSERT_TRUE(lacking.has_value()) << language;
-        for (const std::string& message : *lacking)
-            ADD_FAILURE() << language << ": the translation of \"" << message
-                          << "\" has a character the PC character set lacks";
+        const auto faults = catalogFaults(mo);
+        ASSERT_TRUE(faults.has_value()) << language;
+        for (const std::string& fault : *faults) ADD_FAILURE() << language << ": " << fault;
     }
     EXPECT_GE(found, 3);
 }
