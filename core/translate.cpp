@@ -220,6 +220,11 @@ bool loadMessageCatalog(std::span<const uint8_t> moFile) {
     return active != nullptr;
 }
 
+void forgetMessageCatalogs() {
+    active = nullptr;
+    catalogs.clear();
+}
+
 std::optional<std::vector<std::string>> catalogFaults(std::span<const uint8_t> moFile) {
     const std::unique_ptr<Catalog> catalog = readCatalog(moFile);
     if (!catalog) return std::nullopt;

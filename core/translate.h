@@ -28,6 +28,10 @@ const char* trc(const char* context, const char* english);
 // starts); texts handed out before stay valid.
 bool loadMessageCatalog(std::span<const uint8_t> moFile);
 
+// English again, and every catalog's memory freed: for tests and fuzzers that load many, once
+// no text handed out is in use any more.
+void forgetMessageCatalogs();
+
 // What is wrong with the translations of a catalog, one line each naming the message's English
 // (as UTF-8): a character the PC set lacks (shown as its plain letter or '?'), placeholders the
 // English does not give (that message stays English); nullopt for a damaged catalog.

@@ -94,6 +94,7 @@ std::vector<std::string> namesOfList(std::string_view list) {
     return wanted;
 }
 
+// The program's own folder (none in the browser).
 fs::path programFolder() {
     std::error_code ec;
     const fs::path program = fs::read_symlink("/proc/self/exe", ec);
@@ -126,11 +127,9 @@ std::vector<fs::path> catalogFolders(const Options& options) {
     if (options.driveC.empty()) folders.push_back(fs::current_path(ec) / "locale");
     if (!options.installedData.empty())
         folders.push_back(fs::path(options.installedData) / "locale");
-#ifndef QUORBIX_FIXED_DATA_FOLDER
     const fs::path program = programFolder();
     if (!program.empty())
         folders.push_back((program / QUORBIX_LOCALE_FROM_PROGRAM).lexically_normal());
-#endif
     return folders;
 }
 

@@ -27,5 +27,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     (void)catalogFaults(std::span(data, size));
     total += dateForPeople(2027, 1, 4).size() + storedDateForPeople("May 4, 2027").size();
     (void)total;
+    forgetMessageCatalogs();
     return 0;
 }
