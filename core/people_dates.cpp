@@ -9,34 +9,15 @@
 #include "core/translate.h"
 
 const char* monthForPeople(int month) {
-    switch (month) {
-        case 1:
-            return trc("month", "January");
-        case 2:
-            return trc("month", "February");
-        case 3:
-            return trc("month", "March");
-        case 4:
-            return trc("month", "April");
-        case 5:
-            return trc("month", "May");
-        case 6:
-            return trc("month", "June");
-        case 7:
-            return trc("month", "July");
-        case 8:
-            return trc("month", "August");
-        case 9:
-            return trc("month", "September");
-        case 10:
-            return trc("month", "October");
-        case 11:
-            return trc("month", "November");
-        case 12:
-            return trc("month", "December");
-        default:
-            return "";
-    }
+    if (month < 1 || month > 12) return "";
+    const char* const names[] = {
+        // TRANSLATORS: the months' names, in dates and in the date picker's month field,
+        // which fits 60 pixels (about 9 letters); written as inside a sentence.
+        trc("month", "January"), trc("month", "February"), trc("month", "March"),
+        trc("month", "April"),   trc("month", "May"),      trc("month", "June"),
+        trc("month", "July"),    trc("month", "August"),   trc("month", "September"),
+        trc("month", "October"), trc("month", "November"), trc("month", "December")};
+    return names[month - 1];
 }
 
 std::string dateForPeople(int year, int month, int day) {
