@@ -106,13 +106,15 @@ web-test: web
 # the AppStream file into po/quorbix.pot; `make po-update` merges each po/LANG.po of po/LINGUAS
 # with it (new messages untranslated, changed ones fuzzy); `make pot-check` fails when the
 # committed template is not what the sources give. The build compiles the .po files.
-pot:
+pot: configure
 	@$(MAKE) --no-print-directory deps DEB_PACKAGES="gettext appstream"
-	po/make_pot.sh
+	cmake --build $(BUILD) --target art_pot
+	ART_POT=$(BUILD)/po/art.pot po/make_pot.sh
 
-pot-check:
+pot-check: configure
 	@$(MAKE) --no-print-directory deps DEB_PACKAGES="gettext appstream"
-	po/make_pot.sh --check
+	cmake --build $(BUILD) --target art_pot
+	ART_POT=$(BUILD)/po/art.pot po/make_pot.sh --check
 
 po-update: pot
 	@for lang in $$(grep -v '^#' po/LINGUAS); do \
