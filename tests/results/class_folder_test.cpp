@@ -3,6 +3,7 @@
 // (child processes, each a headless session of its own) filing their rounds into N:\CLASS.REC,
 // saving and reading a teacher's file, with the server stopped and with HTTP authentication.
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -196,8 +197,7 @@ TEST_F(ClassFolder, GamesFilingAtOnceKeepEveryRecordOnceUnderTheRightCount) {
     std::map<std::string, int> seen;
     for (const std::string& name : namesIn(image)) ++seen[name];
     for (int g = 0; g < kGames; ++g) {
-        for (int i = 0; i < kEach; ++i)
-            EXPECT_EQ(seen[gamePrefix(g).append(std::to_string(i))], 1);
+        for (int i = 0; i < kEach; ++i) EXPECT_EQ(seen[gamePrefix(g).append(std::to_string(i))], 1);
     }
     EXPECT_TRUE(fs::is_empty(server->classFolder()) == false);
     for (const auto& entry : fs::directory_iterator(server->classFolder()))
@@ -253,9 +253,9 @@ TEST_F(ClassFolder, AServerThatDoesNotAnswerIsADriveNotReadyWithRetry) {
             if (retry) server->start();
         });
         const int status =
-            runPupil(server->classUrl(), {"answer-not-ready", {retry ? "Retry" : "Esc",
-                                                               asked.string(),
-                                                               std::to_string(server->port())}});
+            runPupil(server->classUrl(),
+                     {"answer-not-ready",
+                      {retry ? "Retry" : "Esc", asked.string(), std::to_string(server->port())}});
         restart.join();
         fs::remove(asked);
         EXPECT_EQ(status, 0);
@@ -394,6 +394,58 @@ TEST_F(ClassFolder, TheReadmesApacheConfigurationServesAClassFolderAsWritten) {
     ::setenv("HOME", savedHome.c_str(), 1);
     EXPECT_EQ(status, 0) << server->errorLog();
     EXPECT_EQ(namesIn(classFile()), std::vector<std::string>{"Ada"});
+}
+
+// A program that ended without its ending (killed) left its mirror: the next program that maps
+// a class folder removes the mirrors of ended programs, and leaves a running program's mirror,
+// another user's, and anything planted in their place (a link) alone.
+TEST(ClassFolderMirror, TheMirrorsOfEndedProgramsAreRemovedAtTheStart) {
+    const test_support::ScratchFolder tmp("quorbix-mirrors");
+    const fs::path planted = tmp.root / "planted";
+    fs::create_directories(planted / "keep");
+    pid_t ended = 0;
+    char* noArgs[] = {const_cast<char*>("/bin/true"), nullptr};
+    ASSERT_EQ(::posix_spawn(&ended, "/bin/true", nullptr, nullptr, noArgs, environ), 0);
+    ASSERT_EQ(exitStatus(ended), 0);
+    const std::string mirror = "quorbix-drive-";
+    const fs::path stale = tmp.root / (mirror + std::to_string(ended) + "-a1b2c3");
+    const fs::path running = tmp.root / (mirror + std::to_string(::getppid()) + "-d4e5f6");
+    const fs::path link = tmp.root / (mirror + std::to_string(ended) + "-link00");
+    const fs::path other = tmp.root / "quorbix-drive-x-abcdef";
+    const fs::path othersMirror = tmp.root / (mirror + std::to_string(ended) + "-g7h8i9");
+    for (const fs::path& folder : {stale / "CLASS.REC", running / "CLASS.REC", other, othersMirror})
+        fs::create_directories(folder);
+    // Another user's (where the test may give it away).
+    const passwd* nobody = ::geteuid() == 0 ? ::getpwnam("nobody") : nullptr;
+    if (nobody) {
+        EXPECT_EQ(::chown(othersMirror.c_str(), nobody->pw_uid, nobody->pw_gid), 0);
+    }
+    fs::create_directory_symlink(planted, link);
+    const char* oldTmp = std::getenv("TMPDIR");
+    const std::string savedTmp = oldTmp ? oldTmp : "";
+    ::setenv("TMPDIR", tmp.root.c_str(), 1);
+    {
+        plat::Options o;
+        test_support::GameCopy game;
+        o.driveC = game.root.string();
+        o.driveMappings.emplace_back('N', "http://127.0.0.1:9/class/");
+        plat::HeadlessSession session(o);
+        session.run([] {});
+    }
+    if (oldTmp)
+        ::setenv("TMPDIR", savedTmp.c_str(), 1);
+    else
+        ::unsetenv("TMPDIR");
+    EXPECT_FALSE(fs::exists(stale));
+    EXPECT_TRUE(fs::exists(running / "CLASS.REC"));
+    EXPECT_TRUE(fs::exists(other));
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_TRUE(fs::exists(planted / "keep"));
+    EXPECT_EQ(fs::exists(othersMirror), nobody != nullptr);
+    std::vector<std::string> left;
+    for (const auto& entry : fs::directory_iterator(tmp.root))
+        left.push_back(entry.path().filename().string());
+    EXPECT_EQ(left.size(), nobody ? 5u : 4u) << "the program's own mirror stayed";
 }
 
 TEST(ClassFolderAddress, AnAddressNeverCarriesAPassword) {
