@@ -20,6 +20,8 @@
 #include "results/records.h"
 #include "tests/results/results_fixture.h"
 #include "tests/support/apache_server.h"
+#include "tests/support/scoped_env.h"
+#include "tests/support/secret_service.h"
 #include "toolkit/resources/safe_save.h"
 #include "toolkit/toolkit.h"
 
@@ -354,6 +356,48 @@ TEST_F(ClassFolder, TheServersPasswordComesFromAPrivateNetrc) {
     }
     ::setenv("HOME", savedHome.c_str(), 1);
     EXPECT_EQ(namesIn(classFile()), std::vector<std::string>{"private"});
+}
+
+// HTTP Basic authentication with the login in the desktop's keyring (a Secret Service of the
+// test's own, the login stored as the README says): used only for the server it was stored for
+// (its port too), and a desktop without a session bus just has no keyring.
+TEST_F(ClassFolder, TheServersPasswordComesFromTheKeyring) {
+    SKIP_WITHOUT_APACHE();
+    if (!test_support::secretServiceInstalled())
+        GTEST_SKIP() << "dbus-daemon, gnome-keyring or libsecret-tools is not installed";
+    startServer({"teacher", "{SHA}hIDHlLr7WFF6r45uWifKjP1dVos=", {}});
+    test_support::writeFile(server->classFolder() / "CLASS.REC", recordFileImage(0, {}));
+    ::chmod((server->classFolder() / "CLASS.REC").c_str(), 0666);
+    test_support::SecretService keyring(scratch);
+    ASSERT_TRUE(keyring.start());
+    const std::string port = std::to_string(server->port());
+    const std::string otherPort = std::to_string(server->port() + 1);
+    ASSERT_TRUE(keyring.store("127.0.0.1", "http", otherPort, "teacher", "wrong"));
+    const fs::path home = scratch / "home";  // no .netrc
+    fs::create_directories(home);
+    test_support::ScopedEnv env;
+    env.set("HOME", home.string());
+    env.set("XDG_RUNTIME_DIR", scratch.string());  // no bus there
+    const struct {
+        const char* name;
+        bool stored;  // the login for this port is in the keyring
+        bool bus;
+        bool filed;
+    } cases[] = {
+        {"other port", false, true, false},
+        {"no bus", true, false, false},
+        {"keyring", true, true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.stored) {
+            ASSERT_TRUE(keyring.store("127.0.0.1", "http", port, "teacher", "chalk42"));
+        }
+        env.set("DBUS_SESSION_BUS_ADDRESS",
+                c.bus ? std::optional<std::string>(keyring.busAddress()) : std::nullopt);
+        EXPECT_EQ(runPupil(server->classUrl(), {"file-a-round", {c.name}}), c.filed ? 0 : 1);
+    }
+    EXPECT_EQ(namesIn(classFile()), std::vector<std::string>{"keyring"});
 }
 
 // The README's Apache configuration for a class folder, as it stands there, with the scratch
