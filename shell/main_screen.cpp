@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <string>
 
+#include "results/records.h"
 #include "shell/shell_internal.h"
 #include "shell/shell_state.h"
 #include "toolkit/menus.h"
@@ -135,6 +136,7 @@ void runMainScreen() {
     WizEvent event;
     while (shellState.activity == kActivityNone && !shellState.quitRequested) {
         GetWizEvent(&event);
+        fileUnsentRecordsNowAndThen();  // a class folder that answers again
     }
     shellState.mainScreenActive = 0;
     panelImages.reset();

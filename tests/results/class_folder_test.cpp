@@ -17,7 +17,9 @@
 #include <thread>
 #include <vector>
 
+#include "results/missed_problems.h"
 #include "results/records.h"
+#include "shell/shell_state.h"
 #include "tests/results/results_fixture.h"
 #include "tests/support/apache_server.h"
 #include "tests/support/scoped_env.h"
@@ -115,8 +117,9 @@ std::string environmentText(const char* name) {
 // In a pupil's process: plays the role it was started for and ends the process with its answer.
 [[noreturn]] void playPupilRole(const std::string& role) {
     const auto found = pupilRoles().find(role);
-    int status = 99;
+    int status = 99;  // no such role
     if (found != pupilRoles().end()) {
+        status = 0;  // a role ended by the program's end (its script's) has played it through
         const std::vector<std::string> args = splitLines(environmentText("QUORBIX_PUPIL_ARGS"));
         const std::string driveC = environmentText("QUORBIX_PUPIL_DRIVE_C");
         test_support::GameCopy folder;
@@ -137,6 +140,39 @@ std::string environmentText(const char* name) {
 // A new record file on the class folder, made as the game makes one (a whole-file save).
 int prepareClassFile() {
     return prepareRecordFileAt(kClassFile) == PrepareOutcome::kMadeRecordFile ? 0 : 1;
+}
+
+// `count` missed tries of a round.
+std::vector<MissedTry> sampleMisses(int count) {
+    std::vector<MissedTry> misses(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i) {
+        const std::string problem = std::to_string(i) + "+4=";
+        std::copy(problem.begin(), problem.end(), misses[i].problem.begin());
+        misses[i].answer[0] = static_cast<char>('4' + i);
+    }
+    return misses;
+}
+
+// The names of the rounds whose misses a file of misses holds, one per miss.
+std::vector<std::string> missedBy(const std::vector<uint8_t>& file) {
+    std::vector<MissedProblem> misses;
+    std::string error;
+    std::vector<std::string> names;
+    if (!missesOfFile(file, misses, error)) return {"damaged: " + error};
+    for (const MissedProblem& m : misses) names.push_back(m.studentName.data());
+    return names;
+}
+
+// A list of waiting rounds as the queue keeps it: each record of `names` for `path`.
+std::vector<uint8_t> unsentList(const std::string& path, const std::vector<std::string>& names) {
+    std::vector<uint8_t> list;
+    for (const std::string& name : names) {
+        list.push_back(static_cast<uint8_t>(path.size()));
+        list.insert(list.end(), path.begin(), path.end());
+        const RecordBytes record = encodeRecord(sampleRecord(name.c_str()));
+        list.insert(list.end(), record.begin(), record.end());
+    }
+    return list;
 }
 
 // A teacher's problem file (as far as the drive is concerned).
@@ -308,19 +344,82 @@ TEST_F(ClassFolder, RoundsTheServerMissedAreFiledInOrderOnceItAnswersAgain) {
     EXPECT_EQ(headerCount(classFile()), 4) << "filed twice";
 }
 
+// The rounds kept on the machine are filed while the game waits on the main screen, once the
+// server answers again, not only at the next round or start; and that costs no request per
+// idle pass (the main screen waits here for thousands of them).
+TEST_F(ClassFolder, WaitingRoundsAreFiledWhileTheMainScreenWaits) {
+    SKIP_WITHOUT_APACHE();
+    startServer();
+    ASSERT_EQ(runPupil(server->classUrl(), {"prepare"}), 0);
+    test_support::GameCopy machine;
+    machine.write("UNSENT.LST", unsentList(kClassFile, {"W0", "W1"}));
+    server->stop();
+    const fs::path started = scratch / "started";
+    const pid_t game =
+        startPupil(server->classUrl(), {"wait-on-main-screen",
+                                        {started.string(), std::to_string(server->port())},
+                                        "wait 4000\n",
+                                        machine.root});
+    for (int i = 0; i < 2000 && !fs::exists(started); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    const std::string requestsBefore = server->accessLog();
+    ASSERT_TRUE(server->start());
+    EXPECT_EQ(exitStatus(game), 0);
+    EXPECT_EQ(namesIn(classFile()), (std::vector<std::string>{"W0", "W1"}));
+    EXPECT_FALSE(fs::exists(machine.root / "UNSENT.LST"));
+    const std::string log = server->accessLog().substr(requestsBefore.size());
+    EXPECT_LT(std::count(log.begin(), log.end(), '\n'), 40) << log;
+}
+
+// The program is killed after it filed the waiting rounds, before the list was rewritten: the
+// next start finds each round standing where the list says its last try put it, and files none
+// twice.
+TEST_F(ClassFolder, AKillAfterFilingWaitingRoundsFilesNoneTwice) {
+    SKIP_WITHOUT_APACHE();
+    startServer();
+    ASSERT_EQ(runPupil(server->classUrl(), {"prepare"}), 0);
+    test_support::GameCopy machine;
+    machine.write("UNSENT.LST", unsentList(kClassFile, {"W0", "W1"}));
+    EXPECT_EQ(runPupil(server->classUrl(),
+                       {"file-waiting-rounds-and-die", {}, "wait 100000\n", machine.root}),
+              42);
+    EXPECT_EQ(namesIn(classFile()), (std::vector<std::string>{"W0", "W1"}));
+    EXPECT_EQ(
+        runPupil(server->classUrl(), {"play-rounds", {"B", "1"}, "wait 100000\n", machine.root}),
+        0);
+    EXPECT_EQ(namesIn(classFile()), (std::vector<std::string>{"W0", "W1", "B0"}));
+    EXPECT_EQ(headerCount(classFile()), 3);
+    EXPECT_FALSE(fs::exists(machine.root / "UNSENT.LST"));
+}
+
+// The problems a pupil missed go to the file of misses beside the class folder's record file,
+// for a round filed at once and for one kept on the machine while the server was down.
+TEST_F(ClassFolder, TheMissesOfARoundGoBesideTheClassFoldersRecordFile) {
+    SKIP_WITHOUT_APACHE();
+    startServer();
+    ASSERT_EQ(runPupil(server->classUrl(), {"prepare"}), 0);
+    test_support::GameCopy machine;
+    const auto rounds = [&](const char* prefix, const char* count, const char* script) {
+        return Pupil{"play-rounds", {prefix, count, "2"}, script, machine.root};
+    };
+    EXPECT_EQ(runPupil(server->classUrl(), rounds("M", "1", "wait 100000\n")), 0);
+    server->stop();
+    EXPECT_EQ(runPupil(server->classUrl(),
+                       rounds("Q", "1", "wait 2\nkey Esc\nwait 2\nkey Enter\nwait 100000\n")),
+              11);
+    ASSERT_TRUE(server->start());
+    EXPECT_EQ(runPupil(server->classUrl(), rounds("R", "0", "wait 100000\n")), 0);
+    EXPECT_EQ(namesIn(classFile()), (std::vector<std::string>{"M0", "Q0"}));
+    EXPECT_EQ(missedBy(test_support::readFile(server->classFolder() / "CLASS.MIS")),
+              (std::vector<std::string>{"M0", "M0", "Q0", "Q0"}));
+}
+
 // The list kept on the machine may be damaged: the entries whole before the damage are filed,
 // in order, and the list goes.
 TEST(UnsentRecords, ADamagedListFilesTheEntriesBeforeTheDamage) {
     test_support::GameCopy machine;
     machine.write("CLASS.REC", recordFileImage(0, {}));
-    std::vector<uint8_t> list;
-    for (const char* name : {"A0", "A1"}) {
-        const std::string path = "C:\\CLASS.REC";
-        list.push_back(static_cast<uint8_t>(path.size()));
-        list.insert(list.end(), path.begin(), path.end());
-        const RecordBytes record = encodeRecord(sampleRecord(name));
-        list.insert(list.end(), record.begin(), record.end());
-    }
+    std::vector<uint8_t> list = unsentList("C:\\CLASS.REC", {"A0", "A1"});
     for (const uint8_t damage : {200, 12}) list.push_back(damage);  // too long, cut short
     machine.write("UNSENT.LST", list);
     plat::HeadlessSession session(machine.options());
@@ -530,14 +629,16 @@ int fileRounds(plat::HeadlessSession& session, const std::vector<std::string>& a
     return countLines(session.traceEvents("file-write"), "CLASS.REC");
 }
 
-// As fileRounds after the start's filing of the waiting rounds: the "not ready" boxes seen
-// times ten, plus the "Saved on this machine" boxes.
+// As fileRounds after the start's filing of the waiting rounds, each round with args[2] misses
+// (none unless given): the "not ready" boxes seen times ten, plus the "Saved on this machine"
+// boxes.
 int playRounds(plat::HeadlessSession& session, const std::vector<std::string>& args) {
     keepRecordsOnTheClassFolder();
     fileUnsentRecords();  // as the start does
+    const std::vector<MissedTry> misses = sampleMisses(args.size() > 2 ? std::stoi(args[2]) : 0);
     for (int i = 0; i < std::stoi(args.at(1)); ++i) {
         setRecordText(resultRecord.studentName, (args.at(0) + std::to_string(i)).c_str());
-        appendRecord();
+        appendRecord(misses);
     }
     const std::vector<std::string> boxes = session.traceEvents("msgbox");
     return countLines(boxes, "Disk drive is not ready.") * 10 +
@@ -607,6 +708,32 @@ int chooseTheRecordFile(plat::HeadlessSession&, const std::vector<std::string>&)
                : 2;
 }
 
+// The start found the class folder silent (args[0] is made to say so); the main screen then
+// waits, once the server answers again, until the script ends.
+int waitOnTheMainScreen(plat::HeadlessSession&, const std::vector<std::string>& args) {
+    keepRecordsOnTheClassFolder();
+    fileUnsentRecords();  // as the start does
+    std::ofstream(args.at(0)) << "started";
+    const int port = std::stoi(args.at(1));
+    for (int i = 0; i < 2000 && !test_support::portAnswers(port); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    runMainScreen();
+    return 0;
+}
+
+// Files the waiting rounds and is killed (ends at once) when it comes to rewriting the list
+// after both rounds' writes were answered.
+int fileWaitingRoundsAndDie(plat::HeadlessSession&, const std::vector<std::string>&) {
+    int answered = 0;
+    plat::setDosFaultHook([&](std::string_view call) {
+        answered += call == "remote-reply";
+        if (answered >= 2 && (call == "replace" || call == "delete")) ::_exit(42);
+        return 0;
+    });
+    fileUnsentRecords();
+    return 1;
+}
+
 int prepare(plat::HeadlessSession&, const std::vector<std::string>&) {
     return prepareClassFile();
 }
@@ -635,6 +762,8 @@ const std::map<std::string, PupilRole>& pupilRoles() {
         {"choose-record-file", chooseTheRecordFile},
         {"file-a-round", fileARound},
         {"prepare-and-file", prepareAndFile},
+        {"wait-on-main-screen", waitOnTheMainScreen},
+        {"file-waiting-rounds-and-die", fileWaitingRoundsAndDie},
     };
     return roles;
 }
