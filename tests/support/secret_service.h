@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// A desktop keyring of the test's own: a D-Bus session bus (dbus-daemon) in a scratch folder
-// and GNOME Keyring's Secret Service on it, its login collection made and unlocked with a
-// password of the test's, a home and runtime folder of their own; logins stored with
-// secret-tool as a teacher stores them. Both daemons are the test's children, stopped with it.
+// A desktop keyring of the test's own: a D-Bus session bus (dbus-daemon) in a scratch folder,
+// which starts no services, and GNOME Keyring's Secret Service on it, its login collection made and
+// unlocked with a password of the test's, a home and runtime folder of their own; logins stored
+// with secret-tool as a teacher stores them. Both daemons are the test's children, stopped with it.
 #pragma once
 
 #include <fcntl.h>
@@ -14,6 +14,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -36,10 +37,12 @@ public:
     explicit SecretService(const std::filesystem::path& scratch)
         : home_(scratch / "keyring-home"),
           runtime_(scratch / "keyring-run"),
+          busConfig_(scratch / "session-bus.conf"),
           address_("unix:path=" + (scratch / "session-bus").string()) {
         std::filesystem::create_directories(home_);
         std::filesystem::create_directories(runtime_);
         ::chmod(runtime_.c_str(), 0700);
+        writeBusConfig();
     }
     ~SecretService() {
         for (pid_t pid : {keyring_, bus_}) {
@@ -53,12 +56,12 @@ public:
 
     // Starts the bus and the keyring; true once the keyring takes a login.
     bool start() {
-        bus_ = spawn({kDbusDaemon, "--session", "--nofork", "--address=" + address_}, "");
+        bus_ = spawn({kDbusDaemon, "--nofork", "--config-file=" + busConfig_.string()}, "");
         keyring_ = spawn({kKeyringDaemon, "--foreground", "--unlock", "--components=secrets"},
                          "keyring password");
-        for (int i = 0; i < 200; ++i) {
+        for (int i = 0; i < 400; ++i) {
             if (store("quorbix-test", "probe", "0", "probe", "probe")) return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(25));
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
         }
         return false;
     }
@@ -79,6 +82,22 @@ public:
     const std::string& busAddress() const { return address_; }
 
 private:
+    // A session bus that starts no service of its own (the desktop's would start another
+    // keyring, one without the login collection, for a client that comes before ours).
+    void writeBusConfig() const {
+        std::ofstream(busConfig_)
+            << "<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-BUS Bus Configuration "
+               "1.0//EN\"\n"
+               " \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
+               "<busconfig>\n  <type>session</type>\n  <listen>"
+            << address_
+            << "</listen>\n  <auth>EXTERNAL</auth>\n"
+               "  <policy context=\"default\">\n"
+               "    <allow send_destination=\"*\" eavesdrop=\"true\"/>\n"
+               "    <allow eavesdrop=\"true\"/>\n    <allow own=\"*\"/>\n"
+               "  </policy>\n</busconfig>\n";
+    }
+
     // Starts `args` with this keyring's environment, `input` on its standard input.
     pid_t spawn(std::vector<std::string> args, const std::string& input) const {
         std::vector<std::string> env;
@@ -114,6 +133,7 @@ private:
 
     std::filesystem::path home_;
     std::filesystem::path runtime_;
+    std::filesystem::path busConfig_;
     std::string address_;
     pid_t bus_ = -1;
     pid_t keyring_ = -1;
