@@ -427,4 +427,8 @@ const std::vector<std::vector<std::string>>& startupNotices();
 // Nothing is translated yet.
 const std::string& language();
 
+// Whether texts that do not fit where they are drawn are reported as `overflow` trace lines
+// (--trace-overflow); off by default, so that a trace shows only what the program did.
+bool overflowTraceOn();
+
 }  // namespace plat

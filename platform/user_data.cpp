@@ -224,6 +224,10 @@ const std::string& language() {
     return detail::state().options.language;
 }
 
+bool overflowTraceOn() {
+    return detail::state().options.traceOverflow;
+}
+
 const std::vector<std::vector<std::string>>& startupNotices() {
     return detail::state().options.startupNotices;
 }
