@@ -144,18 +144,21 @@ void takeSmallest(std::optional<int>& limit, int value) {
     limit = limit ? std::min(*limit, value) : value;
 }
 
-// Every number the pattern's first group catches.
+// Every number the pattern's groups catch.
 std::vector<int> numbersMatching(const std::string& text, const std::regex& pattern) {
     std::vector<int> numbers;
     for (auto m = std::sregex_iterator(text.begin(), text.end(), pattern);
-         m != std::sregex_iterator(); ++m)
-        numbers.push_back(std::stoi((*m)[1]));
+         m != std::sregex_iterator(); ++m) {
+        for (size_t group = 1; group < m->size(); ++group)
+            if ((*m)[group].matched) numbers.push_back(std::stoi((*m)[group]));
+    }
     return numbers;
 }
 
 void addLimitsOfOnePlace(const std::string& comment, Limits& limits) {
-    static const std::regex pixels(R"(\b(?:at most|fits(?: in)?)\s+(\d+)\s+pixels)",
-                                   std::regex::icase);
+    static const std::regex pixels(
+        R"(\b(?:at most|fits?(?:\s+about|\s+in)?)\s+(\d+)\s+pixels|\b(\d+)\s+pixels\s+wide\s+at most)",
+        std::regex::icase);
     static const std::regex button(R"(\bbutton\s+(\d+)\s+pixels\s+wide)", std::regex::icase);
     static const std::regex characters(
         R"(\b(?:at most|in(?: the)?)\s+(\d+)\s+(?:letters|characters)\b)", std::regex::icase);

@@ -27,7 +27,8 @@ struct PoEntry {
 std::vector<PoEntry> readPo(std::string_view text, std::string& error);
 
 // What the comments for translators of one message allow:
-//   "at most N pixels", "fits N pixels", "fits in N pixels"   -> pixels
+//   "at most N pixels", "fit(s) N pixels", "fit(s) about N pixels", "fit(s) in N pixels",
+//   "N pixels wide at most"                                     -> pixels
 //   "button N pixels wide" (and no pixel limit of its own)      -> pixels N - 2, the inside
 //   "at most N letters", "at most N characters", "in N characters", "in the N characters"
 //                                                               -> characters
