@@ -32,11 +32,11 @@ void reportBeyondDialog(const char* text, int x, int width, const WizDialog* d) 
     tkReportOverflow("dialog", text, width, std::max(right - std::max(x, left) + 1, 0));
 }
 
-// A push button's label keeps a column clear on each side inside the frame.
+// A label centred in its control (a push button, a date picker's field) keeps a column clear
+// on each side inside the frame.
 void reportBeyondButton(const WizControl* c, const char* text, int width) {
-    const bool pushButton = (c->look & wiz_look::kPressedMask) == wiz_look::kPressedInvert;
     const int room = c->width - 2;
-    if (pushButton && width > room) tkReportOverflow("button", text, width, room);
+    if (width > room) tkReportOverflow("button", text, width, room);
 }
 
 void drawLabelAt(const WizLabel* label, uint8_t colour, uint8_t mode, int x, int baseline) {
@@ -57,7 +57,7 @@ void drawSingleLabel(const WizControl* c, const WizDialog* d, int alignment) {
     if (alignment == 1) x = left + (c->width - width) / 2;
     if (alignment == 3) x = left + c->width - 2 - width;
     if (plat::overflowTraceOn()) {
-        reportBeyondButton(c, label->text, width);
+        if (alignment == 1) reportBeyondButton(c, label->text, width);
         reportBeyondDialog(label->text, x, width, d);
     }
     drawLabelAt(label, label->colour, label->mode, x, baseline);

@@ -23,11 +23,13 @@ struct DialogOverflow : ::testing::Test {
 
     // Opens a 100 x 60 dialog at (20, 20) with a 40-pixel button labelled `buttonText` and a
     // dialog label `labelText` at x 10, then closes it; answers the overflow lines.
-    std::vector<std::string> overflowsOf(const char* buttonText, const char* labelText) {
+    std::vector<std::string> overflowsOf(const char* buttonText, const char* labelText,
+                                         uint16_t look = kWizButtonLook) {
         session.run([&] {
             tkSetDisplay(4);
             WizButton button;
             button.build(1, 10, 40, 40, kWizButtonHeight, buttonText, kWizButtonKeys);
+            button.control.look = look;
             button.setFocus(true);
             WizLabel label{0, 0, kTkCopy, 10, 20, labelText, nullptr};
             WizDialog dialog = makeWizDialog(1, 100, 60, 0);
@@ -51,6 +53,15 @@ TEST_F(DialogOverflow, AButtonLabelWiderThanTheButton) {
     EXPECT_NE(lines[0].find(R"("place":"button","text":"Abbrechen","width":)" +
                             std::to_string(tkTextWidth("Abbrechen")) + R"(,"room":38)"),
               std::string::npos)
+        << lines[0];
+}
+
+// The date picker's fields are framed labels that are not pressed.
+TEST_F(DialogOverflow, ALabelWiderThanTheFieldItIsCentredIn) {
+    const auto lines =
+        overflowsOf("Septiembre", "Fits", wiz_look::kFocusShapes | wiz_look::kAlignCentre);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find(R"("place":"button","text":"Septiembre")"), std::string::npos)
         << lines[0];
 }
 
