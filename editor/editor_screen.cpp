@@ -204,7 +204,7 @@ void redrawRows() {
     for (int r = 0; r < kDirectionRows; ++r) {
         WizControl& row = at(i16(kFirstRow + r));
         screen.labels[static_cast<size_t>(row.id - 1)].text =
-            directionText(editorState.firstDirection + r);
+            tr(directionText(editorState.firstDirection + r));
         row.look &= ~wiz_look::kPressed;
         if (r == editorState.selectedRow) row.look |= wiz_look::kPressed;
         drawWizControls(&row, screen.dialog, 1);
@@ -360,8 +360,8 @@ void drawDirections() {
     // A problem being inserted has no directions yet.
     const ProblemFile& f = editorState.file.image;
     const bool inserting = editorState.newProblem == kInserting;
-    drawTextAt(52, 95, directionText(inserting ? 0 : rocketDirectionOf(f, editorState.index)));
-    drawTextAt(52, 105, directionText(inserting ? 0 : trashDirectionOf(f, editorState.index)));
+    drawTextAt(52, 95, tr(directionText(inserting ? 0 : rocketDirectionOf(f, editorState.index))));
+    drawTextAt(52, 105, tr(directionText(inserting ? 0 : trashDirectionOf(f, editorState.index))));
 }
 
 void drawPrompt() {

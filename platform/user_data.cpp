@@ -220,10 +220,6 @@ void prepareInstallation(Options& options) {
     chooseDriveC(options, notices);
 }
 
-const std::string& language() {
-    return detail::state().options.language;
-}
-
 bool overflowTraceOn() {
     return detail::state().options.traceOverflow;
 }
