@@ -295,6 +295,76 @@ Module.web = (function () {
     element("printouts").hidden = false;
   }
 
+  // ---- the class folder: "quorbix.conf" beside the page names a WebDAV folder of this site
+
+  // "drive N = /class/" (the configuration file's syntax): the folder's address when it is of
+  // this page's origin; anything else is refused.
+  function classFolderOf(text) {
+    var lines = text.split(/\r?\n/);
+    for (var i = 0; i < lines.length; ++i) {
+      var m = /^\s*drive\s+([D-Zd-z]):?\s*=\s*(\S+)\s*$/.exec(lines[i]);
+      if (!m) continue;
+      var url;
+      try {
+        url = new URL(m[2], location.href);
+      } catch (e) {
+        continue;
+      }
+      if (url.origin !== location.origin || url.username || url.password) {
+        say("The class folder " + m[2] + " is not on this site; it is not used.");
+        continue;
+      }
+      var href = url.href.replace(/[?#].*$/, "");
+      return {letter: m[1].toUpperCase(), url: /\/$/.test(href) ? href : href + "/"};
+    }
+    return null;
+  }
+
+  var classFolder = null;
+
+  function readSiteConfiguration() {
+    if (typeof fetch === "undefined" || typeof location === "undefined") return;
+    addRunDependency("quorbix.conf");
+    fetch("quorbix.conf", {cache: "no-store"}).then(function (reply) {
+      return reply.ok ? reply.text() : "";
+    }).catch(function () { return ""; }).then(function (text) {
+      classFolder = classFolderOf(text);
+      // In place: the program took the array itself when it loaded.
+      if (classFolder) Module.arguments.push("--drive", classFolder.letter + "=" + classFolder.url);
+      removeRunDependency("quorbix.conf");
+    });
+  }
+
+  var davLast = {body: new Uint8Array(0), headers: {}};
+  var DAV_TIMEOUT_MS = 15000;
+
+  // One WebDAV request of the program (same origin: the browser's own login for the site
+  // applies); the status, 0 when no answer came.
+  function davSend(method, url, headerLines, body) {
+    var headers = new Headers();
+    headerLines.split("\n").forEach(function (line) {
+      var colon = line.indexOf(":");
+      if (colon > 0) headers.append(line.slice(0, colon).trim(), line.slice(colon + 1).trim());
+    });
+    var abort = new AbortController();
+    var timer = setTimeout(function () { abort.abort(); }, DAV_TIMEOUT_MS);
+    return fetch(url, {method: method, headers: headers, body: body, cache: "no-store",
+                       credentials: "same-origin", signal: abort.signal})
+      .then(function (reply) {
+        return reply.arrayBuffer().then(function (bytes) {
+          davLast = {body: new Uint8Array(bytes), headers: {
+            "etag": reply.headers.get("ETag") || "",
+            "lock-token": reply.headers.get("Lock-Token") || ""}};
+          return reply.status;
+        });
+      })
+      .catch(function () {
+        davLast = {body: new Uint8Array(0), headers: {}};
+        return 0;
+      })
+      .finally(function () { clearTimeout(timer); });
+  }
+
   // ---- the page
 
   function say(text) {
@@ -344,8 +414,9 @@ Module.web = (function () {
   // "?trace" in the page's address writes the program's trace (JSON lines, as on the desktop)
   // in memory, for the tests: Module.web.traceText() reads it.
   var TRACE_FILE = "/tmp/quorbix-trace.jsonl";
+  Module.arguments = Module.arguments || [];
   if (typeof location !== "undefined" && /[?&]trace(&|=|$)/.test(location.search)) {
-    Module.arguments = ["--trace", TRACE_FILE];
+    Module.arguments.push("--trace", TRACE_FILE);
   }
 
   function traceText() {
@@ -356,7 +427,7 @@ Module.web = (function () {
     }
   }
 
-  Module.preRun = [].concat(Module.preRun || [], [mountStorage]);
+  Module.preRun = [].concat(Module.preRun || [], [mountStorage, readSiteConfiguration]);
   Module.setStatus = function (text) { if (!running) say(text || "Starting..."); };
   Module.onAbort = function () {
     running = false;
@@ -368,6 +439,8 @@ Module.web = (function () {
     wait: wait, takeEvent: takeEvent, present: present, start: start, stop: stop,
     showMessage: showMessage, saveStorage: saveStorage, offerFile: offerFile,
     audioOpen: audioOpen, audioMayOpenLater: function () { return audioSupported() && !audio.unlocked; },
-    audioPlay: audioPlay, audioClose: audioClose, stats: stats, traceText: traceText
+    audioPlay: audioPlay, audioClose: audioClose, stats: stats, traceText: traceText,
+    davSend: davSend, davReply: function () { return davLast; },
+    classFolder: function () { return classFolder; }
   };
 })();
