@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Quick start: `make play` builds and starts the game; `make test` builds and runs every test.
 # Both first install what is missing from Debian's packages (as root), or print the one
 # apt-get line to run.
@@ -42,11 +43,11 @@ screenshots: configure
 	cmake --build $(BUILD) -j $(JOBS) --target game
 	tools/screenshots.sh $(BUILD) docs/screenshots
 
-# The same suite under AddressSanitizer and UndefinedBehaviorSanitizer.
+# The same suite under AddressSanitizer (leak detection on) and UndefinedBehaviorSanitizer.
 sanitize: deps
 	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DQUORBIX_SANITIZE=ON -DQUORBIX_BENCHMARKS=OFF
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
-	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j $(JOBS)
+	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j $(JOBS)
 
 # libFuzzer targets, each run for a short bounded time (FUZZ_SECONDS) on its checked-in corpus;
 # `make fuzz-long` is the campaign for a person to run (ten minutes per target by default).

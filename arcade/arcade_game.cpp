@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The arcade game's flow: loading, the hall of fame, the skill level, the phases and their
 // rounds, landing and time-out, lives and the extra life, the end bonus, the record.
 #include <string>
@@ -259,14 +260,13 @@ const char* playfieldFailure(const char* name) {
 
 bool paintPlayfield(const char** failure) {
     const char* name = cgaClassDisplay(shellState.displayCode) ? "CGAGAME.PAK" : "EGAGAME.PAK";
-    NamedBlock* picture = loadProgramResource(name, kPictureBlockSize, false);
+    const BlockHolder picture = loadProgramResource(name, kPictureBlockSize, false);
     if (!picture) {
         if (failure) *failure = playfieldFailure(name);
         return false;
     }
     tkHideCursor();
-    const bool shown = showPicture(picture, 0);
-    freeImages(picture);
+    const bool shown = showPicture(picture.get(), 0);
     if (!shown && failure) *failure = artFailureText(name, SpriteFileResult::kDamaged);
     return shown;
 }

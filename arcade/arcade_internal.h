@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The arcade's shared state and the operations its modules call on each other: the game flow
 // (arcade_game.cpp), problems and labels (arcade_problems.cpp), the static screen parts
 // (arcade_screen.cpp), the frames and sprites (arcade_sprites.cpp) and the two kinds of round

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The round's problem: decoding it with the arcade's glyph table, blanking the answer, and the
 // wrong labels of the other three stations.
 #include <cstring>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The two kinds of round: the walking round of "Phase 1" and the flight rounds of the other
 // phases, with the round timer, the obstacles, the explosion and the bonus items. Every timed
 // step runs when the tick count exceeds its own previous step's tick by more than its period.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The arcade's static screen parts: the problem band, the station labels and pictures, the
 // score, the banners, the life icons and the help box.
 #include <cstdio>

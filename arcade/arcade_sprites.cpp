@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The arcade's frames and its 41 sprites: where the pixels come from (the program's data on
 // EGA-class displays, the CLIPS files on CGA-class ones), the station pictures, the sprites'
 // set-up with their depths and margins, and the carrier ship's arrival.
@@ -113,10 +114,10 @@ constexpr const char* kStationBufferName = "Station";
 
 // The loaded pixels: per CLIPS file one block of images and one of masks, the frames' spans
 // into them, and the four station pictures.
-NamedBlock* clipImages[2] = {};
-NamedBlock* clipMasks[2] = {};
+BlockHolder clipImages[2];
+BlockHolder clipMasks[2];
 std::array<std::vector<SpritePixels>, kFrameSets> imageFrames, maskFrames;
-NamedBlock* stationBuffers[kStations] = {};
+BlockHolder stationBuffers[kStations];
 std::array<TkBitmap, kFrameSets> setImages{}, setMasks{};
 
 PixelDepth depth() {
@@ -150,13 +151,13 @@ std::vector<std::span<uint8_t>> entryBuffers(NamedBlock* block, int file) {
 }
 
 // One CLIPS file's images or masks into its block: 0 or the failure's text.
-const char* fillClipBlock(int file, bool masks, NamedBlock*& block) {
+const char* fillClipBlock(int file, bool masks, BlockHolder& block) {
     size_t total = 0;
     entryOffsets(file, total);
     const char* name = masks ? kClipFiles[file].masks : kClipFiles[file].images;
     block = allocNamed(name, total);
     if (!block) return "Low memory";
-    const std::vector<std::span<uint8_t>> buffers = entryBuffers(block, file);
+    const std::vector<std::span<uint8_t>> buffers = entryBuffers(block.get(), file);
     if (!cgaClassDisplay(shellState.displayCode)) {
         const std::string embedded = std::string(kClipFiles[file].embedded) + (masks ? "Mask" : "");
         return readSpriteEntries(embeddedArt(embedded), buffers) ? nullptr : "Low memory";
@@ -185,11 +186,6 @@ void takeFrameTables() {
     // The lights' bitmaps are 6 pixels wide on CGA-class displays.
     if (cgaClassDisplay(shellState.displayCode))
         setImages[kSetLight].width = setMasks[kSetLight].width = 6;
-}
-
-void freeBlock(NamedBlock*& block) {
-    if (block) freeNamed(block->name.c_str(), block);
-    block = nullptr;
 }
 
 }  // namespace
@@ -243,17 +239,17 @@ const char* artFailureText(const char* name, SpriteFileResult result) {
 
 void releaseArcadeArt() {
     for (int file = 0; file < 2; ++file) {
-        freeBlock(clipImages[file]);
-        freeBlock(clipMasks[file]);
+        clipImages[file].reset();
+        clipMasks[file].reset();
     }
     for (auto& tables : {&imageFrames, &maskFrames}) {
         for (auto& frames : *tables) frames.clear();
     }
-    for (NamedBlock*& block : stationBuffers) freeBlock(block);
+    for (BlockHolder& block : stationBuffers) block.reset();
 }
 
 std::span<const uint8_t> stationPixels(int index) {
-    const NamedBlock* block = stationBuffers[index & 3];
+    const NamedBlock* block = stationBuffers[index & 3].get();
     if (!block) return {};
     return block->span().first(size_t(stationRowBytes()) * 32);
 }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The hall of fame: loading, saving, inserting a score and showing the list.
 #include "arcade/hall_of_fame.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The arcade's hall of fame: the ten best scores with their players' names, kept in
 // "score.lst" in the program's current directory.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // "score.lst": the 130-byte hall of fame of the arcade (ten names of up to 8 characters, then
 // ten 32-bit little-endian scores, best first), its built-in default list and its codec.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading the arcade's sprite files, every count and offset checked before use.
 #include "arcade/sprite_file.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The arcade's sprite files ("STATS.EGA", "CLIPS1.CGA", ...): a 16-bit entry count n, n 16-bit
 // offsets from the start of the file, and per entry a 16-byte header (skipped) followed by
 // the entry's pixels. Entry i runs from offset[i] + 16 up to offset[i + 1]; the last one is

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The display class of a display code ("grafinfo": 0..2 CGA-class, four pixels a byte; 3 VGA
 // and 4 EGA, EGA-class, two pixels a byte) and the folder its art is read from.
 #pragma once

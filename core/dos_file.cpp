@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/dos_file.h"
 
 DosFile::DosFile(const std::string& path, plat::OpenMode mode) {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // DOS files held by their handle: a file open while its holder lives, and a bounded read of a
 // whole file.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // DOS texts: NUL-terminated texts in fixed-size fields (char arrays, std::array<char, N>, or a
 // pointer and a size as {pointer, size}), copied into them in one of two ways, cut to fit or
 // refused when they do not fit, and the DOS path join. Header-only, so that the file codecs

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Key names: the characters a key word carries in its low byte (a WizEvent's ascii) for the
 // keys the program reacts to. Scan codes, the high byte, are the keyboard's: plat::scan
 // (platform/platform.h).

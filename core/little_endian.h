@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Little-endian words in byte buffers, as the DOS program's files and memory blocks hold them.
 // A word that would reach outside the buffer is not touched (a read answers 0): callers check
 // their offsets against what they read. Header-only, as the file codecs that use it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How the program ends on a fault, how it waits whole ticks, and the error code its dialog and
 // DOS services leave behind.
 #pragma once

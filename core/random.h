@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program's random generator: the C library's classic linear congruential generator, so
 // that a seeded run repeats exactly (start-up seeds it with 1 under the "demo" marker).
 #pragma once

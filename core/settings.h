@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The settings record: what the menus chose and what start-up found out about the machine
 // (display, installation, FM card), read by every layer from the Toolkit up.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The drill engine: the activity's rounds and retakes, and one problem with its two tries.
 #include "drills/drill_engine.h"
 
@@ -86,6 +87,19 @@ bool tryOnce(Presentation& p, AnswerEntry& entry) {
     return answerMatches(entry.typed, p.answer, p.length) != 0;
 }
 
+// The problem as shown and the answer typed at its first try, when it was wrong.
+MissedTry missedTry(const Presentation& p, const AnswerEntry& entry) {
+    MissedTry missed;
+    setRecordText(missed.problem, problemAsShown(p.line, skin().actmode).c_str());
+    setRecordText(missed.answer, typedAnswerText(entry.typed, entry.count).c_str());
+    return missed;
+}
+
+void noteFirstTryMiss(const MissedTry& missed) {
+    DrillState& d = drillState;
+    if (d.firstTryMissCount < kMaxOrder) d.firstTryMisses[d.firstTryMissCount++] = missed;
+}
+
 void addToMissed(int16_t problem) {
     if (drillState.missedCount < kMaxMissed) drillState.missed[drillState.missedCount++] = problem;
 }
@@ -138,7 +152,7 @@ bool runResultsLoop() {
     for (;;) {
         if (shellState.recordKeeping && d.attempted > 0) {
             fillDrillRecord();
-            appendRecord();
+            appendRecord(std::span(d.firstTryMisses, d.firstTryMissCount));
         }
         const int choice = showResults(
             RoundScore{d.activity, d.attempted, d.correct, d.completed != 0, d.perfect != 0},
@@ -206,7 +220,9 @@ bool runProblem() {
 
     AnswerEntry entry;
     bool right = tryOnce(p, entry);
-    if (!right && !answerMustEnd()) {
+    const bool firstTryMissed = !right && !answerMustEnd();
+    const MissedTry missed = firstTryMissed ? missedTry(p, entry) : MissedTry{};
+    if (firstTryMissed) {
         showPrompt("Try again.", false);
         right = tryOnce(p, entry);
     }
@@ -214,6 +230,7 @@ bool runProblem() {
     if (answerMustEnd()) return false;
 
     ++d.attempted;
+    if (firstTryMissed) noteFirstTryMiss(missed);
     if (right) {
         ++d.correct;
         ++d.partsEarned;
@@ -228,7 +245,7 @@ bool runProblem() {
 
 void runDrillRound() {
     DrillState& d = drillState;
-    d.missedCount = 0;
+    d.missedCount = d.firstTryMissCount = 0;
     shellState.stopRequested = 0;
     d.attempted = d.correct = d.partsEarned = 0;
     d.completed = d.perfect = d.charge = 0;
@@ -262,7 +279,7 @@ void runRetakeRound() {
     int16_t copy[kMaxMissed];
     const int k = d.missedCount;
     std::copy(d.missed, d.missed + k, copy);
-    d.missedCount = 0;
+    d.missedCount = d.firstTryMissCount = 0;
     shellState.stopRequested = 0;
     d.perfect = d.attempted = d.correct = d.charge = 0;
     prepareDrillSounds();

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The drill engine that Rezari Rodururu and Raraz Uduvaz share: rounds over the active problem
 // set in random order, two tries a problem, the answer shown after the second miss, the missed
 // list and its retakes, the results screen and the record of each round.

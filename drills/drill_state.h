@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // DrillState: the counters of a running Rezari Rodururu or Raraz Uduvaz round, and what each of
 // the two activities gives the shared drill engine.
 #pragma once
@@ -5,6 +6,7 @@
 #include <cstdint>
 
 #include "problems/answer_input.h"
+#include "results/records.h"
 
 constexpr int kMaxOrder = 40;   // presentations of one round
 constexpr int kMaxMissed = 40;  // problems on the missed list
@@ -31,6 +33,9 @@ struct DrillState {
     int16_t charge;     // Raraz Uduvaz's laser charge, 0..10
     int16_t order[kMaxOrder];
     int16_t firstEntry;  // the options dialog comes once per entry
+    // The problems of this round or retake missed at their first try, for the file of misses.
+    MissedTry firstTryMisses[kMaxOrder];
+    int16_t firstTryMissCount;
 
     ProblemLayout layout;   // vertical or horizontal for the current problem
     uint8_t background;     // colour code of the problem area and the prompt bar

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The drill engine's helpers: the prompt bar, waiting for keys and ticks, the drill sounds and
 // the memory message.
 #include <array>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The problem editor: a full-screen dialog in which a teacher types the equations of a problem
 // file, marks the Rezari Rodururu and Raraz Uduvaz answers, picks a direction for each, moves
 // between the problems, inserts, deletes and undoes, opens and saves the file, views it on

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The editor's file commands: New, Open, Save and Save as, the question asked before changes
 // would be lost, and the check that refuses to write over a file that is no problem file.
 #include <cstring>

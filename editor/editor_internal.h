@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Shared by the editor's own sources (and its tests): the editor's state, the pure operations on
 // the line being typed and on the file image, the screen, the menus and the file commands.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The editor's pure operations: the line being typed, answer marking, the slots of the image,
 // the position text and the direction list's window.
 #include <algorithm>

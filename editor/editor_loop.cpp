@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The editor's entry point and loop: typing a problem, Enter, the direction step (answer
 // marking and direction choice for both activities), moving between problems, Insert, Delete,
 // Undo, the keys and the menu bar.

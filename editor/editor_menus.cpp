@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The states of the editor bar's items as the file and the problems change.
 #include <cctype>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Printouts of the editor's file: the listing with the answers, the test without them and the
 // test in random order, with the Test Header dialog that the tests ask for first.
 #include <algorithm>
@@ -211,7 +212,8 @@ void printProblems(int mode) {
             std::swap(order[size_t(i)], order[size_t(nextRandom() % count)]);
         }
     }
-    startPrintout();
+    startPrintout(mode == kPrintModeFile ? "problems" : "test",
+                  fileNameStem(editorState.file.fileName));
     if (mode != kPrintModeFile) printTestTop();
     printCentred(header.title);
     printBlankLines(1);

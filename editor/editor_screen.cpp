@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The editor's screen: the control template of the full-screen dialog, the title row, the
 // problem line with its cursor and answer arrow, the directions, the prompt band and the
 // direction list.

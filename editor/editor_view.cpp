@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Viewing a problem file on screen: up to 39 problems in three columns of thirteen, for the
 // editor's file (the editor's OK button ends the page) or the main screen's active set (a small
 // OK dialog ends it).

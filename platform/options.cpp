@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The command line of the program and its entry: options, backend start, run, shut-down.
 #include <cctype>
 #include <charconv>
@@ -9,6 +10,7 @@
 #include "platform/platform_state.h"
 #include "platform/printer/paper.h"
 #include "platform/record_tool_options.h"
+#include "platform/settings.h"
 #include "platform/window/window_backend.h"
 
 namespace plat {
@@ -16,11 +18,11 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: quorbix [--fullscreen] [--scale N] [--headless [--script FILE] [--shots DIR] "
-    "[--wav FILE]] [--trace FILE] [--printer FILE] [--printouts DIR] [--paper a4|letter] [--lp] "
-    "[--lp-dest NAME] "
+    "[--wav FILE]] [--trace FILE] [--printer FILE] [--printouts DIR] [--paper NAME] "
+    "[--print lp|pdf] [--lp] [--lp-dest NAME] "
     "[--printer-fault offline|paper[:N]] [--drive-a DIR] [--drive-b DIR] "
     "[--drive LETTER=DIR] [--data-dir DIR] [--config FILE] "
-    "[--floppies N] [--no-fm] [--no-sound] [--fail-alloc NAME]\n";
+    "[--lang CODE] [--floppies N] [--no-fm] [--no-sound] [--fail-alloc NAME]\n";
 
 constexpr const char* kVersion =
     "quorbix " QUORBIX_VERSION
@@ -57,6 +59,8 @@ std::string* stringOption(Options& o, std::string_view name) {
     if (name == "--drive-b") return &o.driveB;
     if (name == "--data-dir") return &o.dataDir;
     if (name == "--config") return &o.configFile;
+    if (name == "--print") return &o.printMode;
+    if (name == "--lang") return &o.language;
     return nullptr;
 }
 
@@ -120,7 +124,7 @@ bool parseOne(int argc, char** argv, int& i, Options& o) {
     else if (a == "--no-sound")
         o.noSound = true;
     else if (a == "--lp")
-        o.hostPrinter = true;
+        o.printMode = "lp";
     else if (std::string* target = stringOption(o, a)) {
         if (!hasValue || argv[i + 1][0] == '\0') return usage(std::string(a) + " needs a value");
         *target = argv[++i];
@@ -215,10 +219,17 @@ bool parseOptions(int argc, char** argv, Options& options) {
         if (!o.shotsDir.empty()) return usage("--shots needs --headless");
         if (!o.wavFile.empty()) return usage("--wav needs --headless");
     }
-    if (!o.lpDestination.empty()) o.hostPrinter = true;
+    if (!o.printMode.empty() && o.printMode != "lp" && o.printMode != "pdf")
+        return usage("--print needs lp or pdf");
+    o.hostPrinter = o.printMode == "lp" || (o.printMode.empty() && !o.lpDestination.empty());
     detail::Paper paper;
-    if (!o.paper.empty() && !detail::paperFromName(o.paper, paper))
-        return usage("--paper needs a4 or letter");
+    if (!o.paper.empty()) {
+        if (!detail::paperFromName(o.paper, paper))
+            return usage("--paper needs a paper's name: a4, letter, legal, a5, ...");
+        o.paper = paper.name;
+    }
+    if (!o.language.empty() && !detail::isLanguageName(o.language))
+        return usage("--lang needs a language such as fr or pt_BR");
     if (!o.printerFault.empty() && !printerFaultValid(o.printerFault))
         return usage("--printer-fault needs offline or paper, optionally :N");
     options = std::move(o);

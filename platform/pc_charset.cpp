@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The PC character set's codes as Unicode characters, and typed characters as its codes.
 #include "platform/pc_charset.h"
 

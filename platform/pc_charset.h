@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The PC character set (code page 437), in which the game keeps every text: names, dates and
 // file names in records, printouts, the font. This is the one place that knows how its codes
 // stand for Unicode characters, both ways: texts leaving for the host (CSV, PDF, printouts, the

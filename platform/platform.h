@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The stand-in for the PC: the one interface game code uses to reach the clock, keyboard,
 // mouse, video, DOS file services, printer, I/O ports and the trace, and the pages of a
 // document for paper. Nothing here exposes SDL, cairo or host paths; two backends (a real
@@ -186,6 +187,11 @@ struct PrintoutPlaces {
 };
 void forgetPrintoutPlaces();
 PrintoutPlaces printoutPlaces();
+// What the printouts from now on are: their kind ("scoreboard", "certificate", "records",
+// "problems", "test") and whose or which they are (a pupil's or a file's name, UTF-8; may be
+// empty). Their PDFs and print jobs take the title ("Quorbix scoreboard Ann"); on a desktop
+// their files take the name too. An empty kind: a printout of nothing in particular.
+void describePrintout(std::string_view kind, std::string_view name);
 
 // ---------------------------------------------------------------------------------------------
 // Documents: pages drawn for paper (the record tools' class report; a PDF on the desktop). The
@@ -225,6 +231,19 @@ public:
 struct DocumentDrawing {
     std::string title;
     std::function<void(Document& pages)> draw;
+};
+
+// What the record tools of the command line are given: the record file's bytes and the file
+// of missed problems beside it, when there is one.
+struct RecordToolFiles {
+    enum class Misses {
+        kAbsent,      // no such file beside the record file
+        kRead,        // `misses` holds its bytes (as many as such a file can hold, and one more)
+        kUnreadable,  // there, but not a regular file or not readable
+    };
+    std::span<const uint8_t> records;
+    Misses missesState = Misses::kAbsent;
+    std::span<const uint8_t> misses;
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -403,5 +422,9 @@ bool isHeadless();
 // mapped to a missing folder, a damaged configuration file), each a few short lines for a
 // message box; standard error has had them in full.
 const std::vector<std::vector<std::string>>& startupNotices();
+
+// The language the settings or --lang ask for ("fr", "pt_BR"), empty when none is chosen.
+// Nothing is translated yet.
+const std::string& language();
 
 }  // namespace plat

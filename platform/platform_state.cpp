@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The shared machine state, its set-up and tear-down, and the small host helpers.
 #include "platform/platform_state.h"
 

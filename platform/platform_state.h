@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Platform-internal: the one record of the emulated machine's state that every part of the
 // platform layer shares (clock, keyboard, mouse, video, printer, trace, DOS, script), and the
 // hooks between the generic services and the two backends.

@@ -1,18 +1,23 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The record-file tools' command line: "--export-records FILE [OUT]" writes a record file's
-// records as CSV, "--report FILE OUT" its class report as a PDF. They run without the game:
-// the platform reads the record file, the game side's tools (RecordTools) make the CSV text or
-// the report's drawing, and the platform draws the PDF and writes the output, which appears
-// whole or not at all.
+// records as CSV, "--export-misses FILE [OUT]" the missed problems kept beside it as CSV,
+// "--report FILE OUT" its class report as a PDF. They run without the game: the platform reads
+// the record file and the file of misses beside it, the game side's tools (RecordTools) make
+// the CSV text or the report's drawing, and the platform draws the PDF and writes the output,
+// which appears whole or not at all.
 #include "platform/record_tool_options.h"
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
 
 #include "platform/dos/host_files.h"
 #include "platform/dos/host_save.h"
 #include "platform/platform_state.h"
 #include "platform/printer/printer_internal.h"
+#include "platform/settings.h"
 
 namespace plat::detail {
 namespace {
@@ -22,11 +27,28 @@ namespace fs = std::filesystem;
 // One record more than the largest record file a count can number, so that a bigger file shows
 // as one; the rest of it is not read.
 constexpr size_t kMaxRecordFileBytes = 20 + 68 * 65'536;
+// The same for the file of missed problems beside it.
+constexpr size_t kMaxMissesFileBytes = 20 + 80 * 65'536;
+
+enum class Tool { kExportRecords, kExportMisses, kReport };
 
 struct ToolCommand {
-    bool report = false;
+    Tool tool = Tool::kExportRecords;
     std::string input, output, paper;
 };
+
+bool toolOf(std::string_view option, Tool& tool) {
+    if (option == "--export-records") {
+        tool = Tool::kExportRecords;
+    } else if (option == "--export-misses") {
+        tool = Tool::kExportMisses;
+    } else if (option == "--report") {
+        tool = Tool::kReport;
+    } else {
+        return false;
+    }
+    return true;
+}
 
 int usageError(const std::string& why) {
     writeStderr("quorbix: " + why + "\n" + "usage: " + std::string(kRecordToolsUsage).substr(7));
@@ -43,25 +65,29 @@ bool parseCommand(int argc, char** argv, ToolCommand& c, std::string& why) {
     bool named = false;
     for (int i = 1; i < argc; ++i) {
         const std::string_view a = argv[i];
-        if (a == "--export-records" || a == "--report") {
+        if (Tool tool; toolOf(a, tool)) {
             if (named) return (why = "one record tool at a time"), false;
             named = true;
-            c.report = a == "--report";
+            c.tool = tool;
         } else if (a == "--paper") {
-            if (i + 1 >= argc) return (why = "--paper needs a4 or letter"), false;
-            c.paper = argv[++i];
             Paper paper;
-            if (!paperFromName(c.paper, paper)) return (why = "--paper needs a4 or letter"), false;
+            if (i + 1 >= argc || !paperFromName(argv[i + 1], paper))
+                return (why = "--paper needs a paper's name: a4, letter, legal, a5, ..."), false;
+            c.paper = paper.name;
+            ++i;
         } else if (a.size() > 1 && a[0] == '-') {
             return (why = "the record tools take no option " + std::string(a)), false;
         } else {
             files.emplace_back(a);
         }
     }
-    const size_t least = c.report ? 2 : 1, most = 2;
+    const bool report = c.tool == Tool::kReport;
+    const size_t least = report ? 2 : 1, most = 2;
     if (files.size() < least || files.size() > most) {
-        why = c.report ? "--report needs a record file and the PDF to write"
-                       : "--export-records needs a record file and optionally the CSV to write";
+        why = report ? "--report needs a record file and the PDF to write"
+                     : std::string(c.tool == Tool::kExportMisses ? "--export-misses"
+                                                                 : "--export-records") +
+                           " needs a record file and optionally the CSV to write";
         return false;
     }
     c.input = files[0];
@@ -84,6 +110,53 @@ bool readInput(const std::string& path, std::vector<uint8_t>& bytes, std::string
     }
     bytes.assign(text.begin(), text.end());
     return true;
+}
+
+// The entry of the folder named as `path` in any case, as the game's DOS names find it: the
+// name itself when it is there, else the first in name order that differs only in case.
+fs::path inAnyCase(const fs::path& path) {
+    std::error_code ec;
+    if (fs::exists(fs::symlink_status(path, ec))) return path;
+    const auto lower = [](std::string s) {
+        std::transform(s.begin(), s.end(), s.begin(),
+                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+        return s;
+    };
+    const std::string want = lower(path.filename().string());
+    const fs::path folder = path.has_parent_path() ? path.parent_path() : fs::path(".");
+    std::string best;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (lower(name) == want && (best.empty() || name < best)) best = name;
+    }
+    return best.empty() ? path : path.parent_path() / best;
+}
+
+// The file of misses beside the record file, when it has one.
+fs::path missesFileOf(const std::string& input, const RecordTools& tools) {
+    const std::string name = tools.missesPath ? tools.missesPath(input) : "";
+    return name.empty() ? fs::path() : inAnyCase(name);
+}
+
+void readMisses(const fs::path& path, std::vector<uint8_t>& bytes, RecordToolFiles& files) {
+    std::string text;
+    const HostRead read =
+        path.empty() ? HostRead::kMissing : readRegularFile(path, kMaxMissesFileBytes, text);
+    if (read == HostRead::kMissing) return;
+    if (read != HostRead::kRead && read != HostRead::kTooBig) {
+        files.missesState = RecordToolFiles::Misses::kUnreadable;
+        return;
+    }
+    bytes.assign(text.begin(), text.end());
+    files.missesState = RecordToolFiles::Misses::kRead;
+    files.misses = bytes;
+}
+
+// The paper of the settings files (the machine's, the user's), else the system's; empty for
+// the locale's.
+std::string settingsPaper() {
+    Settings machine;
+    return defaultPaper(readSettings(userSettingsFile(""), machine, nullptr));
 }
 
 bool sameFile(const std::string& a, const std::string& b) {
@@ -111,41 +184,60 @@ bool writeWhole(const std::string& output, const std::string& bytes) {
 
 bool isRecordToolCommand(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
-        const std::string_view a = argv[i];
-        if (a == "--export-records" || a == "--report") return true;
+        if (Tool tool; toolOf(argv[i], tool)) return true;
     }
     return false;
 }
 
-int runRecordTool(int argc, char** argv, const RecordTools& tools) {
-    ToolCommand c;
-    std::string why;
-    if (!parseCommand(argc, argv, c, why)) return usageError(why);
-    if (!c.output.empty() && sameFile(c.input, c.output))
-        return failure(c.output + ": is the record file itself; choose another output file");
-    std::vector<uint8_t> bytes;
-    std::string error;
-    if (!readInput(c.input, bytes, error)) return failure(error);
-    if (c.report) {
-        DocumentDrawing report;
-        if (!tools.report || !tools.report(bytes, report, error))
-            return failure(c.input + ": " + error);
-        Paper paper = paperFromLocale();
-        if (!c.paper.empty()) paperFromName(c.paper, paper);
-        std::string pdf;
-        if (!documentPdfBytes(report, paper, pdf) || !writeWhole(c.output, pdf))
-            return failure("cannot write " + c.output);
-        return 0;
-    }
-    std::string csv;
-    if (!tools.exportCsv || !tools.exportCsv(bytes, csv, error))
-        return failure(c.input + ": " + error);
+namespace {
+
+// A tool's CSV, to the output file or to standard output.
+int writeCsv(const ToolCommand& c, const std::string& csv) {
     if (c.output.empty()) {
         const bool written = std::fwrite(csv.data(), 1, csv.size(), stdout) == csv.size();
         return std::fflush(stdout) == 0 && written ? 0 : failure("cannot write the CSV");
     }
     if (!writeWhole(c.output, csv)) return failure("cannot write " + c.output);
     return 0;
+}
+
+int writeReport(const ToolCommand& c, const RecordTools& tools, const RecordToolFiles& files) {
+    DocumentDrawing report;
+    std::string error;
+    if (!tools.report || !tools.report(files, report, error))
+        return failure(c.input + ": " + error);
+    Paper paper = paperFromLocale();
+    paperFromName(c.paper.empty() ? settingsPaper() : c.paper, paper);
+    std::string pdf;
+    if (!documentPdfBytes(report, paper, pdf) || !writeWhole(c.output, pdf))
+        return failure("cannot write " + c.output);
+    return 0;
+}
+
+}  // namespace
+
+int runRecordTool(int argc, char** argv, const RecordTools& tools) {
+    ToolCommand c;
+    std::string why;
+    if (!parseCommand(argc, argv, c, why)) return usageError(why);
+    const fs::path missesFile = missesFileOf(c.input, tools);
+    if (!c.output.empty() && sameFile(c.input, c.output))
+        return failure(c.output + ": is the record file itself; choose another output file");
+    if (!c.output.empty() && !missesFile.empty() && sameFile(missesFile.string(), c.output))
+        return failure(c.output + ": is the file of missed problems; choose another output file");
+    std::vector<uint8_t> records, misses;
+    std::string error;
+    if (!readInput(c.input, records, error)) return failure(error);
+    RecordToolFiles files;
+    files.records = records;
+    if (c.tool != Tool::kExportRecords) readMisses(missesFile, misses, files);
+    if (c.tool == Tool::kReport) return writeReport(c, tools, files);
+    std::string csv;
+    const bool made = c.tool == Tool::kExportMisses
+                          ? tools.exportMisses && tools.exportMisses(files, csv, error)
+                          : tools.exportCsv && tools.exportCsv(records, csv, error);
+    if (!made) return failure(c.input + ": " + error);
+    return writeCsv(c, csv);
 }
 
 }  // namespace plat::detail

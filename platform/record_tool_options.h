@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Platform-internal: the record-file tools' command line (the tools themselves are the game
 // side's, given to runMain).
 #pragma once
@@ -8,7 +9,8 @@ namespace plat::detail {
 
 constexpr const char* kRecordToolsUsage =
     "       quorbix --export-records FILE.REC [OUT.csv]\n"
-    "       quorbix --report FILE.REC OUT.pdf [--paper a4|letter]\n";
+    "       quorbix --export-misses FILE.REC [OUT.csv]\n"
+    "       quorbix --report FILE.REC OUT.pdf [--paper NAME]\n";
 
 // Whether the command line asks for a record tool rather than the game.
 bool isRecordToolCommand(int argc, char** argv);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Starting the program on a backend: the command line of the real program, and in-process
 // headless sessions for tests. Game code never includes this file; only shell/main.cpp and
 // the tests do.
@@ -25,14 +26,26 @@ struct Options {
     std::string printerFile;  // raw printer bytes appended here
     // Printouts: each job as its bytes ("printout-NNNN.prn"), its pages (".pdf") and readable
     // (".txt" or ".png").
-    // Default: "printouts" in drive C:'s folder, unless printerFile is given or the run is an
-    // in-process HeadlessSession.
+    // Default: "printouts" in drive C:'s folder, unless printerFile or desktopPrinting is given
+    // or the run is an in-process HeadlessSession.
     std::string printoutsDir;
-    // The paper of PDF printouts and reports: "a4" or "letter"; empty: the locale's.
+    // The paper of PDF printouts and reports, by its name ("a4", "letter", "legal", "a5", ...);
+    // empty: the locale's.
     std::string paper;
+    // --print / "print =": "lp" sends every printout to the host's printing system, "pdf"
+    // keeps every printout a PDF; empty: the program's choice (below).
+    std::string printMode;
     bool hostPrinter = false;   // send printouts (their PDF) to the host's printing system
     std::string lpDestination;  // its printer (empty: the host's default)
     std::string lpProgram = "lp";
+    // Printing as a desktop program does (an installed game): each printout whole to the
+    // host's default printer when it has one, else a PDF named for what it is ("Quorbix
+    // scoreboard Ann 2027-01-04.pdf") in the user's documents folder, which also keeps a
+    // printout the printer failed to take. printMode "pdf" skips the printer; hostPrinter
+    // (printMode "lp") always takes it. Not with printoutsDir or printerFile.
+    bool desktopPrinting = false;
+    // The language the settings ask for ("fr", "pt_BR"; empty: none chosen).
+    std::string language;
     // Test switch: the printer is "offline" or out of "paper"; with ":N" for N refused bytes,
     // then it is ready.
     std::string printerFault;
@@ -73,20 +86,27 @@ const char* classFolderAddressFault(std::string_view text);
 bool parseOptions(int argc, char** argv, Options& options);
 
 // The record-file tools of the command line, which run without the game: the bytes of a
-// record file become CSV text or the drawing of its report; false with the reason (for
-// standard error). The game side gives them to runMain; the platform reads the files, draws
-// the document and writes the output.
+// record file become CSV text or the drawing of its report, and the file of missed problems
+// beside it CSV text; false with the reason (for standard error). The game side gives them to
+// runMain; the platform reads the files, draws the document and writes the output.
 struct RecordTools {
     std::function<bool(std::span<const uint8_t> file, std::string& csv, std::string& error)>
         exportCsv;
-    std::function<bool(std::span<const uint8_t> file, DocumentDrawing& report, std::string& error)>
+    std::function<bool(const RecordToolFiles& files, DocumentDrawing& report, std::string& error)>
         report;
+    std::function<bool(const RecordToolFiles& files, std::string& csv, std::string& error)>
+        exportMisses;
+    // The name of the file of misses beside a record file ("" when it has none).
+    std::function<std::string(std::string_view recordPath)> missesPath;
 };
 
 // Chooses drive C: (the working directory when it holds a game folder, else the per-user data
-// folder over the installed data), reads the configuration file (not in a headless run unless
-// configFile is given), saves the command line's drive mappings in it, and notes what was
-// wrong in startupNotices and on standard error. runMain calls it; sessions do not.
+// folder over the installed data, which also makes desktopPrinting), reads the settings (the
+// machine's files under XDG_CONFIG_DIRS, then the user's or configFile; not in a headless run
+// unless configFile is given) for what the command line left open (drive mappings, printMode,
+// lpDestination, paper, else the system's paper; language), saves the command line's drive
+// mappings in the user's file, and notes what was wrong in startupNotices and on standard
+// error. runMain calls it; sessions do not.
 void prepareInstallation(Options& options);
 
 // The program's entry: parse, start the backend, run `program`, shut down. Answers the exit

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The JSON-lines trace: one object a line, "tick" and "ev" first; nothing is built when no
 // trace is open.
 #include <cstdio>

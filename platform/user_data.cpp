@@ -1,21 +1,20 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Where the game's drive C: is, and the user's configuration.
 //
 // Portable mode: the working directory holds a game folder ("grafinfo"): it is drive C:.
 // Per-user mode (an installed program started elsewhere, or --data-dir): drive C: is the
-// user's data folder laid over the installed data (dos_layers.cpp). The configuration file
-// keeps drive mappings ("drive N = /srv/class"), one a line.
-#include <pwd.h>
+// user's data folder laid over the installed data (dos_layers.cpp). The settings files
+// (settings.h) give drive mappings, printing, the paper and the language; the command line's
+// drive mappings are saved in the user's.
 #include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
-#include <cstdlib>
 #include <filesystem>
-#include <sstream>
 
-#include "platform/dos/host_files.h"
 #include "platform/dos/host_save.h"
 #include "platform/platform_state.h"
+#include "platform/settings.h"
 
 #ifndef QUORBIX_DATA_FROM_PROGRAM
 #define QUORBIX_DATA_FROM_PROGRAM "../share/games/quorbix"
@@ -25,9 +24,6 @@ namespace fs = std::filesystem;
 
 namespace plat {
 namespace {
-
-constexpr size_t kMaxConfigBytes = 64 * 1024;
-constexpr const char* kConfigName = "quorbix.conf";
 
 struct Notices {
     Options& options;
@@ -44,19 +40,10 @@ std::string shortPath(const std::string& path) {
     return path.size() <= kWidth ? path : "..." + path.substr(path.size() - (kWidth - 3));
 }
 
-fs::path homeFolder() {
-    const char* home = std::getenv("HOME");
-    if (home && *home) return home;
-    const passwd* pw = ::getpwuid(::getuid());
-    return pw && pw->pw_dir ? fs::path(pw->pw_dir) : fs::path{};
-}
-
-// An XDG base folder: the variable when it holds an absolute path, else HOME/fallback.
-fs::path xdgFolder(const char* variable, const char* fallback) {
-    const char* value = std::getenv(variable);
-    if (value && *value == '/') return value;
-    const fs::path home = homeFolder();
-    return home.empty() ? fs::path{} : home / fallback;
+// A headless run reads the settings only when told which file is the user's, so that scripts
+// and tests never depend on the machine.
+bool readsSettings(const Options& o) {
+    return !o.headless || !o.configFile.empty();
 }
 
 bool holdsGameFolder(const fs::path& dir) {
@@ -115,7 +102,7 @@ void chooseDriveC(Options& o, Notices& notices) {
         user = fs::absolute(o.dataDir, ec).lexically_normal();
     } else {
         if (installed.empty()) return;  // not installed: the working directory, as ever
-        const fs::path base = xdgFolder("XDG_DATA_HOME", ".local/share");
+        const fs::path base = detail::xdgFolder("XDG_DATA_HOME", ".local/share");
         if (base.empty()) return;
         user = base / "quorbix";
         if (holdsGameFolder(cwd) && !sameFolder(cwd, user)) return;  // portable mode
@@ -123,123 +110,64 @@ void chooseDriveC(Options& o, Notices& notices) {
     makeUserFolder(user, notices);
     o.driveC = user.string();
     o.installedData = installed.string();
+    // An installed game prints as a desktop program does (a headless run when it reads the
+    // settings, as a desktop run would).
+    o.desktopPrinting = readsSettings(o);
 }
 
-// ---- the configuration file
+// ---- the settings files
 
-struct Config {
-    std::vector<std::pair<char, std::string>> drives;
-    bool damaged = false;
-};
-
-std::string trimmed(std::string_view s) {
-    const size_t a = s.find_first_not_of(" \t\r");
-    if (a == std::string_view::npos) return {};
-    const size_t b = s.find_last_not_of(" \t\r");
-    return std::string(s.substr(a, b - a + 1));
-}
-
-// "drive N = /folder": the letter and the folder, or false.
-bool parseDriveLine(const std::string& line, char& letter, std::string& folder) {
-    if (line.rfind("drive", 0) != 0) return false;
-    const size_t eq = line.find('=');
-    if (eq == std::string::npos) return false;
-    const std::string name = trimmed(std::string_view(line).substr(5, eq - 5));
-    folder = trimmed(std::string_view(line).substr(eq + 1));
-    if (name.size() != 1 && !(name.size() == 2 && name[1] == ':')) return false;
-    letter = static_cast<char>(std::toupper(static_cast<unsigned char>(name[0])));
-    if (isClassFolderAddress(folder)) return letter > 'C' && letter <= 'Z';
-    return letter >= 'A' && letter <= 'Z' && letter != 'C' && !folder.empty() && folder[0] == '/';
-}
-
-Config readConfig(const fs::path& path, Notices& notices) {
-    Config config;
-    // Never more than a configuration can be is read, and a FIFO or device is not waited for.
-    std::string bytes;
-    const detail::HostRead read = detail::readRegularFile(path, kMaxConfigBytes, bytes);
-    if (read == detail::HostRead::kMissing) return config;
-    if (read != detail::HostRead::kRead || bytes.find('\0') != std::string::npos) {
-        config.damaged = true;
+// Standard error and a box for what was wrong with a settings file.
+void reportSettingsFile(const fs::path& path, const detail::SettingsFile& file, Notices& notices) {
+    if (file.unreadable) {
         notices.add("the configuration file " + path.string() + " cannot be read; it is ignored",
                     {"The configuration file is damaged:", shortPath(path.string()),
                      "It is ignored and left as it is."});
-        return config;
     }
-    std::istringstream lines(bytes);
-    std::string raw;
-    for (int number = 1; std::getline(lines, raw); ++number) {
-        const std::string line = trimmed(raw);
-        if (line.empty() || line[0] == '#') continue;
-        char letter = 0;
-        std::string folder;
-        if (parseDriveLine(line, letter, folder) && isClassFolderAddress(folder) &&
-            classFolderAddressFault(folder)) {
-            // A password in the clear is never used; the line is left for the user to mend.
-            config.damaged = true;
-            notices.add(path.string() + ":" + std::to_string(number) + ": " +
-                            classFolderAddressFault(folder),
-                        {"The configuration file names a class", "folder with a password;",
-                         "put it in ~/.netrc instead."});
-            continue;
-        }
-        if (parseDriveLine(line, letter, folder)) {
-            std::erase_if(config.drives, [&](const auto& d) { return d.first == letter; });
-            config.drives.emplace_back(letter, folder);
-            continue;
-        }
-        config.damaged = true;
+    for (const auto& [number, line] : file.badLines) {
         notices.add(path.string() + ":" + std::to_string(number) + ": not understood (" + line +
                         "); the line is ignored",
                     {"The configuration file is damaged:", shortPath(path.string()),
                      "Line " + std::to_string(number) + " is ignored."});
     }
-    return config;
 }
 
-// Saved whole and committed (saveHostFile); a link in the file's place stays a link. False when
-// the file still holds what it held.
-bool writeConfig(const fs::path& path, const Config& config) {
+bool mapsDrive(const detail::Settings& settings, char letter) {
+    return std::any_of(settings.drives.begin(), settings.drives.end(),
+                       [letter](const auto& d) { return d.first == letter && !d.second.empty(); });
+}
+
+// The command line's drive mappings written into the user's file (never the machine's), which
+// keeps its other lines; a damaged file is left alone.
+void saveDriveMappings(const Options& o, const fs::path& path, const detail::Settings& machine,
+                       Notices& notices) {
+    if (o.driveMappings.empty() || path.empty()) return;
+    const detail::SettingsFile file = detail::readSettingsFile(path);
+    if (file.damaged()) {
+        notices.add("the drive mappings are not saved: " + path.string() +
+                        " is damaged (mend or remove it)",
+                    {"The drive mappings are not saved:", "the configuration file", "is damaged."});
+        return;
+    }
+    std::string text = file.text;
+    for (const auto& [letter, folder] : o.driveMappings)
+        text = detail::withDrives(text, letter, folder, mapsDrive(machine, letter));
+    if (text == file.text) return;
     std::error_code ec;
     fs::create_directories(path.parent_path(), ec);
-    std::string text =
-        "# Quorbix: drive letters for folders (one \"drive LETTER = /folder\" a line)\n";
-    for (const auto& [letter, folder] : config.drives)
-        text += "drive " + std::string(1, letter) + " = " + folder + "\n";
-    return detail::saveHostFile(path, text);
+    if (!detail::saveHostFile(path, text)) {
+        notices.add("cannot save the drive mappings in " + path.string(),
+                    {"The drive mappings cannot be saved:", shortPath(path.string())});
+    }
 }
 
-fs::path configPath(const Options& o) {
-    if (!o.configFile.empty()) return o.configFile;
-    const fs::path base = xdgFolder("XDG_CONFIG_HOME", ".config");
-    return base.empty() ? fs::path{} : base / "quorbix" / kConfigName;
-}
-
-// The saved mappings with the command line's applied; the command line's are saved.
-void applyConfig(Options& o, Notices& notices) {
-    const bool useFile = !o.headless || !o.configFile.empty();
-    const fs::path path = useFile ? configPath(o) : fs::path{};
-    Config config = path.empty() ? Config{} : readConfig(path, notices);
-    for (const auto& mapping : o.driveMappings) {
-        // Not a structured binding: clang 14 (the fuzz build) cannot capture one.
-        const auto& [letter, folder] = mapping;
-        std::erase_if(config.drives, [&](const auto& d) { return d.first == mapping.first; });
-        if (!folder.empty()) config.drives.emplace_back(letter, folder);
-    }
-    if (!o.driveMappings.empty() && !path.empty()) {
-        if (config.damaged) {
-            notices.add(
-                "the drive mappings are not saved: " + path.string() +
-                    " is damaged (mend or remove it)",
-                {"The drive mappings are not saved:", "the configuration file", "is damaged."});
-        } else if (!writeConfig(path, config)) {
-            notices.add("cannot save the drive mappings in " + path.string(),
-                        {"The drive mappings cannot be saved:", shortPath(path.string())});
-        }
-    }
-    std::sort(config.drives.begin(), config.drives.end());
+// The drives in effect: A: and B: unless the command line gave them, D: to Z: in order.
+void applyDrives(Options& o, detail::Settings settings, Notices& notices) {
+    std::sort(settings.drives.begin(), settings.drives.end());
     o.driveMappings.clear();
     std::error_code ec;
-    for (const auto& [letter, folder] : config.drives) {
+    for (const auto& [letter, folder] : settings.drives) {
+        if (folder.empty()) continue;
         if (!isClassFolderAddress(folder) && !fs::is_directory(folder, ec)) {
             notices.add(std::string("drive ") + letter + ": is mapped to " + folder +
                             ", which is not there; the drive is not ready",
@@ -254,12 +182,46 @@ void applyConfig(Options& o, Notices& notices) {
     }
 }
 
+// What the command line left to the settings: how and where to print, the paper, the language.
+void applyPrintingAndLanguage(Options& o, const detail::Settings& settings) {
+    if (o.printMode.empty() && !o.hostPrinter) o.printMode = settings.print.value_or("");
+    if (o.lpDestination.empty()) o.lpDestination = settings.lpDestination.value_or("");
+    o.hostPrinter =
+        o.hostPrinter || o.printMode == "lp" || (o.printMode.empty() && !o.lpDestination.empty());
+    if (o.paper.empty()) o.paper = detail::defaultPaper(settings);
+    if (o.language.empty()) o.language = settings.language.value_or("");
+}
+
+// The settings of the machine's and the user's files (not in a headless run unless configFile
+// is given) with the command line's over them; the command line's drive mappings are saved.
+void applySettings(Options& o, Notices& notices) {
+    if (!readsSettings(o)) {
+        detail::Settings none;
+        for (const auto& [letter, folder] : o.driveMappings) detail::setDrive(none, letter, folder);
+        applyDrives(o, none, notices);
+        return;
+    }
+    const fs::path path = detail::userSettingsFile(o.configFile);
+    detail::Settings machine;
+    detail::Settings settings = detail::readSettings(
+        path, machine,
+        [&](const fs::path& file, const auto& read) { reportSettingsFile(file, read, notices); });
+    for (const auto& [letter, folder] : o.driveMappings) detail::setDrive(settings, letter, folder);
+    saveDriveMappings(o, path, machine, notices);
+    applyDrives(o, settings, notices);
+    applyPrintingAndLanguage(o, settings);
+}
+
 }  // namespace
 
 void prepareInstallation(Options& options) {
     Notices notices{options};
-    applyConfig(options, notices);
+    applySettings(options, notices);
     chooseDriveC(options, notices);
+}
+
+const std::string& language() {
+    return detail::state().options.language;
 }
 
 const std::vector<std::vector<std::string>>& startupNotices() {

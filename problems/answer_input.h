@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading a typed answer into the answer field, and the rule that picks each problem's layout.
 #pragma once
 

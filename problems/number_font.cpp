@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "problems/number_font.h"
 
 #include <algorithm>
@@ -48,7 +49,7 @@ bool convertGlyph(NumberFont& font, int g) {
     const std::span<const uint8_t> file = font.file->span();
     const ImageRecord& r = font.glyphs[g];
     const size_t blockSize = tableWord(file, g + 1) - tableWord(file, g);
-    NamedBlock* converted = allocNamed(kConvertedGlyphName, blockSize);
+    BlockHolder converted = allocNamed(kConvertedGlyphName, blockSize);
     if (!converted) return false;
     const size_t pixelBytes = size_t(r.rowBytes) * size_t(r.height);
     std::vector<uint8_t> source(kTkConvertSourcePixels + pixelBytes, 0);
@@ -56,17 +57,17 @@ bool convertGlyph(NumberFont& font, int g) {
     source[kImageRowBytesAt] = static_cast<uint8_t>(r.rowBytes);
     std::copy_n(file.begin() + r.pixelOffset, pixelBytes, source.begin() + kTkConvertSourcePixels);
     tkConvertToCga(source, converted->span());
-    font.converted[g] = converted;
+    font.converted[g] = std::move(converted);
     return true;
 }
 
-NamedBlock* readFontFile(const char* dir, const char* name, NumberFontResult& result) {
+BlockHolder readFontFile(const char* dir, const char* name, NumberFontResult& result) {
     const plat::DosResult file = plat::dosOpen(std::string(dir) + name, plat::OpenMode::read);
     if (!file.ok()) {
         result = NumberFontResult::kUnreadable;
         return nullptr;
     }
-    NamedBlock* block = allocNamed(name, kNumberFontSize);
+    BlockHolder block = allocNamed(name, kNumberFontSize);
     if (!block) {
         plat::dosClose(file.value);
         result = NumberFontResult::kNoMemory;
@@ -75,7 +76,6 @@ NamedBlock* readFontFile(const char* dir, const char* name, NumberFontResult& re
     const plat::DosResult got = plat::dosRead(file.value, block->span());
     plat::dosClose(file.value);
     if (!got.ok()) {
-        freeNamed(name, block);
         result = NumberFontResult::kUnreadable;
         return nullptr;
     }
@@ -110,14 +110,11 @@ NumberFontResult openNumberFont(const char* name, NumberFont& font) {
     if (!locateFile(dir, name, kProgramDisk)) return NumberFontResult::kNotFound;
 
     NumberFontResult result = NumberFontResult::kLoaded;
-    NamedBlock* block = readFontFile(dir, name, result);
+    BlockHolder block = readFontFile(dir, name, result);
     if (!block) return result;
     const DecodedNumberFont decoded = decodeNumberFont(block->span());
-    if (!decoded.ok() || !glyphsFitTheRecord(decoded)) {
-        freeNamed(name, block);
-        return NumberFontResult::kUnreadable;
-    }
-    font.file = block;
+    if (!decoded.ok() || !glyphsFitTheRecord(decoded)) return NumberFontResult::kUnreadable;
+    font.file = std::move(block);
     font.glyphs = decoded.glyphs;
     if (!tkCgaClass()) return NumberFontResult::kLoaded;
     for (int g = 0; g < kFontGlyphCount; ++g) {
@@ -130,12 +127,8 @@ NumberFontResult openNumberFont(const char* name, NumberFont& font) {
 }
 
 void closeNumberFont(NumberFont& font) {
-    for (NamedBlock*& glyph : font.converted) {
-        freeNamed(kConvertedGlyphName, glyph);
-        glyph = nullptr;
-    }
-    freeNamed(font.file ? font.file->name.c_str() : nullptr, font.file);
-    font.file = nullptr;
+    for (BlockHolder& glyph : font.converted) glyph.reset();
+    font.file.reset();
     font.glyphs = {};
 }
 
@@ -176,7 +169,7 @@ void drawFontGlyph(const NumberFont& font, int code, int x, int y) {
     glyphBitmap.width = static_cast<int16_t>(r.width);
     glyphBitmap.height = static_cast<int16_t>(r.height);
     if (tkCgaClass()) {
-        const NamedBlock* converted = font.converted[code];
+        const NamedBlock* converted = font.converted[code].get();
         if (!converted) return;  // 4-bit pixels would be misread on this display
         glyphBitmap.rowBytes = static_cast<uint8_t>(imageRowBytes(r.width, PixelDepth::Cga));
         glyphBitmap.pixelOffset = kTkConvertDestPixels;

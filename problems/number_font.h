@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The number font: 21 large glyphs whose numbers are the glyph codes of the problem file, the
 // width table every layout uses, and the small three-glyph groups of typed answers and "100%".
 #pragma once
@@ -15,9 +16,9 @@ constexpr const char* kGrayFontFile = "graynum.pak";
 // A loaded number font. The file block holds the glyphs as the file has them (4 bits a pixel);
 // on CGA-class displays each glyph also has a 2-bit copy, and those are drawn instead.
 struct NumberFont {
-    NamedBlock* file = nullptr;
+    BlockHolder file;
     std::array<ImageRecord, kFontGlyphCount> glyphs{};
-    std::array<NamedBlock*, kFontGlyphCount> converted{};
+    std::array<BlockHolder, kFontGlyphCount> converted{};
 };
 
 // "playnum.pak", loaded at start-up for the whole run.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "problems/problem_display.h"
 
 #include <algorithm>
@@ -406,6 +407,21 @@ int redrawAnswerField(const AnswerField& field, const AnswerCells& cells, int co
     const int cursorX = answerCursorX(field, cells, count);
     drawAnswerCursor(field, cursorX, false);
     return cursorX;
+}
+
+std::string problemAsShown(const ProblemLine& line, int actmode) {
+    const ProblemWalk walk = walkProblem(line, actmode);
+    std::string text;
+    for (int i = 0; i < kProblemLineSize; ++i) {
+        if (!walk[i].hidden) {
+            text += glyphPcChar(static_cast<GlyphCode>(walk[i].glyph));
+        } else if (i == 0 || !walk[i - 1].hidden) {
+            text += '?';
+        }
+    }
+    const size_t first = text.find_first_not_of(' ');
+    if (first == std::string::npos) return {};
+    return text.substr(first, text.find_last_not_of(' ') - first + 1);
 }
 
 void traceProblem(int index, const ProblemLine& line, bool vertical) {

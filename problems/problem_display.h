@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Drawing a problem: one problem line laid out horizontally or vertically in the number font
 // with its answer hidden, its direction text, and the answer field the pupil types into.
 #pragma once
@@ -78,6 +79,10 @@ void drawAnswerCursor(const AnswerField& field, int cursorX, bool erase);
 // cursor after them; answers the new cursor x.
 int redrawAnswerField(const AnswerField& field, const AnswerCells& cells, int count,
                       int previousCursorX);
+
+// The problem as the pupil sees it, as a text of the PC set: the answer actmode hides as one
+// "?" (for example "7 + 5 = ?"), without the blanks before and after.
+std::string problemAsShown(const ProblemLine& line, int actmode);
 
 // The `problem` trace line a drill writes each time it presents a problem (once per
 // presentation, not per try), with the layout printsmallnumbers answered it used.

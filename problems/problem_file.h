@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The problem file: a 722-byte image of up to 39 equations written in glyph codes, with the
 // answer glyphs marked and two direction numbers per problem (Rezari Rodururu, Raraz Uduvaz).
 #pragma once

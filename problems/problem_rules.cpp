@@ -1,4 +1,7 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "problems/problem_rules.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -182,4 +185,19 @@ char glyphChar(GlyphCode code) {
     GlyphCode glyph = unmarkedGlyph(code);
     if (glyph >= kFontGlyphCount || kGlyphTable[glyph].typed == 0) return '?';
     return kGlyphTable[glyph].typed;
+}
+
+char glyphPcChar(GlyphCode code) {
+    constexpr char kPcDivisionSign = '\xF6';
+    if (unmarkedGlyph(code) == kGlyphDivide) return kPcDivisionSign;
+    const char typed = glyphChar(code);
+    return typed == '?' ? ' ' : typed;
+}
+
+std::string typedAnswerText(const AnswerCells& typed, int count) {
+    std::string text;
+    for (int i = 0; i < std::clamp(count, 0, kMaxAnswerLength); ++i) {
+        if (typed[i] != kEmptyCell) text += glyphPcChar(typed[i]);
+    }
+    return text;
 }

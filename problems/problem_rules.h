@@ -1,9 +1,11 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What a problem asks: its two marked answers, the rule every stored problem satisfies, the
 // direction texts, the keyboard map of answers and how a typed answer is judged. Pure logic on
 // 15-glyph lines as copyProblem gives them.
 #pragma once
 
 #include <array>
+#include <string>
 
 #include "problems/problem_file.h"
 
@@ -70,3 +72,10 @@ int glyphForEditorKey(char key);
 
 // The character a glyph is typed as (mark ignored); '?' for glyphs no key types.
 char glyphChar(GlyphCode code);
+
+// The glyph as a character of the PC set, as a teacher reads it: the division sign as 0xF6,
+// the times sign as 'x', a blank (or a glyph no key types) as a blank.
+char glyphPcChar(GlyphCode code);
+
+// The first `count` typed cells (0 to 10) as a text of the PC set.
+std::string typedAnswerText(const AnswerCells& typed, int count);

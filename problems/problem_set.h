@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Problem sets: a problem file image with the directory and name it was read from, the active
 // set every activity drills from, and reading, checking and writing problem files.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Problems: the problem file, its answers and directions, the active problem set, reading
 // answers, and the problem display with the number font.
 #pragma once

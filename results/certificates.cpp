@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The text certificate and the graphic certificate.
 #include "results/certificates.h"
 
@@ -83,7 +84,7 @@ void printDateLine() {
 }  // namespace
 
 void printTextCertificate(int activity, int subject) {
-    startPrintout();
+    startPrintout("certificate", shellState.studentName);
     printStarLines();
     printFramedEmpty();
     printFramedCentred("Quorbix");
@@ -120,7 +121,7 @@ void printTextCertificate(int activity, int subject) {
 }
 
 void showGraphicCertificate(int activity, int subject) {
-    startPrintout();
+    startPrintout("certificate", shellState.studentName);
     if (!showProgramPicture(kCertificatePicture, 0)) return;
     TkPort saved;
     tkGetPort(&saved);

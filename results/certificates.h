@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Certificates of mastery: the text certificate on the line printer and the graphic
 // certificate, drawn on the screen, shown until a key or a click and then printed dot for dot.
 // Each printout ends with the box that says where it went. The drills and Verara Viziviru

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Text printing over the DOS printer device.
 #include "results/printing.h"
 
@@ -6,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/pc_charset.h"
 #include "platform/platform.h"
 #include "toolkit/toolkit.h"
 #include "wiz/wiz.h"
@@ -20,9 +22,16 @@ constexpr int kFrameWidth = 76;  // columns between the two "**" frames
 
 }  // namespace
 
-void startPrintout() {
+void startPrintout(const char* kind, const std::string& name) {
     wizError = 0;
     plat::forgetPrintoutPlaces();
+    plat::describePrintout(kind, plat::pcTextToUtf8(name));
+}
+
+std::string fileNameStem(const std::string& fileName) {
+    const size_t start = fileName.find_last_of(":\\/");
+    std::string stem = start == std::string::npos ? fileName : fileName.substr(start + 1);
+    return stem.substr(0, stem.rfind('.'));
 }
 
 void endPrintout() {
@@ -70,15 +79,29 @@ std::vector<std::string> wrapText(const std::string& text, int maxWidth,
     return lines;
 }
 
+std::vector<std::string> printoutPlaceLines(const std::string& text, int maxWidth,
+                                            int (*widthOf)(const std::string&)) {
+    const size_t folderEnd = text.find_last_of("/\\");
+    if (widthOf(text) <= maxWidth || folderEnd == std::string::npos ||
+        widthOf(text.substr(folderEnd + 1)) > maxWidth)
+        return wrapText(text, maxWidth, widthOf);
+    std::vector<std::string> lines = wrapText(text.substr(0, folderEnd + 1), maxWidth, widthOf);
+    lines.push_back(text.substr(folderEnd + 1));
+    return lines;
+}
+
 void showPrintoutPlace() {
     constexpr int kMaxLineWidth = 280;  // the box stays on the screen
     constexpr size_t kMaxLines = 8;
     constexpr uint16_t kCentredBoxFlags = 0x67;
-    const std::string text = printoutPlaceText(plat::printoutPlaces());
+    // The platform names files in UTF-8; the screen shows the PC character set.
+    std::string text;
+    for (const uint8_t code : plat::pcCodesForUtf8(printoutPlaceText(plat::printoutPlaces())))
+        text += code != 0 ? static_cast<char>(code) : '?';
     if (text.empty()) return;
-    std::vector<std::string> lines = wrapText(text, kMaxLineWidth, [](const std::string& t) {
-        return static_cast<int>(tkTextWidth(t.c_str()));
-    });
+    std::vector<std::string> lines = printoutPlaceLines(
+        text, kMaxLineWidth,
+        [](const std::string& t) { return static_cast<int>(tkTextWidth(t.c_str())); });
     if (lines.size() > kMaxLines) {
         // An endless path: its start and its end, which names the file.
         lines.erase(lines.begin() + 1, lines.end() - static_cast<long>(kMaxLines - 2));

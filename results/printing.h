@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Text printing: the print line buffer and the line-building operations every printout (the
 // scoreboard, certificates, record listings, problem printouts) is made of. Each piece is sent
 // to the DOS printer device one character at a time; a printer error the user gives up on
@@ -15,8 +16,13 @@ constexpr size_t kPrintLineSize = 82;
 extern char printLine[kPrintLineSize];
 
 // A printout begins and ends with the printer error state cleared; the end also ends the
-// printer job (a page without a form feed comes out too).
-void startPrintout();
+// printer job (a page without a form feed comes out too). The beginning tells the platform
+// what the printout is: its kind ("scoreboard", "certificate", "records", "problems", "test")
+// and whose or which it is (a pupil's name, a file's name; in the PC character set), for the
+// titles and, on a desktop, the names of its files.
+void startPrintout(const char* kind = "", const std::string& name = "");
+// A file's name without its folder and extension ("N:\CLASS.REC" is "CLASS").
+std::string fileNameStem(const std::string& fileName);
 void endPrintout();
 // After a printout's end: a box with "OK" says where it went ("Printed on ..." or "Saved as
 // ..."); nothing when nothing was delivered.
@@ -26,6 +32,10 @@ void showPrintoutPlace();
 std::string printoutPlaceText(const plat::PrintoutPlaces& places);
 std::vector<std::string> wrapText(const std::string& text, int maxWidth,
                                   int (*widthOf)(const std::string&));
+// The box's lines: the text wrapped, but the file's name (after the last path separator) kept
+// whole on a line of its own when the text needs more than one and the name fits on one.
+std::vector<std::string> printoutPlaceLines(const std::string& text, int maxWidth,
+                                            int (*widthOf)(const std::string&));
 
 // Sends the buffer to the printer, character by character, stopping at the first character
 // the printer did not take, or at once while wizError is 5.

@@ -1,7 +1,13 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A record file's records as CSV rows: the values the record view shows, one column each.
 #include "results/record_export.h"
 
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+
 #include "platform/pc_charset.h"
+#include "results/missed_problems.h"
 #include "results/result_texts.h"
 
 namespace {
@@ -27,7 +33,77 @@ std::string csvField(const std::string& value, bool fromFile) {
     return quoted + "\"";
 }
 
+constexpr const char* kMonthNames[12] = {"January",   "February", "March",    "April",
+                                         "May",       "June",     "July",     "August",
+                                         "September", "October",  "November", "December"};
+
+bool sameLetters(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) ==
+                      std::tolower(static_cast<unsigned char>(y));
+           });
+}
+
+// The month of a name: the English name or its first three letters, in any case; 0 for none.
+int monthOf(std::string_view name) {
+    if (!name.empty() && name.back() == '.') name.remove_suffix(1);
+    for (int m = 0; m < 12; ++m) {
+        const std::string_view full = kMonthNames[m];
+        if (sameLetters(name, full) || sameLetters(name, full.substr(0, 3))) return m + 1;
+    }
+    return 0;
+}
+
+int daysIn(int month, int year) {
+    static const int kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+    return month == 2 && leap ? 29 : kDays[month - 1];
+}
+
+// Reads a word of letters (and a trailing dot), a number of at most `digits` digits, or the
+// separators between them; each answers false when the text does not hold one there.
+struct DateReader {
+    std::string_view text;
+    size_t at = 0;
+    void skipBlanks() {
+        while (at < text.size() && text[at] == ' ') ++at;
+    }
+    std::string_view word() {
+        const size_t start = at;
+        while (at < text.size() && std::isalpha(static_cast<unsigned char>(text[at]))) ++at;
+        if (at < text.size() && text[at] == '.') ++at;
+        return text.substr(start, at - start);
+    }
+    bool number(size_t digits, int& value) {
+        const size_t start = at;
+        value = 0;
+        while (at < text.size() && at - start < digits &&
+               std::isdigit(static_cast<unsigned char>(text[at])))
+            value = value * 10 + (text[at++] - '0');
+        return at > start &&
+               (at == text.size() || !std::isdigit(static_cast<unsigned char>(text[at])));
+    }
+};
+
 }  // namespace
+
+std::string isoDateOf(std::string_view dateText) {
+    DateReader r{dateText};
+    r.skipBlanks();
+    const int month = monthOf(r.word());
+    r.skipBlanks();
+    int day = 0, year = 0;
+    if (month == 0 || !r.number(2, day)) return {};
+    if (r.at < dateText.size() && dateText[r.at] == ',') ++r.at;
+    r.skipBlanks();
+    const size_t yearStart = r.at;
+    if (!r.number(4, year) || r.at - yearStart != 4) return {};
+    r.skipBlanks();
+    if (r.at != dateText.size() || day < 1 || day > daysIn(month, year)) return {};
+    char iso[11];
+    std::snprintf(iso, sizeof iso, "%04d-%02d-%02d", year, month, day);
+    return iso;
+}
 
 bool recordsOfFile(std::span<const uint8_t> file, std::vector<ResultRecord>& records,
                    std::string& error) {
@@ -55,6 +131,7 @@ RecordRow recordRow(const ResultRecord& r) {
     RecordRow row;
     row.name = plat::pcTextToUtf8(recordText(r.studentName));
     row.date = plat::pcTextToUtf8(recordText(r.dateText));
+    row.isoDate = isoDateOf(recordText(r.dateText));
     row.activity = recordActivityName(r.activity);
     const bool custom = r.subject == kRecordCustomSubject && r.activity != kRecordMachine;
     row.subject = custom ? "Your Data" : recordSubjectText(r);
@@ -77,27 +154,97 @@ RecordRow recordRow(const ResultRecord& r) {
     return row;
 }
 
+namespace {
+
+// A CSV field and whether it was taken from a file (then it is guarded against formulas; the
+// names are ours).
+struct CsvField {
+    const std::string* value;
+    bool fromFile;
+};
+
+void appendCsvLine(std::string& csv, const std::vector<CsvField>& fields) {
+    bool first = true;
+    for (const CsvField& f : fields) {
+        if (!first) csv += ',';
+        first = false;
+        csv += csvField(*f.value, f.fromFile);
+    }
+    csv += "\r\n";
+}
+
+// The fields of a round that both CSVs begin with: name, date, iso date, activity, subject,
+// level.
+constexpr const char* kRoundHeadings = "name,date,iso date,activity,subject,level";
+std::vector<CsvField> roundFields(const RecordRow& row) {
+    return {{&row.name, true},      {&row.date, true},     {&row.isoDate, false},
+            {&row.activity, false}, {&row.subject, false}, {&row.level, false}};
+}
+
+}  // namespace
+
 std::string recordsCsv(const std::vector<ResultRecord>& records) {
     std::string csv =
-        "name,date,activity,subject,level,total,correct,score,start round,end round,"
-        "problem file\r\n";
+        std::string(kRoundHeadings) + ",total,correct,score,start round,end round,problem file\r\n";
     for (const ResultRecord& r : records) {
         const RecordRow row = recordRow(r);
-        // The texts taken from the file are guarded against formulas; the names are ours.
-        const std::pair<const std::string*, bool> fields[] = {
-            {&row.name, true},      {&row.date, true},       {&row.activity, false},
-            {&row.subject, false},  {&row.level, false},     {&row.total, false},
-            {&row.correct, false},  {&row.score, false},     {&row.startRound, false},
-            {&row.endRound, false}, {&row.problemFile, true}};
-        bool first = true;
-        for (const auto& [value, text] : fields) {
-            if (!first) csv += ',';
-            first = false;
-            csv += csvField(*value, text);
-        }
-        csv += "\r\n";
+        std::vector<CsvField> fields = roundFields(row);
+        fields.insert(fields.end(), {{&row.total, false},
+                                     {&row.correct, false},
+                                     {&row.score, false},
+                                     {&row.startRound, false},
+                                     {&row.endRound, false},
+                                     {&row.problemFile, true}});
+        appendCsvLine(csv, fields);
     }
     return csv;
+}
+
+ResultRecord roundOfMiss(const MissedProblem& miss) {
+    ResultRecord r;
+    r.studentName = miss.studentName;
+    r.dateText = miss.dateText;
+    r.activity = miss.activity;
+    r.subject = miss.subject;
+    r.level = miss.level;
+    return r;
+}
+
+std::string missesCsv(const std::vector<MissedProblem>& misses) {
+    std::string csv = std::string(kRoundHeadings) + ",problem,answer typed\r\n";
+    for (const MissedProblem& m : misses) {
+        const RecordRow row = recordRow(roundOfMiss(m));
+        const std::string problem = plat::pcTextToUtf8(recordText(m.missed.problem));
+        const std::string answer = plat::pcTextToUtf8(recordText(m.missed.answer));
+        std::vector<CsvField> fields = roundFields(row);
+        fields.insert(fields.end(), {{&problem, true}, {&answer, true}});
+        appendCsvLine(csv, fields);
+    }
+    return csv;
+}
+
+bool missesOfTool(const plat::RecordToolFiles& files, std::vector<MissedProblem>& misses,
+                  std::string& error) {
+    misses.clear();
+    switch (files.missesState) {
+        case plat::RecordToolFiles::Misses::kAbsent:
+            return true;  // no problem was missed at its first try since the file was made
+        case plat::RecordToolFiles::Misses::kUnreadable:
+            error = "The file of missed problems beside the record file cannot be read.";
+            return false;
+        case plat::RecordToolFiles::Misses::kRead:
+            break;
+    }
+    return missesOfFile(files.misses, misses, error);
+}
+
+bool exportMissesCsv(const plat::RecordToolFiles& files, std::string& csv, std::string& error) {
+    std::vector<ResultRecord> records;
+    std::vector<MissedProblem> misses;
+    if (!recordsOfFile(files.records, records, error) || !missesOfTool(files, misses, error))
+        return false;
+    csv = missesCsv(misses);
+    return true;
 }
 
 bool exportRecordsCsv(std::span<const uint8_t> file, std::string& csv, std::string& error) {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Choosing, checking, finding and deleting record files, appending the round's record, and the
 // record the program keeps in memory.
 #include <algorithm>
@@ -95,6 +96,16 @@ bool sameDosPath(const std::string& a, const std::string& b) {
                return std::toupper(static_cast<unsigned char>(x)) ==
                       std::toupper(static_cast<unsigned char>(y));
            });
+}
+
+// The file of misses goes with its record file; there is none to delete for most files.
+void deleteMissesBeside(const std::string& recordPath) {
+    const std::string misses = missesPathFor(recordPath);
+    if (misses.empty()) return;
+    const int error = plat::dosDelete(misses).error;
+    if (error == 0 || error == plat::dos_error::kFileNotFound) return;
+    const size_t name = misses.find_last_of("\\:") + 1;
+    showRecordMessage(60, 70, "Could not delete " + misses.substr(name) + "?", "Ok");
 }
 
 }  // namespace
@@ -202,12 +213,13 @@ bool appendToClassFolder(const std::string& path) {
 
 }  // namespace
 
-void appendRecord() {
+void appendRecord(std::span<const MissedTry> misses) {
     if (!shellState.recordKeeping) return;
     recordRequestMode = kRecordModeAppend;
+    // A class folder on a server keeps the rounds only: the problems missed stay on the desktop.
     if (onRemoteDrive(keptRecordPath()) && appendToClassFolder(keptRecordPath())) return;
     if (!findRecordFile()) return;
-    reportAppend(appendRecordTo(keptRecordPath(), resultRecord));
+    reportAppend(appendRecordTo(keptRecordPath(), resultRecord, misses));
 }
 
 bool deleteRecordFile() {
@@ -224,5 +236,6 @@ bool deleteRecordFile() {
         showRecordMessage(60, 70, std::string("Could not delete ") + deleteName + "?", "Ok");
         return false;
     }
+    deleteMissesBeside(path);
     return sameDosPath(path, keptRecordPath());
 }

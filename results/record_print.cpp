@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Printing a range of records: the range dialog, the "Printing records." box and the printed
 // layout of a record.
 #include <algorithm>
@@ -199,7 +200,7 @@ void printRecordRange(int from, int to) {
     buildPrintingBox();
     // The box first: a printer error on the heading is then asked about over it.
     if (openWizDialog(&box.dialog, 110, 85) != 0) return;
-    startPrintout();
+    startPrintout("records", fileNameStem(recordView.fileName));
     printString("Record Filename: ");
     printString(recordView.fileName.c_str());
     printString("\n\r\n\r");

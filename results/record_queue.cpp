@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Records waiting for a class folder that did not answer: kept on this machine in
 // "C:\UNSENT.LST", filed in order, once, when the folder answers again (at the next round's
 // append, or at the next start). Each entry is the record file's DOS path (a length byte, then

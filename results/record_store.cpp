@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The record file format and its storage: encoding, inspecting and reading record files, and
 // the append that never loses a record already in the file.
 #include <algorithm>
@@ -8,9 +9,12 @@
 #include "core/little_endian.h"
 #include "platform/platform.h"
 #include "results/records.h"
+#include "results/records_internal.h"
 #include "toolkit/input/events.h"
 #include "toolkit/resources/safe_save.h"
 #include "wiz/wiz.h"
+
+using namespace records_detail;
 
 namespace {
 
@@ -35,19 +39,8 @@ constexpr uint32_t kLockLength = 0x7FFFFFFF;
 constexpr int kLockWaitTicks = 91;
 constexpr int16_t kCriticalErrorGivenUp = 5;  // wizError
 
-template <size_t N>
-void putText(RecordBytes& out, size_t offset, const std::array<char, N>& field) {
-    std::memcpy(out.data() + offset, field.data(), N);
-}
-
-template <size_t N>
-void takeText(const RecordBytes& in, size_t offset, std::array<char, N>& field) {
-    std::memcpy(field.data(), in.data() + offset, N);
-}
-
 int wholeRecords(int32_t fileSize) {
-    if (fileSize < static_cast<int32_t>(kRecordHeaderSize)) return 0;
-    return static_cast<int>((fileSize - kRecordHeaderSize) / kRecordSize);
+    return records_detail::wholeEntries(fileSize, kRecordSize);
 }
 
 int32_t recordOffset(int index) {
@@ -80,44 +73,81 @@ AppendResult lockForAppend(const DosFile& file) {
     }
 }
 
+AppendResult appendLocked(const DosFile& file, const ResultRecord& record) {
+    RecordHeaderBytes header{};
+    uint16_t headerCount = 0;
+    if (!file.readAt(0, header) || !decodeRecordHeader(header, headerCount))
+        return AppendResult::kNotRecordFile;
+    const RecordBytes bytes = encodeRecord(record);
+    switch (appendEntries(file, headerCount, bytes, kRecordSize)) {
+        case EntryAppend::kKept:
+            return AppendResult::kAppended;
+        case EntryAppend::kFull:
+            return AppendResult::kFull;
+        case EntryAppend::kShort:
+            return AppendResult::kNotRecordFile;
+        case EntryAppend::kFailed:
+            break;
+    }
+    return AppendResult::kWriteFailed;
+}
+
+}  // namespace
+
+namespace records_detail {
+
+namespace {
+
 bool writeCount(const DosFile& file, int count) {
     uint8_t bytes[2];
     writeLe16(bytes, 0, static_cast<uint16_t>(count));
     return file.writeAt(0, bytes);
 }
 
-// A record that is not kept is taken out again and the count put back: the file is as it was.
-void withdrawRecord(const DosFile& file, int32_t at, uint16_t headerCount) {
+// Entries that are not kept are taken out again and the count put back: the file is as it was.
+void withdrawEntries(const DosFile& file, int32_t at, uint16_t headerCount) {
     file.truncate(at);
     writeCount(file, headerCount);
     plat::dosCommit(file.handle());
 }
 
-AppendResult appendLocked(const DosFile& file, const ResultRecord& record) {
-    RecordHeaderBytes header{};
-    uint16_t headerCount = 0;
-    if (!file.readAt(0, header) || !decodeRecordHeader(header, headerCount))
-        return AppendResult::kNotRecordFile;
-    // The new record goes right after the last whole one: a piece of a record cut short by
-    // an earlier crash is written over, and the records before it never move.
-    const int32_t size = file.size();
-    if (size < static_cast<int32_t>(kRecordHeaderSize)) return AppendResult::kNotRecordFile;
-    const int present = wholeRecords(size);
-    if (present >= kMaxRecords) return AppendResult::kFull;
-    const int32_t at = recordOffset(present);
-    const RecordBytes bytes = encodeRecord(record);
-    // The record is on the disk before the count says it is there, and it is kept only when
-    // both are: a share reports its write errors at the commit.
-    if (!file.writeAt(at, bytes) || !plat::dosCommit(file.handle()).ok()) {
-        file.truncate(at);
-        return AppendResult::kWriteFailed;
-    }
-    if (!writeCount(file, present + 1) || !plat::dosCommit(file.handle()).ok()) {
-        withdrawRecord(file, at, headerCount);
-        return AppendResult::kWriteFailed;
-    }
-    return AppendResult::kAppended;
+}  // namespace
+
+int wholeEntries(int32_t fileSize, size_t entrySize) {
+    if (fileSize < static_cast<int32_t>(kRecordHeaderSize)) return 0;
+    return static_cast<int>((static_cast<size_t>(fileSize) - kRecordHeaderSize) / entrySize);
 }
+
+EntryAppend appendEntries(const DosFile& file, uint16_t headerCount,
+                          std::span<const uint8_t> entries, size_t entrySize, size_t* kept) {
+    // New entries go right after the last whole one: a piece of an entry cut short by an
+    // earlier crash is written over, and the entries before it never move.
+    const int32_t size = file.size();
+    if (size < static_cast<int32_t>(kRecordHeaderSize)) return EntryAppend::kShort;
+    const int present = wholeEntries(size, entrySize);
+    const size_t room = static_cast<size_t>(kMaxRecords - std::min(present, kMaxRecords));
+    const size_t count = std::min(entries.size() / entrySize, room);
+    if (count == 0) return EntryAppend::kFull;
+    const int32_t at = static_cast<int32_t>(kRecordHeaderSize + entrySize * present);
+    // The entries are on the disk before the count says they are there, and they are kept only
+    // when both are: a share reports its write errors at the commit.
+    if (!file.writeAt(at, entries.first(count * entrySize)) ||
+        !plat::dosCommit(file.handle()).ok()) {
+        file.truncate(at);
+        return EntryAppend::kFailed;
+    }
+    if (!writeCount(file, present + static_cast<int>(count)) ||
+        !plat::dosCommit(file.handle()).ok()) {
+        withdrawEntries(file, at, headerCount);
+        return EntryAppend::kFailed;
+    }
+    if (kept) *kept = count;
+    return EntryAppend::kKept;
+}
+
+}  // namespace records_detail
+
+namespace {
 
 // The append on a remote drive, where the file is changed whole: the record goes after the
 // last whole record of the file as it is read, with the count raised. When the file is read
@@ -272,7 +302,8 @@ std::optional<ResultRecord> readRecordAt(const std::string& path, int index) {
     return decodeRecord(bytes);
 }
 
-AppendResult appendRecordTo(const std::string& path, const ResultRecord& record) {
+AppendResult appendRecordTo(const std::string& path, const ResultRecord& record,
+                            std::span<const MissedTry> misses) {
     if (const std::optional<AppendResult> remote = appendRemotely(path, record)) {
         if (*remote == AppendResult::kAppended)
             plat::TraceEvent("file-write").str("path", path).num("bytes", kRecordSize).emit();
@@ -283,9 +314,17 @@ AppendResult appendRecordTo(const std::string& path, const ResultRecord& record)
     if (const AppendResult locked = lockForAppend(file); locked != AppendResult::kAppended)
         return locked;
     const AppendResult result = appendLocked(file, record);
-    plat::dosUnlock(file.handle(), 0, kLockLength);
-    if (result == AppendResult::kAppended)
+    if (result == AppendResult::kAppended) {
         plat::TraceEvent("file-write").str("path", path).num("bytes", kRecordSize).emit();
+        // The record file's lock keeps every appender out of the file of misses too.
+        const std::string missesPath = missesPathFor(path);
+        if (!misses.empty() && !missesPath.empty()) {
+            std::vector<MissedProblem> entries;
+            for (const MissedTry& m : misses) entries.push_back(missOfRound(record, m));
+            appendMissesTo(missesPath, entries);
+        }
+    }
+    plat::dosUnlock(file.handle(), 0, kLockLength);
     return result;
 }
 

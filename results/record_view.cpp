@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // File > View Record File: the record view dialog, one record at a time.
 #include <algorithm>
 #include <cstring>

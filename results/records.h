@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Record files: every finished round appends one 68-byte result record to the record file the
 // teacher chose; the File menu views, prints and deletes record files.
 //
@@ -108,6 +109,17 @@ RecordFileImage decodeRecordFile(std::span<const uint8_t> bytes);
 // Record `index` (0-based) of the file, when the file holds it whole.
 std::optional<ResultRecord> readRecordAt(const std::string& path, int index);
 
+// A problem missed at its first try in Rezari Rodururu or Raraz Uduvaz, in the PC character
+// set, NUL-padded (a text may fill its field): the problem as it was shown, its hidden answer
+// as "?", and the first wrong answer typed. The append keeps it in the file of misses beside
+// the record file (results/missed_problems.h).
+constexpr size_t kMissProblemSize = 24;
+constexpr size_t kMissAnswerSize = 8;
+struct MissedTry {
+    std::array<char, kMissProblemSize> problem{};
+    std::array<char, kMissAnswerSize> answer{};
+};
+
 enum class AppendResult {
     kAppended,
     kNotOpened,      // the file could not be opened
@@ -120,8 +132,11 @@ enum class AppendResult {
     kNotAnswered,    // a remote drive's server did not answer (the user gave up): nothing written
 };
 // Appends one record to the file at `path` (no lookup, no message boxes except the one for a
-// file that stays locked).
-AppendResult appendRecordTo(const std::string& path, const ResultRecord& record);
+// file that stays locked), then, still holding its lock, the round's misses to the file of
+// misses beside it. Only the record decides the answer: misses that cannot be kept are left
+// out, and the record stays.
+AppendResult appendRecordTo(const std::string& path, const ResultRecord& record,
+                            std::span<const MissedTry> misses = {});
 // Opens the file for keeping, creating it when it does not exist; an empty file is made a
 // record file (the header with count 0 and the magic).
 enum class PrepareOutcome { kNotOpened, kMadeRecordFile, kNotEmpty };
@@ -151,8 +166,8 @@ int prepareRecordFile();
 int checkRecordFile(const char* directory, const char* name);
 // Makes sure the record file exists, asking the user when it cannot be found: 1 usable.
 int findRecordFile();
-// Appends the in-memory record when record keeping is on.
-void appendRecord();
+// Appends the in-memory record when record keeping is on, and the round's misses after it.
+void appendRecord(std::span<const MissedTry> misses = {});
 // File > View Record File (its "Print" button prints a range: true when a range was printed)
 // and File > Delete Record File (true when the file deleted is the one records are kept in).
 void viewRecordFile();

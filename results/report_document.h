@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The class report as a document for paper: pages of headings, lines of text, line charts and
 // tables. The report's builder fills it (what the report says); the layout puts it on pages of
 // the platform's document (where each part goes, what continues on another sheet).
@@ -23,6 +24,7 @@ struct ReportTable {
     std::vector<double> widths;  // each column's share of the table's width
     std::vector<bool> numbers;   // columns set right-aligned
     std::vector<std::vector<std::string>> rows;
+    std::string note;  // under the table in small type (what its headings stand for)
 };
 
 // One page of the report; what does not fit continues on further pages under the same title.

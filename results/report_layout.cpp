@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The class report laid out on the platform's document: a title, lines, line charts two
 // abreast and tables flowed down the page, continued on further pages under the same title.
 // Black ink and greys only, so that it reads alike on any printer.
@@ -18,9 +19,10 @@ using plat::DocumentPoint;
 
 constexpr double kMargin = 48;
 constexpr double kTitleSize = 17, kTextSize = 10, kTableSize = 8.5, kSmallSize = 6.5;
-constexpr double kLineGap = 14;
+constexpr double kLineGap = 14, kSmallLineGap = 9;
 constexpr double kRowHeight = 12.5;
 constexpr double kChartHeight = 190, kChartGap = 18;
+constexpr double kLabelSpace = 64;  // under a chart's plot, for the slanted labels
 constexpr double kFooterSpace = 26;
 constexpr double kBlack = 0, kGridGrey = 0.75, kBandGrey = 0.9;
 
@@ -41,6 +43,41 @@ void rule(Document& pages, double left, double right, double y, double width, do
     pages.line(ends, width, grey);
 }
 
+std::string axisNumber(double v) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.0f", v);
+    return text;
+}
+
+// The words of a text in lines no wider than `width` (a word wider than that is a line of its
+// own, cut where it is drawn).
+std::vector<std::string> wrapped(Document& pages, DocumentFont font, const std::string& text,
+                                 double width) {
+    if (pages.textWidth(text, font) <= width) return {text};  // as written, blanks and all
+    std::vector<std::string> lines;
+    std::string line;
+    size_t at = 0;
+    while (at < text.size()) {
+        const size_t end = std::min(text.find(' ', at), text.size());
+        const std::string word = text.substr(at, end - at);
+        at = end + 1;
+        if (word.empty()) continue;
+        const std::string longer = line.empty() ? word : line + " " + word;
+        if (!line.empty() && pages.textWidth(longer, font) > width) {
+            lines.push_back(line);
+            line = word;
+        } else {
+            line = longer;
+        }
+    }
+    if (!line.empty()) lines.push_back(line);
+    return lines;
+}
+
+std::string valueWithUnit(const ReportChart& c, double value) {
+    return axisNumber(value) + (c.unit == "%" ? " %" : " " + c.unit);
+}
+
 // A step of 1, 2 or 5 times a power of ten that cuts the range into about four parts.
 double niceStep(double range) {
     if (range <= 0) return 1;
@@ -50,12 +87,6 @@ double niceStep(double range) {
         if (raw <= m * power) return m * power;
     }
     return 10 * power;
-}
-
-std::string axisNumber(double v) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%.0f", v);
-    return text;
 }
 
 class ReportWriter {
@@ -101,23 +132,67 @@ private:
 
     void writePage(const ReportPage& p) {
         startSheet(p, false);
-        for (const std::string& line : p.lines) {
-            need(p, kLineGap);
-            y_ += kLineGap;
-            fittedText(kMargin, y_, line, {kTextSize}, contentWidth());
+        for (const std::string& text : p.lines) {
+            for (const std::string& line : wrapped(pages_, {kTextSize}, text, contentWidth())) {
+                need(p, kLineGap);
+                y_ += kLineGap;
+                fittedText(kMargin, y_, line, {kTextSize}, contentWidth());
+            }
         }
         y_ += 8;
+        drawCharts(p);
+        drawSinglePoints(p);
+        for (const ReportTable& t : p.tables) drawTable(p, t);
+        endSheet();
+    }
+
+    // The charts of more than one point, two abreast.
+    void drawCharts(const ReportPage& p) {
+        std::vector<const ReportChart*> charts;
+        for (const ReportChart& c : p.charts) {
+            if (c.values.size() > 1) charts.push_back(&c);
+        }
         const double chartWidth = (contentWidth() - kChartGap) / 2;
-        for (size_t i = 0; i < p.charts.size(); i += 2) {
+        for (size_t i = 0; i < charts.size(); i += 2) {
             need(p, kChartHeight + kChartGap);
-            for (size_t j = i; j < std::min(p.charts.size(), i + 2); ++j) {
-                drawChart(p.charts[j], kMargin + (j - i) * (chartWidth + kChartGap), y_, chartWidth,
+            for (size_t j = i; j < std::min(charts.size(), i + 2); ++j) {
+                drawChart(*charts[j], kMargin + (j - i) * (chartWidth + kChartGap), y_, chartWidth,
                           kChartHeight);
             }
             y_ += kChartHeight + kChartGap;
         }
-        for (const ReportTable& t : p.tables) drawTable(p, t);
-        endSheet();
+    }
+
+    // A chart of one point would fill a chart's place for one value: it is a line instead, the
+    // point with its value, the chart's title and the point's label.
+    void drawSinglePoints(const ReportPage& p) {
+        const DocumentFont font{kTableSize}, bold{kTableSize, true};
+        double valueWidth = 0;
+        for (const ReportChart& c : p.charts) {
+            if (c.values.size() == 1)
+                valueWidth =
+                    std::max(valueWidth, pages_.textWidth(valueWithUnit(c, c.values[0]), bold));
+        }
+        const double titleX = kMargin + 12 + std::min(valueWidth, contentWidth() / 4) + 10;
+        bool first = true;
+        for (const ReportChart& c : p.charts) {
+            if (c.values.size() != 1) continue;
+            need(p, kRowHeight + (first ? kLineGap : 0));
+            if (first) {
+                y_ += kLineGap;
+                fittedText(kMargin, y_, "Played once", {kTextSize, true}, contentWidth());
+                first = false;
+            }
+            y_ += kRowHeight;
+            pages_.pointMark(kMargin + 4, y_ - 6.5, 2.3, 1);
+            fittedText(kMargin + 12, y_ - 3.5, valueWithUnit(c, c.values.front()), bold,
+                       titleX - kMargin - 22);
+            const std::string label = c.labels.empty() ? "" : c.labels.front();
+            const double labelWidth = pages_.textWidth(label, font);
+            fittedText(titleX, y_ - 3.5, c.title, font, right() - titleX - labelWidth - 12);
+            pages_.text(right() - labelWidth, y_ - 3.5, label, font);
+        }
+        if (!first) y_ += 4;
     }
 
     // ---------------------------------------------------------------------------------------
@@ -177,6 +252,17 @@ private:
             drawCells(t, t.rows[r], false);
         }
         y_ += 4;
+        drawNote(p, t.note);
+    }
+
+    void drawNote(const ReportPage& p, const std::string& note) {
+        if (note.empty()) return;
+        const DocumentFont font{kSmallSize + 0.5};
+        for (const std::string& line : wrapped(pages_, font, note, contentWidth())) {
+            need(p, kSmallLineGap);
+            y_ += kSmallLineGap;
+            fittedText(kMargin, y_, line, font, contentWidth());
+        }
     }
 
     // ---------------------------------------------------------------------------------------
@@ -184,7 +270,6 @@ private:
 
     void drawChart(const ReportChart& c, double x, double y, double w, double h) {
         fittedText(x, y + 9, c.title, {kTableSize, true}, w);
-        const double left = x + 30, top = y + 22, plotW = w - 38, plotH = h - 22 - 64;
         double low = 0, high = c.top;
         for (const double v : c.values) {
             low = std::min(low, v);
@@ -193,9 +278,15 @@ private:
         const double step = niceStep(high - low);
         low = std::floor(low / step) * step;
         high = std::max(low + step, std::ceil(high / step) * step);
+        // The value axis's numbers stand left of the plot, inside the chart's place.
+        const DocumentFont small{kSmallSize};
+        double widest = 0;
+        for (double v = low; v <= high + step / 2; v += step)
+            widest = std::max(widest, pages_.textWidth(axisNumber(v), small));
+        const double left = x + std::max(30.0, widest + 6), top = y + 22;
+        const double plotW = x + w - 8 - left, plotH = h - 22 - kLabelSpace;
         auto yOf = [&](double v) { return top + plotH - (v - low) / (high - low) * plotH; };
         // Value axis: grid lines in light grey, numbers and the unit in black.
-        const DocumentFont small{kSmallSize};
         for (double v = low; v <= high + step / 2; v += step) {
             rule(pages_, left, left + plotW, yOf(v), 0.4, kGridGrey);
             const std::string n = axisNumber(v);
@@ -210,7 +301,7 @@ private:
             return n <= 1 ? left + plotW / 2 : left + 8 + (plotW - 16) * i / (n - 1);
         };
         drawSeries(c, xOf, yOf);
-        drawAxisLabels(c, xOf, top + plotH);
+        drawAxisLabels(c, xOf, top + plotH, x, y + h);
     }
 
     template <typename XOf, typename YOf>
@@ -230,17 +321,26 @@ private:
         }
     }
 
-    // The points' labels (the rounds' dates) slanted under the axis; every k-th when crowded.
+    // The points' labels (the rounds' dates) slanted under the axis, each ending under its
+    // point, so that none reaches out of the chart's place (from `chartLeft` down to
+    // `chartBottom`); every k-th when crowded.
     template <typename XOf>
-    void drawAxisLabels(const ReportChart& c, XOf xOf, double axisY) {
+    void drawAxisLabels(const ReportChart& c, XOf xOf, double axisY, double chartLeft,
+                        double chartBottom) {
         const size_t n = c.labels.size();
         const size_t every = std::max<size_t>(1, (n + 11) / 12);
         const DocumentFont small{kSmallSize};
+        const double slant = std::numbers::sqrt2 / 2;  // cosine and sine of the 45 degrees
+        const double top = axisY + 6;
         for (size_t i = 0; i < n; i += every) {
-            const DocumentPoint tick[] = {{xOf(i), axisY}, {xOf(i), axisY + 3}};
+            const double tickX = xOf(i);
+            const DocumentPoint tick[] = {{tickX, axisY}, {tickX, axisY + 3}};
             pages_.line(tick, 0.6);
-            pages_.text(xOf(i) + 2, axisY + 6, fitted(pages_, small, c.labels[i], 84), small,
-                        std::numbers::pi / 4);
+            // A glyph's height reaches a little to the left of the slanted baseline.
+            const double room = std::min(tickX - chartLeft - kSmallSize, chartBottom - top) / slant;
+            const std::string label = fitted(pages_, small, c.labels[i], room);
+            const double length = pages_.textWidth(label, small) * slant;
+            pages_.text(tickX - length, top + length, label, small, -std::numbers::pi / 4);
         }
     }
 

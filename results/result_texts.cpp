@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The texts a finished round is reported with.
 #include "results/result_texts.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The texts a finished round is reported with on the results screen, the printouts and the
 // certificates.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The results screen and the printed scoreboard.
 #include "results/results_screen.h"
 
@@ -234,7 +235,7 @@ int showResults(const RoundScore& round, bool retaken) {
 
 void printScoreboard(const RoundScore& round) {
     const ResultTexts t = makeResultTexts(round);
-    startPrintout();
+    startPrintout("scoreboard", shellState.studentName);
     printScoreboardBorder();
     printScoreboardEmpty();
     printIndentedLine();

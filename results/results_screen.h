@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The results screen after every round and retake of a drill: the "Scoreboard" dialog with who,
 // when, what and how well, and its six buttons (print the scoreboard, the text or the graphic
 // certificate, retake the missed problems, the next level, the main screen).

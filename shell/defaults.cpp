@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The saved menu defaults: loading "defaults.lst" at start-up and saving the current choices
 // into it after a confirmation box.
 //

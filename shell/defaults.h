@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The saved menu defaults: "defaults.lst", read once at start-up and rewritten by File > Save
 // Menu Defaults.
 #pragma once

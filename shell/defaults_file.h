@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // "defaults.lst": the 177-byte record of the menu choices the program starts with, and its
 // byte-by-byte codec. Loading and saving the file live with the shell's start-up and menus.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The start-up sequence: the title picture, the name prompt, the date, and the space intro in
 // which the ships fly in, land and turn into the Vexonaut, who greets the student. Any key or
 // click skips the rest of the intro.
@@ -29,7 +30,7 @@ constexpr size_t kFlightImagesSize = 300;
 
 // Collections of the intro: the EGA art, converted when a CGA-class display shows it.
 ImageCollection loadIntroImages(const char* name, size_t size) {
-    return ImageCollection(loadProgramResource(name, size, true));
+    return loadProgramResource(name, size, true);
 }
 
 // The step's pause, then whether input now waits (which ends the intro).

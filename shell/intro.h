@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The start-up sequence: the title picture, the student's name, the date, and the space intro
 // that ends with the greeting.
 #pragma once

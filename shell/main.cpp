@@ -1,7 +1,9 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/runner.h"
 #include "results/record_export.h"
 #include "shell/shell_state.h"
 
 int main(int argc, char** argv) {
-    return plat::runMain(argc, argv, runProgram, {exportRecordsCsv, classReportDrawing});
+    return plat::runMain(argc, argv, runProgram,
+                         {exportRecordsCsv, classReportDrawing, exportMissesCsv, missesPathFor});
 }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main screen: its picture, the four activity panels, the Help label and the status line,
 // and one visit of the screen.
 #include "shell/main_screen.h"
@@ -36,7 +37,7 @@ constexpr const char* kSubjectNames[] = {
 };
 
 // Loaded for each visit of the main screen.
-NamedBlock* panelImages = nullptr;
+BlockHolder panelImages;
 
 // Without the panel pictures a panel is shown by its frame: grey plain, yellow highlighted.
 void drawPanelFrame(const PanelRect& r, bool highlighted) {
@@ -72,7 +73,7 @@ const char* subjectName(int subject) {
 void drawPanel(int panel, bool highlighted) {
     if (panel < 1 || panel > kPanels) return;
     const PanelRect& r = kPanelRects[panel - 1];
-    if (drawImage(panelImages, panel + (highlighted ? kPanels : 0), r.left, r.top)) return;
+    if (drawImage(panelImages.get(), panel + (highlighted ? kPanels : 0), r.left, r.top)) return;
     drawPanelFrame(r, highlighted);
 }
 
@@ -136,6 +137,5 @@ void runMainScreen() {
         GetWizEvent(&event);
     }
     shellState.mainScreenActive = 0;
-    freeImages(panelImages);
-    panelImages = nullptr;
+    panelImages.reset();
 }

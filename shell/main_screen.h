@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main screen: the activity panels, the menu bar with its Help label, the status line, the
 // shell's event handler that every activity polls, and the menu commands.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main bar's commands: File, Activity, Subject and Level.
 
 #include "core/dos_text.h"

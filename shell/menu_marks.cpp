@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Which menu items can be chosen and which carry a check mark, on the main screen and during an
 // activity.
 #include "shell/main_screen.h"

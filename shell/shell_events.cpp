@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The shell's event handler: the menu bar, panel drags, function and control keys, and the
 // request flags the running activity reads after each call.
 #include "core/keys.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the shell's own files share: drawing helpers and the parts of the program the main
 // screen offers only once they exist.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The application shell: the main loop and the program's start and end. The settings record
 // (ShellState) is core/'s; the shell keeps the screen it draws on and the Toolkit's buffer.
 #pragma once
@@ -9,7 +10,7 @@
 // The main screen's port and the "Toolkit" allocation (the Toolkit's work buffer).
 struct ShellScreen {
     TkPort mainPort;
-    NamedBlock* toolkitBuffer;
+    BlockHolder toolkitBuffer;
 };
 extern ShellScreen shellScreen;
 

@@ -1,12 +1,13 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Start-up, the main loop and shutdown.
 #include <cstring>
 #include <string>
 
 #include "arcade/arcade.h"
 #include "core/random.h"
-#include "drills/recycler.h"
-#include "drills/rocket.h"
-#include "drills/trash_zapper.h"
+#include "drills/laser/trash_zapper.h"
+#include "drills/recycler/recycler.h"
+#include "drills/rocket/rocket.h"
 #include "editor/editor.h"
 #include "platform/platform.h"
 #include "problems/number_font.h"
@@ -213,7 +214,6 @@ bool activityBuilt(int activity) {
 
 void shutdownProgram() {
     shutdownSound();
-    freeNamed("Toolkit", shellScreen.toolkitBuffer);
-    shellScreen.toolkitBuffer = nullptr;
+    shellScreen.toolkitBuffer.reset();
     tkClose();
 }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Each problem the platform found at start (a data folder that cannot be written, a drive
 // mapped to a missing folder, a damaged configuration file) in a message box of its own.
 #include "shell/startup_notices.h"

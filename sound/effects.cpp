@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Sound effects: every sound is an FM number and a speaker number; the session's FM-present flag
 // decides which one sounds, and its sound setting silences both. Speaker sounds are built into
 // 2,000-byte slots by the activities that use them.
@@ -12,11 +13,13 @@ namespace {
 constexpr const char* kSlotName = "speaker sound";
 
 struct SpeakerSlot {
-    NamedBlock* block = nullptr;
+    BlockHolder block;
     size_t start = 0;  // byte offset of the sequence in the block
 };
 
-SpeakerSlot slots[kSpeakerSoundSlots + 1];  // 1..40
+// Slots 1..40. The table is never destroyed: the sets of prepared sounds at file scope (the
+// drills', the arcade's) release theirs as the process ends, after other statics have gone.
+SpeakerSlot* const slots = new SpeakerSlot[kSpeakerSoundSlots + 1];
 
 bool validSlot(int n) {
     return n >= 1 && n <= kSpeakerSoundSlots;
@@ -73,17 +76,16 @@ void silenceSound() {
 
 int prepareSpeakerSound(int n) {
     if (!validSlot(n) || slots[n].block) return 0;
-    NamedBlock* block = allocNamed(kSlotName, kSpeakerSoundBytes);
+    BlockHolder block = allocNamed(kSlotName, kSpeakerSoundBytes);
     if (!block) return 0;
-    slots[n].block = block;
     slots[n].start = buildSpeakerSequence(n, block->span());
+    slots[n].block = std::move(block);
     return 1;
 }
 
 int releaseSpeakerSound(int n) {
     if (!validSlot(n) || !slots[n].block) return 0;
     speakerForget(slots[n].block->span());
-    freeNamed(kSlotName, slots[n].block);
     slots[n] = SpeakerSlot{};
     return 1;
 }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The FM card: its probe and reset, paced register writes, and the effect engine that runs the
 // effect scripts from the timer interrupt. The program and the interrupt (on the sound thread)
 // share only the effect queue: the program writes the head, the engine the tail. Everything

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The FM effects, in the engine's script language (fm_script.h). A tick is one sequencer pass,
 // about 13.7 ms. Voices are shared out so that effects which overlap in play use different
 // ones: 0 jet and buzz (the pulse lives there), 1 footsteps, 2 crashes and machinery, 3 laser

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The FM effect engine's script language. An effect is a short list of commands that one
 // channel of the engine runs, one sequencer pass (about 72.8 a second, a "tick") after another.
 // The first command names the channel (voice 0..8, or 9 without a voice) and the priority; an

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Sound effects on the FM card or the PC speaker, and the two drivers that play them from the
 // timer interrupt. Every effect is named by an FM number and a speaker number (a `SoundPair`,
 // named below for what it is for); start-up decides once which device sounds.

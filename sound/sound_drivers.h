@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Inside the sound subsystem: the FM effect engine, the speaker driver and the speaker sequence
 // builder, as the effect layer, the tests and the sound tools use them.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Start-up and shutdown of the sound drivers: the FM card if it answers its probe, else the
 // speaker driver. Only one of the two is ever active.
 #include "core/settings.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The speaker driver: plays a SpeakerSequence on timer channel 2, one entry at a time, from the
 // timer interrupt (about 874 a second). The program hands it a sequence with speakerPlay; the
 // interrupt runs on the sound thread, so the two meet under one mutex. The program side never

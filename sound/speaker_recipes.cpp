@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The speaker sounds are not stored: each is synthesised from a small recipe into a 2,000-byte
 // block of 16-bit words. The arithmetic is 16-bit on purpose: products keep their low 16 bits
 // and quotients are signed, which gives several sounds their character (sound 39 wraps from

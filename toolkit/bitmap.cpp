@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Bitmaps (from memory or the screen, into the screen or an off-screen port), keyed drawing,
 // saving and restoring screen areas, and the 4-bpp to 2-bpp converter.
 #include <algorithm>

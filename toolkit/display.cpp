@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Display modes, palettes, start and stop, the cursor and keyboard commands, and the tone and
 // delay helpers.
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The built-in font: its width tables and glyph art. Each glyph is drawn as up to eight rows
 // (top row first, '#' a set pixel) within its width; the glyph's bottom row stands on the
 // pen's baseline. Capitals and digits use rows 0..6, small letters rows 2..6, descenders reach

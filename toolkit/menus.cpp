@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Menu bars, their titles and pull-downs, and the item states callers set.
 #include <algorithm>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Toolkit's pull-down menus: the built-in menu bars, the bar across the top of the screen,
 // the pull-downs tracked with the mouse or the keyboard, and the item states callers set.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The built-in menu bars: bar 1 for the problem editor, bar 2 for the main screen and the
 // activities. The texts are padded with spaces so that a shortcut ends at the pull-down's
 // right edge; separators are lines of dashes that can never be chosen.

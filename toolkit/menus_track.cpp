@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One menu interaction: following the mouse while the button is held, or the arrow keys
 // after a menu key. The mouse is read from the driver and the keys from the BIOS buffer, not
 // from the event queue.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Full-screen pictures and the screen print.
 #include <algorithm>
 

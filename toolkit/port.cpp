@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Drawing state: the current and default ports, pen and pattern.
 #include <algorithm>
 

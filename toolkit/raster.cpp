@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Pixels, transfer modes, the pattern colour model, lines and rectangles.
 #include <algorithm>
 #include <cstdlib>

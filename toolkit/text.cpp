@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Text: drawing and measuring strings in the font, and replacing the font from a file.
 #include <algorithm>
 

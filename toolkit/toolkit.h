@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Toolkit: the program's drawing, text, palette, cursor and picture kernel behind one
 // command entry. Every drawing operation of the program goes through it; nothing else touches
 // the video plane, the palette or the mouse cursor.

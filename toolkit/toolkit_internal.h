@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Toolkit's own state and the routines behind the command slots. Only toolkit/*.cpp
 // include this file.
 #pragma once

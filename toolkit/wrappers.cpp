@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One wrapper per command: build the argument block, issue the command, answer the result.
 #include "toolkit/toolkit_internal.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The date picker dialog: three fields (month, day, year), an up and a down button that change
 // the focused field, and "OK", which accepts only a day the month has.
 #include "wiz/date_picker.h"

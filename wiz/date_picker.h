@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The date picker: month, day and year fields set with the arrow keys or the arrow buttons,
 // checked against the month's length, then made the program's date.
 #pragma once

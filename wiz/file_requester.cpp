@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The file requester: its entry list built through the DOS services, the dialog template, row
 // selection and scrolling, and what a chosen name does (move up, change drive, enter a
 // subdirectory, or end with a plain name).
@@ -71,7 +72,7 @@ namespace {
 constexpr int kMaxFiles = 95;
 constexpr char kEntryName[] = "FileEntry";
 
-NamedBlock* entries[kMaxFileEntries] = {};
+BlockHolder entries[kMaxFileEntries];
 int entryCount = 0;
 
 const char* entryText(int i) {
@@ -80,13 +81,13 @@ const char* entryText(int i) {
 
 bool addEntry(const std::string& text) {
     if (entryCount >= kMaxFileEntries) return true;
-    NamedBlock* block = allocNamed(kEntryName, text.size() + 1);
+    BlockHolder block = allocNamed(kEntryName, text.size() + 1);
     if (!block) {
         wizError = 2;
         return false;
     }
     std::memcpy(block->data(), text.c_str(), text.size() + 1);
-    entries[entryCount++] = block;
+    entries[entryCount++] = std::move(block);
     return true;
 }
 
@@ -152,8 +153,7 @@ bool addDrives() {
 }  // namespace
 
 void freeFileList() {
-    for (int i = 0; i < entryCount; ++i) freeNamed(kEntryName, entries[i]);
-    std::fill(std::begin(entries), std::end(entries), nullptr);
+    for (BlockHolder& entry : entries) entry.reset();
     entryCount = 0;
 }
 
@@ -164,7 +164,7 @@ bool buildFileList(const char* directory, const char* extension) {
     bool ok = addMatches(dir + "\\*." + (extension ? extension : ""), false, kMaxFiles);
     if (ok && entryCount < kMaxFiles) ok = addMatches(dir + "\\*", true, kMaxFileEntries);
     if (ok) {
-        std::sort(entries, entries + entryCount, [](const NamedBlock* a, const NamedBlock* b) {
+        std::sort(entries, entries + entryCount, [](const BlockHolder& a, const BlockHolder& b) {
             return std::strcmp(reinterpret_cast<const char*>(a->data()),
                                reinterpret_cast<const char*>(b->data())) < 0;
         });

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The file requester: a dialog in which the user picks a file from a sorted directory list (the
 // files of one extension, the subdirectories, the parent and the drives) or types its name.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The message boxes of the resource services (toolkit/resources/), which sit below the dialogs
 // and reach them through the hook installed here at start-up.
 #include <vector>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Wizard dialogs, their controls, message and input boxes, and the helpers every screen uses.
 //
 // Dialogs and controls are statically initialised templates: callers patch sizes, texts and
@@ -256,7 +257,7 @@ struct WizDialog {
     WizDialogHook afterDraw;
     WizDialogHook onClose;
     int16_t id;
-    NamedBlock* saveBuffer;
+    BlockHolder saveBuffer;  // what the dialog covers, while it is open
     int16_t zoomX;
     int16_t zoomY;
     WizControl* savedLast;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What presses, releases, drags, activation and the timers do to a control.
 #include <algorithm>
 

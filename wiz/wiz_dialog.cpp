@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The dialog stack, opening (save-under, zoom, drawing) and closing.
 #include <algorithm>
 #include <string>
@@ -73,8 +74,7 @@ void restoreUnder(WizDialog* d) {
     const TkRect r = dialogRect(d);
     tkSetRestoreBuffer(d->saveBuffer->span());
     tkRestoreRect(&r);
-    freeNamed(kSaveBufferName, d->saveBuffer);
-    d->saveBuffer = nullptr;
+    d->saveBuffer.reset();
 }
 
 void frame(const TkRect& r) {
@@ -215,7 +215,7 @@ int openWizDialog(WizDialog* dialog, int x, int y) {
     if (dialog->flags & wiz_dialog::kCentreY) y = centred(199, dialog->height);
     dialog->x = i16(x);
     dialog->y = i16(y);
-    dialog->saveBuffer = nullptr;
+    dialog->saveBuffer.reset();
     if ((dialog->flags & wiz_dialog::kSaveUnder) && !saveUnder(dialog)) {
         wizStack[wizStackIndex++] = nullptr;
         wizError = 2;

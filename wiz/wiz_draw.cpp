@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Colours, label/shape/picture chains, drawing a control list and the three looks.
 #include <cstring>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The dialog loop: DoDialog, dispatching one event, keys, focus movement and hot keys.
 #include "core/keys.h"
 #include "toolkit/input/events.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The message box, the input box and the number box, on a built-in template.
 #include <algorithm>
 #include <cstring>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The parts dialog templates are built from: frames, push buttons, fields, the arrow pictures,
 // the dialog record and the control list.
 #include "wiz/wiz_parts.h"

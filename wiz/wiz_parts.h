@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The parts every dialog template is built from: frames, push buttons, text fields, the arrow
 // pictures, the dialog record and the control list. A part owns the records its control points
 // at, so it lives as long as the dialog does (a static or the caller's dialog record).

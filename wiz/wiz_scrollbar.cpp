@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The scroll bar: thumb geometry, paging and dragging the thumb (vertical bars only react to
 // the pointer).
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The text-entry field: drawing, the caret and the line editor.
 #include <cstdio>
 #include <cstring>

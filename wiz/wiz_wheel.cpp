@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The mouse wheel over a dialog: it works the arrows of a list's vertical scroll bar, as
 // clicks on them would.
 #include <cstdlib>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The sound output: an audio device whose callback runs the emulated machine, real time kept by
 // the program's own thread when there is no device, or virtual time (headless) with an optional
 // WAV.

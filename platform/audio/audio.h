@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Platform-internal: the emulated sound hardware (timer, speaker gate, FM card) and its output,
 // a real audio device or a WAV file driven by virtual time. The backends call these; game code
 // reaches the hardware only through outPort / inPort / setTimerInterrupt of platform.h.

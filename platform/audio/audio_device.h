@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Platform-internal: the sound card's output as the audio layer sees it, a device that pulls
 // blocks of samples from a callback: the desktop's sound server or SDL's audio device, WebAudio
 // in the browser.

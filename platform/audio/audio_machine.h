@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The emulated sound hardware as one machine: the timer with its interrupt, the speaker and the
 // FM card, behind the I/O ports. One instance exists; it runs on whichever thread renders
 // sound (the audio device's callback, or the program's own thread in virtual or real

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The desktop's sound server, reached directly (PulseAudio, or PipeWire's server for its
 // clients): a stream that keeps about a tenth of a second rendered ahead, so the program's
 // thread and the server wake a dozen times a second while a sound plays, not fifty. A new

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Platform-internal: the desktop's sound server reached directly (audio_pulse.cpp), the device
 // audio_sdl.cpp tries before SDL's own. Each call as in audio_device.h.
 #pragma once

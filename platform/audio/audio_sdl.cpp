@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The desktop's audio device, 16-bit mono: the sound server's stream where there is a server
 // (audio_pulse.cpp), else SDL's device, its callback on SDL's audio thread.
 #include <SDL.h>

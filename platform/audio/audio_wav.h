@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A 48 kHz 16-bit mono WAV file written as the sound is rendered; the header's sizes are
 // filled in when it is finished.
 #pragma once

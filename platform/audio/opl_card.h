@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The emulated FM card: a YM3812 at ports 0x388 (index, status) and 0x389 (data). The sound is
 // the chip of opl_chip.h; the two timers and the status register are ours, because the chip's
 // emulator does not report them through its write/update interface.

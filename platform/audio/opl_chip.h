@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Platform-internal: the FM chip's sound, an emulated YM3812 (on the desktop AdPlug's CEmuopl,
 // the MAME model). The browser's build has no FM synthesis: there the card is left out.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The FM chip emulated by AdPlug's CEmuopl, as an OPL2.
 #include <adplug/emuopl.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The emulated 8253/8254 programmable interval timer (channels 0 and 2) and the speaker it
 // drives through port 0x61. Time is counted in "units" of 1/48,000 of a timer clock, so that a
 // timer clock (48,000 units) and an output sample at 48 kHz (1,193,182 units) are both whole

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program's I/O ports and timer interrupt vector, all on the emulated machine.
 #include "platform/audio/audio.h"
 #include "platform/audio/audio_machine.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The BIOS tick clock (real or virtual), the idle primitive and the headless watchdog.
 #include <algorithm>
 #include <chrono>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The BIOS type-ahead buffer: 15 key words, oldest first; a full buffer drops the new key.
 #include "platform/platform_state.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The mouse driver stand-in: buttons, a position in driver coordinates kept inside the range,
 // and the show count (visible at 0, hidden below).
 #include <algorithm>

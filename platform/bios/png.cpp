@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Screenshots: the plane in the colours it is shown in, as a PNG.
 #include <array>
 #include <vector>

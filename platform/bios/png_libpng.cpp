@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // PNG files written by libpng: screenshots and printed pages.
 #include <png.h>
 

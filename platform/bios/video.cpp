@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The 320 x 200 plane, the video modes and the colours each mode shows the plane values in.
 #include <algorithm>
 

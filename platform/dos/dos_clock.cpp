@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // DOS date and time, and the BIOS equipment word. The program's date is the clock's date plus
 // an offset that dosSetDate changes; the host clock is never set. Headless runs use a fixed
 // virtual calendar (the start of a school year, 08:00) advanced by virtual time, so that a run

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // DOS file handles on host descriptors: open, create, read, write, seek, close, delete and
 // rename, with critical errors reported to the installed handler.
 #include <fcntl.h>

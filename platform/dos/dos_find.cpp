@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // DOS find first / find next: the entries of one folder whose 8.3 names match a pattern with
 // '*' and '?', compared the DOS way (both names padded to 8 + 3 characters, '*' filling the
 // rest of its part with '?'). Host names that are not valid 8.3 names are not seen.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Platform-internal: DOS paths on the host. A DOS path names a drive, a chain of 8.3 names and
 // a last component; it is resolved against the drive's host folder, matching each name
 // case-insensitively, and can never leave that folder.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Per-user mode: drive C: is the user's folder laid over the read-only installed data. Reads
 // fall back to the installed data; a first write copies the installed file into the user's
 // folder; a delete or rename of an installed file hides it (the hidden list).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Commit file and region locks on DOS handles. Locks are the host's record locks on the open
 // file (per open file where the host has them), so two programs, or two handles of one
 // program, exclude each other; a lock goes away when its handle is closed.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // DOS drives, current directories and path resolution onto the host folders.
 #include <unistd.h>
 

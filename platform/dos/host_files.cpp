@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Host files opened without waiting and temporaries created exclusively.
 #include "platform/dos/host_files.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Platform-internal: host files opened and written with care. Any file the program reads may be
 // a FIFO, a device or a link planted by someone else; any temporary it writes may have been
 // planted beforehand.

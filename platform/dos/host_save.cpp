@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Saving the platform's own host files: written whole beside the file, committed, swapped in.
 #include "platform/dos/host_save.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Platform-internal: saving the platform's own host files (the configuration, the hidden-files
 // list, the per-user copies of installed files) as the game's saves are made: written whole
 // beside the file, committed, renamed over it, the folder committed.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Remote drives: a class folder on a web server (WebDAV) as a DOS drive. The drive's root is a
 // scratch mirror of the folder: resolving a path lists the folders on its way (PROPFIND) and
 // fetches the files that changed since (by ETag), so the handle services work on host files as

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Platform-internal: a folder on a web server (WebDAV), the few requests a remote drive needs.
 // The transport: libcurl on the desktop, fetch in the browser; the Node.js build has none.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The WebDAV requests through libcurl. One connection is kept and reused. Credentials come
 // only from the user's ~/.netrc, and only when no one else may read it (mode 0600); an
 // address never carries them.

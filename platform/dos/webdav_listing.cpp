@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading a WebDAV folder listing (a PROPFIND multistatus reply) and escaping the names in
 // addresses. The reply is the server's: anything in it may be missing or odd.
 #include <cctype>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The WebDAV requests a remote drive makes, over the build's transport (`send`: libcurl on the
 // desktop, the page's fetch in the browser).
 #include <string_view>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The headless backend: the script runner on virtual time, and in-process sessions for tests.
 #include <algorithm>
 #include <filesystem>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The headless script language: key names, and lines parsed into steps.
 #include "platform/headless/script.h"
 

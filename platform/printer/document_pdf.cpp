@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The documents of platform.h drawn with cairo into a PDF (the class report's pages): text in
 // DejaVu Sans with unhinted metrics, so that widths measured are widths drawn; black ink, grey
 // lines and boxes.

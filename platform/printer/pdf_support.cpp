@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The cairo PDF document shared by the printouts and the class report.
 #include "platform/printer/pdf_support.h"
 
@@ -20,7 +21,7 @@ PdfDocument::PdfDocument(const std::filesystem::path& path, PageSize page, const
     begin(title);
 }
 
-PdfDocument::PdfDocument(std::string& out, PageSize page, const std::string& title) {
+PdfDocument::PdfDocument(std::string& out, PageSize page, const std::string& title) : out_(&out) {
     out.clear();
     surface_ = cairo_pdf_surface_create_for_stream(appendToString, &out, page.width, page.height);
     begin(title);
@@ -45,7 +46,7 @@ bool PdfDocument::ok() const {
 bool PdfDocument::finish() {
     if (finished_) return false;
     finished_ = true;
-    bool good = ok();
+    bool good = ok() && !abandoned_;
     if (cr_) cairo_destroy(cr_);
     cr_ = nullptr;
     cairo_surface_finish(surface_);
@@ -56,7 +57,14 @@ bool PdfDocument::finish() {
         std::error_code ec;
         std::filesystem::remove(path_, ec);
     }
+    if (!good && out_) out_->clear();
     return good;
+}
+
+bool PdfDocument::abandon() {
+    abandoned_ = true;
+    finish();
+    return false;
 }
 
 void selectFont(cairo_t* cr, const char* family, bool bold) {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Platform-internal: the cairo PDF document the printouts and the class report are drawn on.
 #pragma once
 
@@ -25,11 +26,15 @@ public:
     cairo_t* context() { return cr_; }
     // Writes the file out; false (and the file removed) when anything failed on the way.
     bool finish();
+    // Gives the document up: finish leaves no file (and no bytes).
+    bool abandon();
 
 private:
     void begin(const std::string& title);
 
     std::filesystem::path path_;
+    std::string* out_ = nullptr;
+    bool abandoned_ = false;
     cairo_surface_t* surface_ = nullptr;
     cairo_t* cr_ = nullptr;
     bool finished_ = false;

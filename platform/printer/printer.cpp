@@ -1,7 +1,9 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The printer stand-in: the BIOS printer service and the DOS printer device over one printer
 // that collects each printout as a job (up to a form feed or the end of the print operation)
-// and delivers it: to the printouts folder, to the host's printing system, or nowhere but the
-// raw byte file and a headless session's memory.
+// and delivers it: to the printouts folder, to the host's printing system, as a desktop
+// program does (the default printer, else a named PDF in the documents folder), or nowhere but
+// the raw byte file and a headless session's memory.
 #include <charconv>
 #include <cstdlib>
 
@@ -20,7 +22,7 @@ constexpr uint8_t kFormFeed = 0x0C;
 // What the printer answers when a job cannot be delivered: off line.
 constexpr uint8_t kOffLine = kTimeout | kIoError;
 
-enum class Destination { none, folder, host };
+enum class Destination { none, folder, host, desktop };
 
 struct Spool {
     bool started = false;
@@ -33,6 +35,10 @@ struct Spool {
     uint8_t faultStatus = 0;  // the test switch: the status answered while it lasts
     long faultWrites = 0;     // refused writes left before the printer is back; -1 for ever
     PrintoutPlaces places;    // delivered since forgetPrintoutPlaces
+    // A desktop's printing: a job is a whole printout (form feeds end none), and one the
+    // printer cannot take is kept as a PDF in the documents folder.
+    bool desktop = false;
+    std::string kind, name;  // what the printouts are (describePrintout)
 };
 
 Spool& spool() {
@@ -62,11 +68,15 @@ Spool& started() {
     s.started = true;
     const Options& o = state().options;
     s.rawFile = !o.printerFile.empty();
+    s.desktop = o.desktopPrinting && o.printoutsDir.empty() && !s.rawFile &&
+                pdfPrintoutsAvailable() && !state().backendPrintout;
     if (o.hostPrinter) {
         s.destination = Destination::host;
     } else if (!o.printoutsDir.empty()) {
         s.destination = Destination::folder;
         s.folder = o.printoutsDir;
+    } else if (s.desktop) {
+        s.destination = Destination::desktop;
     } else if (!s.rawFile && !state().printer.keepInMemory) {
         s.destination = Destination::folder;
         s.folder = fs::path(state().dos.roots[2]) / "printouts";
@@ -153,6 +163,35 @@ void traceJob(const Spool& s, const std::string& file) {
         .emit();
 }
 
+std::string jobTitle(const Spool& s) {
+    return printoutTitle(s.kind, s.name);
+}
+
+// The job as a PDF named for what it is, in the user's documents folder.
+bool saveInDocuments(Spool& s) {
+    std::string pdf;
+    if (!jobPdfBytes(s.job, jobTitle(s), pdf)) return false;
+    const DosDate date = dosGetDate();
+    const std::string stem = printoutFileStem(s.kind, s.name, date.year, date.month, date.day);
+    fs::path saved;
+    if (!saveAsNewFile(documentsFolder(), stem, ".pdf", pdf, saved)) return false;
+    traceJob(s, shownPath(saved));
+    notePlace(s, PrintoutPlaces::file, displayedPath(saved));
+    return true;
+}
+
+// A desktop's printout: to the default printer when the host has one (unless PDFs are asked
+// for), else into the documents folder.
+bool deliverToDesktop(Spool& s) {
+    const Options& o = state().options;
+    std::string printer;
+    if (o.printMode == "pdf" || !hostDefaultPrinter(printer)) return saveInDocuments(s);
+    if (!deliverToHost(o.lpProgram, "", s.job, jobTitle(s))) return false;
+    traceJob(s, "lp");
+    notePlace(s, PrintoutPlaces::printer, printer);
+    return true;
+}
+
 void clearJob(Spool& s) {
     s.job.clear();
     s.jobOpen = false;
@@ -170,19 +209,22 @@ bool finishJob(Spool& s) {
     switch (s.destination) {
         case Destination::folder: {
             fs::path shown;
-            if (!deliverToFolder(s.folder, s.job, shown)) return false;
+            if (!deliverToFolder(s.folder, s.job, jobTitle(s), shown)) return false;
             traceJob(s, shownPath(shown));
             notePlace(s, PrintoutPlaces::file, displayedPath(shown));
             if (state().backendPrintout) {
-                state().backendPrintout({fs::path(shown).replace_extension(".prn").string(),
-                                         shown.string()});
+                state().backendPrintout(
+                    {fs::path(shown).replace_extension(".prn").string(), shown.string()});
             }
             break;
         }
         case Destination::host:
-            if (!deliverToHost(o.lpProgram, o.lpDestination, s.job)) return false;
+            if (!deliverToHost(o.lpProgram, o.lpDestination, s.job, jobTitle(s))) return false;
             traceJob(s, "lp");
             notePlace(s, PrintoutPlaces::printer, o.lpDestination);
+            break;
+        case Destination::desktop:
+            if (!deliverToDesktop(s)) return false;
             break;
         case Destination::none:
             if (s.rawFile) {
@@ -195,11 +237,18 @@ bool finishJob(Spool& s) {
     return true;
 }
 
-void dropJob(Spool& s) {
+// A job that could not be delivered: a desktop keeps it in the documents folder; otherwise it
+// is dropped. Answers whether it was kept.
+bool giveUpOnJob(Spool& s) {
+    if (s.desktop && saveInDocuments(s)) {
+        clearJob(s);
+        return true;
+    }
     TraceEvent("print-dropped").num("bytes", static_cast<long long>(s.job.size())).emit();
     writeStderr("quorbix: a printout of " + std::to_string(s.job.size()) +
                 " bytes could not be delivered\n");
     clearJob(s);
+    return false;
 }
 
 }  // namespace
@@ -232,15 +281,15 @@ uint8_t printerWrite(uint8_t byte) {
     if (!s.jobOpen && !detail::openJob(s)) return detail::kOffLine;
     detail::EscPParser parser = s.parser;
     const detail::EscPParser::Item item = parser.feed(byte);
-    const bool formFeed =
-        item.kind == detail::EscPParser::Item::control && byte == detail::kFormFeed;
+    const bool endsJob =
+        item.kind == detail::EscPParser::Item::control && byte == detail::kFormFeed && !s.desktop;
     s.job.push_back(byte);
-    if (formFeed && !detail::finishJob(s)) {
+    if (endsJob && !detail::finishJob(s)) {
         s.job.pop_back();  // not taken: a retry sends it again
         return detail::kOffLine;
     }
     detail::takeByte(s, byte);
-    if (formFeed) {
+    if (endsJob) {
         detail::flushRawFile();
     } else {
         s.parser = parser;
@@ -256,6 +305,12 @@ PrintoutPlaces printoutPlaces() {
     return detail::spool().places;
 }
 
+void describePrintout(std::string_view kind, std::string_view name) {
+    detail::Spool& s = detail::spool();
+    s.kind = kind;
+    s.name = name;
+}
+
 uint8_t printerStatus() {
     return detail::currentStatus(detail::started());
 }
@@ -263,7 +318,7 @@ uint8_t printerStatus() {
 void printerEndJob() {
     detail::Spool& s = detail::started();
     detail::flushRawFile();
-    if (s.jobOpen && !detail::finishJob(s)) detail::dropJob(s);
+    if (s.jobOpen && !detail::finishJob(s)) detail::giveUpOnJob(s);
 }
 
 DosResult dosPrinterWrite(uint8_t byte) {
@@ -283,7 +338,7 @@ DosResult dosPrinterEndJob() {
     int tries = 0;
     while (s.jobOpen && !detail::finishJob(s)) {
         if (!detail::askRetry(dos_error::kNotReady, true, tries)) {
-            detail::dropJob(s);
+            if (detail::giveUpOnJob(s)) return {0, 0};
             return {0, dos_error::kNotReady};
         }
     }

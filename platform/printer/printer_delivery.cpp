@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Where finished printouts go: files in the printouts folder (the bytes and a readable form).
 #include <cstdio>
 
@@ -21,7 +22,8 @@ bool writeBytes(const fs::path& path, const void* data, size_t size) {
 // Renders the job beside `base` (its extension replaced): the PDF, and the plain text or the
 // picture of the dots; `pdf` receives the PDF's path (the readable form's in a build without
 // PDF printouts).
-bool writeReadable(const fs::path& base, std::span<const uint8_t> job, fs::path& pdf) {
+bool writeReadable(const fs::path& base, std::span<const uint8_t> job, const std::string& title,
+                   fs::path& pdf) {
     fs::path other;
     if (jobHasGraphics(job)) {
         other = fs::path(base).replace_extension(".png");
@@ -36,7 +38,7 @@ bool writeReadable(const fs::path& base, std::span<const uint8_t> job, fs::path&
         return true;
     }
     pdf = fs::path(base).replace_extension(".pdf");
-    if (writeJobPdf(pdf, job)) return true;
+    if (writeJobPdf(pdf, job, title)) return true;
     std::error_code ec;
     fs::remove(other, ec);
     return false;
@@ -73,11 +75,13 @@ bool printoutsFolderReady(const fs::path& folder) {
     return fs::is_directory(folder, ec) && hostWritable(folder);
 }
 
-bool deliverToFolder(const fs::path& folder, std::span<const uint8_t> job, fs::path& shown) {
+bool deliverToFolder(const fs::path& folder, std::span<const uint8_t> job, const std::string& title,
+                     fs::path& shown) {
     if (!printoutsFolderReady(folder)) return false;
     const fs::path base = folder / numbered(highestPrintoutNumber(folder) + 1);
     const fs::path raw = fs::path(base).replace_extension(".prn");
-    if (writeBytes(raw, job.data(), job.size()) && writeReadable(base, job, shown)) return true;
+    if (writeBytes(raw, job.data(), job.size()) && writeReadable(base, job, title, shown))
+        return true;
     std::error_code ec;
     fs::remove(raw, ec);
     if (!shown.empty()) fs::remove(shown, ec);

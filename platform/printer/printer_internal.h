@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Platform-internal: the printer stand-in's parts. A printout (a job) is kept as its exact bytes
 // and rendered for a person: text as a line printer lays it out, ESC/P graphics as a picture of
 // the dots on the paper.
@@ -92,14 +93,20 @@ constexpr int kPrintedDpi = 216;  // the pixel grid of PrintedImage, square, per
 PrintedImage renderGraphicsJob(std::span<const uint8_t> job);
 bool writePrintedPng(const std::filesystem::path& path, const PrintedImage& image);
 
-// PDF pages of a printout, drawn with cairo on the paper the options ask for (or the locale's).
+// PDF pages of a printout, drawn with cairo on the paper the options ask for (or the locale's),
+// with the title in the PDF's metadata.
 Paper printoutPaper();
+constexpr const char* kPlainPrintoutTitle = "Quorbix printout";
 // Text in DejaVu Sans Mono, 80 columns and 66 lines filling the page inside its margins.
-bool writeTextPdf(const std::filesystem::path& path, const PrintedText& text, Paper paper);
+bool writeTextPdf(const std::filesystem::path& path, const PrintedText& text, Paper paper,
+                  const std::string& title = kPlainPrintoutTitle);
 // The dots at the printer's physical size, centred across the page, on as many pages as needed.
-bool writeImagePdf(const std::filesystem::path& path, const PrintedImage& image, Paper paper);
-// The PDF of any job: text or graphics.
-bool writeJobPdf(const std::filesystem::path& path, std::span<const uint8_t> job);
+bool writeImagePdf(const std::filesystem::path& path, const PrintedImage& image, Paper paper,
+                   const std::string& title = kPlainPrintoutTitle);
+// The PDF of any job (text or graphics), into a file or as bytes.
+bool writeJobPdf(const std::filesystem::path& path, std::span<const uint8_t> job,
+                 const std::string& title);
+bool jobPdfBytes(std::span<const uint8_t> job, const std::string& title, std::string& pdf);
 // Whether this build draws PDFs (the browser's has no PDF library): without, a printout is its
 // bytes and its readable form only.
 bool pdfPrintoutsAvailable();
@@ -110,6 +117,11 @@ bool documentPdfBytes(const DocumentDrawing& drawing, Paper paper, std::string& 
 // Runs a program without a shell (argv[0] looked up in PATH), its output discarded. Answers
 // whether it ran and exited with status 0 within a bounded wait.
 bool runHostPrintCommand(const std::vector<std::string>& argv);
+// The host's default printer, as `lpstat -d` names it; false when there is none or no lpstat.
+bool hostDefaultPrinter(std::string& name);
+// The user's documents folder (`xdg-user-dir DOCUMENTS`, made when it is missing), else the
+// home folder.
+std::filesystem::path documentsFolder();
 
 // Destinations of finished jobs.
 // The printouts folder: made when missing; false when it cannot be written to.
@@ -117,9 +129,28 @@ bool printoutsFolderReady(const std::filesystem::path& folder);
 // Writes "printout-NNNN.prn" (the bytes) and beside it "printout-NNNN.pdf" and ".txt" or
 // ".png", with the first number that is free; `shown` receives the PDF's path.
 bool deliverToFolder(const std::filesystem::path& folder, std::span<const uint8_t> job,
-                     std::filesystem::path& shown);
-// Renders the job into a temporary PDF and hands it to the host's print command.
+                     const std::string& title, std::filesystem::path& shown);
+// Renders the job into a temporary PDF and hands it to the host's print command, the title
+// as the job's.
 bool deliverToHost(const std::string& program, const std::string& destination,
-                   std::span<const uint8_t> job);
+                   std::span<const uint8_t> job, const std::string& title);
+
+// Printouts named for what they are (a desktop's documents folder).
+// The title of a printout of this kind and name: "Quorbix scoreboard Ann", "Quorbix printout".
+std::string printoutTitle(std::string_view kind, std::string_view name);
+// A name (UTF-8) made fit for a file's name: control and direction characters become blanks,
+// path and wildcard characters ("/", "\", ":", "*", "?", "\"", "<", ">", "|") dashes, runs of
+// dots one dot, runs of blanks one blank; no dots or blanks at either end, no broken UTF-8, at
+// most 64 bytes.
+std::string fileNamePart(std::string_view name);
+// The file name of a printout without its extension: "Quorbix scoreboard Ann 2027-01-04".
+std::string printoutFileStem(std::string_view kind, std::string_view name, int year, int month,
+                             int day);
+// Writes the bytes into a new file STEM.EXT in the folder, or "STEM (2).EXT", "STEM (3).EXT",
+// ... whichever is free first: a file (or link) already there is never replaced. `saved`
+// receives its path; false when none could be written (nothing is left).
+bool saveAsNewFile(const std::filesystem::path& folder, const std::string& stem,
+                   const std::string& extension, const std::string& bytes,
+                   std::filesystem::path& saved);
 
 }  // namespace plat::detail

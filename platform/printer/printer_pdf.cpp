@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // PDF pages of the printouts, drawn with cairo's PDF surface: a text printout as the line
 // printer's pages in a monospaced font, a screen print as its dots at their physical size.
 #include <cairo-pdf.h>
@@ -58,17 +59,8 @@ void drawTextPage(cairo_t* cr, const PrintedText& text, int page, const TextGeom
     }
 }
 
-}  // namespace
-
-Paper printoutPaper() {
-    Paper paper = Paper::a4;
-    return paperFromName(state().options.paper, paper) ? paper : paperFromLocale();
-}
-
-bool writeTextPdf(const std::filesystem::path& path, const PrintedText& text, Paper paper) {
-    const PageSize page = pageSize(paper);
-    PdfDocument pdf(path, page, "Quorbix printout");
-    if (!pdf.ok()) return false;
+bool drawTextPdf(PdfDocument& pdf, const PrintedText& text, const PageSize& page) {
+    if (!pdf.ok()) return pdf.abandon();
     cairo_t* cr = pdf.context();
     selectFont(cr, kMonospacedFont, false);
     cairo_set_font_size(cr, 1.0);
@@ -85,14 +77,13 @@ bool writeTextPdf(const std::filesystem::path& path, const PrintedText& text, Pa
     return pdf.finish();
 }
 
-bool writeImagePdf(const std::filesystem::path& path, const PrintedImage& image, Paper paper) {
-    const PageSize page = pageSize(paper);
-    if (image.width <= 0 || image.height <= 0) return false;
+bool drawImagePdf(PdfDocument& pdf, const PrintedImage& image, const PageSize& page) {
+    if (image.width <= 0 || image.height <= 0) return pdf.abandon();
     cairo_surface_t* dots =
         cairo_image_surface_create(CAIRO_FORMAT_RGB24, image.width, image.height);
     if (cairo_surface_status(dots) != CAIRO_STATUS_SUCCESS) {
         cairo_surface_destroy(dots);
-        return false;
+        return pdf.abandon();
     }
     cairo_surface_flush(dots);
     unsigned char* data = cairo_image_surface_get_data(dots);
@@ -106,7 +97,6 @@ bool writeImagePdf(const std::filesystem::path& path, const PrintedImage& image,
     }
     cairo_surface_mark_dirty(dots);
 
-    PdfDocument pdf(path, page, "Quorbix printout");
     bool ok = pdf.ok();
     if (ok) {
         cairo_t* cr = pdf.context();
@@ -129,9 +119,43 @@ bool writeImagePdf(const std::filesystem::path& path, const PrintedImage& image,
     return ok;
 }
 
-bool writeJobPdf(const std::filesystem::path& path, std::span<const uint8_t> job) {
-    if (jobHasGraphics(job)) return writeImagePdf(path, renderGraphicsJob(job), printoutPaper());
-    return writeTextPdf(path, layOutTextJob(job), printoutPaper());
+// The job's pages on a document made for the printout's paper: a file's path, or the string
+// that receives the PDF's bytes.
+template <typename Target>
+bool drawJobPdf(Target& target, std::span<const uint8_t> job, const std::string& title) {
+    const PageSize page = pageSize(printoutPaper());
+    PdfDocument pdf(target, page, title);
+    if (jobHasGraphics(job)) return drawImagePdf(pdf, renderGraphicsJob(job), page);
+    return drawTextPdf(pdf, layOutTextJob(job), page);
+}
+
+}  // namespace
+
+Paper printoutPaper() {
+    Paper paper = Paper::a4;
+    return paperFromName(state().options.paper, paper) ? paper : paperFromLocale();
+}
+
+bool writeTextPdf(const std::filesystem::path& path, const PrintedText& text, Paper paper,
+                  const std::string& title) {
+    PdfDocument pdf(path, pageSize(paper), title);
+    return drawTextPdf(pdf, text, pageSize(paper));
+}
+
+bool writeImagePdf(const std::filesystem::path& path, const PrintedImage& image, Paper paper,
+                   const std::string& title) {
+    PdfDocument pdf(path, pageSize(paper), title);
+    return drawImagePdf(pdf, image, pageSize(paper));
+}
+
+bool writeJobPdf(const std::filesystem::path& path, std::span<const uint8_t> job,
+                 const std::string& title) {
+    const std::filesystem::path target = path;
+    return drawJobPdf(target, job, title);
+}
+
+bool jobPdfBytes(std::span<const uint8_t> job, const std::string& title, std::string& pdf) {
+    return drawJobPdf(pdf, job, title);
 }
 
 }  // namespace plat::detail

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Rendering printouts for a person: the text page of a line printer, and the dots an ESC/P
 // dot-matrix printer puts on paper for bit-image graphics.
 

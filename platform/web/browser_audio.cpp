@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The browser's audio device: WebAudio, through page.js. Browsers let a page sound only after the
 // user has pressed a key or clicked on it, so until then the device "may open later" and the
 // program keeps the machine's time itself. The page calls quorbix_fill_audio for every block

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The browser backend: the plane drawn on the page's canvas, keyboard and mouse from the page's
 // DOM events, and an idle that gives the browser its turn, waiting on a promise until an input
 // event or the next BIOS tick (the program's loop stays as it is; -sASYNCIFY unwinds it while it

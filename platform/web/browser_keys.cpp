@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // DOM keydown events to BIOS key words. `key` names the key as the layout gives it ("a", "A",
 // "Enter", "F1"); `code` its place on the keyboard ("KeyA", "Digit1", "Numpad8"), which gives
 // the letter of a Ctrl or Alt combination when the layout types something else there (Alt

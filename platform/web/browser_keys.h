@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Platform-internal: the browser's keyboard events as BIOS key words.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Node.js build runs the program headless only (the tests' scripted runs): it has neither a
 // window nor an audio device.
 #include "platform/audio/audio_device.h"

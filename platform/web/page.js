@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The page's side of the browser backend, placed in quorbix.js before the program: the canvas,
 // keyboard and mouse events, the wait the program's idle gives the browser, WebAudio, the
 // browser's storage for drive C:'s files, and printouts offered as downloads. index.html gives

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // PNG files without libpng (the browser's builds have none): the rows go into the zlib stream
 // as stored, uncompressed blocks. The files are larger than compressed ones, with the same
 // pixels; screenshots and printed pages are few and small.

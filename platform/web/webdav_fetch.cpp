@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The browser's WebDAV transport: the page's fetch (same origin only, with the browser's own
 // login for the site), waited for through Asyncify as the idle's wait is.
 #include <emscripten.h>

@@ -1,6 +1,7 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the browser's builds leave out for want of the libraries: the FM chip's emulation (no
 // FM card: every effect plays on the speaker), PDF drawing (a printout is its bytes and its
-// readable form) and the host's printing system.
+// readable form) and the host's programs (printing, the default printer, the documents folder).
 #include "platform/audio/opl_chip.h"
 #include "platform/printer/printer_internal.h"
 
@@ -27,13 +28,16 @@ namespace plat::detail {
 bool pdfPrintoutsAvailable() {
     return false;
 }
-bool writeTextPdf(const std::filesystem::path&, const PrintedText&, Paper) {
+bool writeTextPdf(const std::filesystem::path&, const PrintedText&, Paper, const std::string&) {
     return false;
 }
-bool writeImagePdf(const std::filesystem::path&, const PrintedImage&, Paper) {
+bool writeImagePdf(const std::filesystem::path&, const PrintedImage&, Paper, const std::string&) {
     return false;
 }
-bool writeJobPdf(const std::filesystem::path&, std::span<const uint8_t>) {
+bool writeJobPdf(const std::filesystem::path&, std::span<const uint8_t>, const std::string&) {
+    return false;
+}
+bool jobPdfBytes(std::span<const uint8_t>, const std::string&, std::string&) {
     return false;
 }
 bool documentPdfBytes(const DocumentDrawing&, Paper, std::string&) {
@@ -42,8 +46,15 @@ bool documentPdfBytes(const DocumentDrawing&, Paper, std::string&) {
 bool runHostPrintCommand(const std::vector<std::string>&) {
     return false;
 }
-bool deliverToHost(const std::string&, const std::string&, std::span<const uint8_t>) {
+bool deliverToHost(const std::string&, const std::string&, std::span<const uint8_t>,
+                   const std::string&) {
     return false;
+}
+bool hostDefaultPrinter(std::string&) {
+    return false;
+}
+std::filesystem::path documentsFolder() {
+    return {};
 }
 
 }  // namespace plat::detail

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window's pacing, one policy for both window backends: how long an idle may sleep before
 // it looks again, how often the picture is presented, and the idle loop over the backend's own
 // wait. A window must keep the pace the headless runner keeps, where every idle is one

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Platform-internal: the window's pacing, the one policy of both window backends (the SDL
 // window and the browser's page): how long an idle may sleep, how often the picture may be
 // presented, and the idle loop each backend runs over its own event wait. Headless sessions

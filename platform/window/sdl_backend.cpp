@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window backend: an SDL2 window (its picture is sdl_present's), keyboard and mouse input
 // into the BIOS buffer and the mouse driver, and an idle that sleeps until the next event, the
 // end of the sleep the window's pacing allows or the next allowed present, whichever comes

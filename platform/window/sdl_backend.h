@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Platform-internal: the SDL2 window backend's key translation.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // SDL key events to BIOS key words: typed characters come from text input (so shift, caps
 // lock, dead keys and the keyboard layout apply) as the PC character set has them, every other
 // key from its key press.

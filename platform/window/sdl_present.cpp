@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window's picture: the plane in its shown colours, scaled by lookup tables straight into
 // the window's surface, and only the changed rectangles sent to the display. Only the rows the
 // Toolkit drew on since the last present are converted and compared. On X11 the surface

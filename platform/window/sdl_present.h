@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Platform-internal: the window's picture. The plane, converted to its shown colours, is scaled
 // (4:3 aspect, whole units where they fit) into the window's surface, and only the rectangles
 // that changed since the last present go to the display (findChangedRects and ChangedRect are

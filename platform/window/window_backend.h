@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Platform-internal: the window backend, behind one interface whatever shows the picture (an
 // SDL2 window on the desktop, a canvas in the browser): the picture, keyboard and mouse.
 #pragma once

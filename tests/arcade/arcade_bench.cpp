@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A flight round's drawing with every sprite moving: the arcade's own frames and its 41
 // sprites over the playfield, each moved within its margins every pass, then one spriteUpdate
 // over the whole list (the cost of one pass of the round loop's drawing).

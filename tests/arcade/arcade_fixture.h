@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The arcade played headless on a scratch game directory: the whole activity from its entry
 // with a script of keys, or its playfield set up for a flight round and driven step by step.
 #pragma once

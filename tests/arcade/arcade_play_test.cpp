@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The arcade played: whole games from the activity's entry, the rules of phases, rounds,
 // scoring and lives, the loading failures, and the Vexonaut's movement on the playfield.
 #include <array>

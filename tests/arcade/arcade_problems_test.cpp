@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The round's problem: the blanked text, the answer, and the wrong labels of the stations.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The arcade's screens on every display class: the hall of fame, the walking phase and a
 // flight round with obstacles and an explosion, checked on the plane's pixels. The PNGs go to
 // $QUORBIX_ARCADE_SHOTS when it is set (for looking at them).

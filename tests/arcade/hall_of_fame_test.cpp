@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The hall of fame: "score.lst" read and written whole and safely, the insertion rule, the
 // name cut to 8 characters, and the list shown.
 #include <cstring>
@@ -201,16 +202,15 @@ namespace {
 // written into the user's own folder and the installed one stays as shipped.
 class HallOfFamePerUser : public ::testing::Test {
 protected:
-    GameFolder installed_;
-    fs::path user_ = test_support::makeScratchFolder("quorbix-user");
+    test_support::GameCopy installed_;
+    test_support::ScratchFolder user_{"quorbix-user"};
     plat::Options options() const {
         plat::Options o;
-        o.driveC = user_.string();
+        o.driveC = user_.root.string();
         o.installedData = installed_.root.string();
         o.noSound = true;
         return o;
     }
-    ~HallOfFamePerUser() override { fs::remove_all(user_); }
 };
 
 TEST_F(HallOfFamePerUser, TheListIsSavedInTheUsersFolder) {
@@ -225,7 +225,7 @@ TEST_F(HallOfFamePerUser, TheListIsSavedInTheUsersFolder) {
         });
     }
     EXPECT_EQ(installed_.read("score.lst"), shipped);
-    const std::vector<uint8_t> mine = readBytes(user_ / "score.lst");
+    const std::vector<uint8_t> mine = user_.read("score.lst");
     ASSERT_EQ(mine.size(), kHallOfFameFileSize);
     HallOfFame saved;
     ASSERT_TRUE(decodeHallOfFame(mine, saved));

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The sprite files: the reader refuses bad counts, offsets and short entries without reading
 // outside the file; the built files and the program's own frames read back whole.
 #include "arcade/sprite_file.h"

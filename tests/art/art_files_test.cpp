@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The built art of the game directory, read back through the game's decoders: every file fits
 // its block, every collection holds the images its callers draw, masks match their images, the
 // number fonts fit the layout widths, and the pictures leave room where the program draws.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The art codecs: round trips of pictures, collections and number fonts, and the refusal of
 // damaged files.
 #include "toolkit/resources/art_format.h"

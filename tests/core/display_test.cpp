@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The display class of each display code and its art folder.
 #include "core/display.h"
 

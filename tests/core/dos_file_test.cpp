@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The bounded whole-file read and the RAII DOS file, on a scratch drive C:.
 #include "core/dos_file.h"
 
@@ -15,25 +16,14 @@ namespace {
 
 class DosFileTest : public ::testing::Test {
 protected:
-    DosFileTest() : root_(test_support::makeScratchFolder("quorbix-core")), session_(options()) {}
-    ~DosFileTest() override {
-        plat::setDosFaultHook(nullptr);
-        std::error_code ec;
-        std::filesystem::remove_all(root_, ec);
-    }
-    plat::Options options() const {
-        plat::Options o;
-        o.driveC = root_.string();
-        return o;
-    }
-    void write(const std::string& name, const std::string& bytes) {
-        std::ofstream(root_ / name, std::ios::binary) << bytes;
-    }
+    DosFileTest() : session_(drive_.asDriveC()) {}
+    ~DosFileTest() override { plat::setDosFaultHook(nullptr); }
     static std::string text(const std::array<uint8_t, 4>& buffer, size_t size) {
         return std::string(buffer.begin(), buffer.begin() + static_cast<std::ptrdiff_t>(size));
     }
 
-    std::filesystem::path root_;
+    const test_support::ScratchFolder drive_{"quorbix-core"};
+    const std::filesystem::path& root_ = drive_.root;
     plat::HeadlessSession session_;
 };
 
@@ -51,7 +41,7 @@ TEST_F(DosFileTest, AWholeFileReadStopsAtTheBufferAndSaysWhetherMoreFollows) {
         {"ABCDE", WholeFileLimit::kIgnore, 4, false},  // not asked
     };
     for (const Case& c : cases) {
-        write("FILE.BIN", c.contents);
+        drive_.write("FILE.BIN", c.contents);
         std::array<uint8_t, 4> buffer{};
         const WholeFileRead read = readWholeFile("FILE.BIN", buffer, c.limit);
         EXPECT_TRUE(read.opened) << c.contents;
@@ -65,7 +55,7 @@ TEST_F(DosFileTest, AWholeFileReadStopsAtTheBufferAndSaysWhetherMoreFollows) {
 }
 
 TEST_F(DosFileTest, AFailingReadIsReportedAndTheFileStillClosed) {
-    write("FILE.BIN", "ABCD");
+    drive_.write("FILE.BIN", "ABCD");
     int closes = 0;
     plat::setDosFaultHook([&](std::string_view call) {
         if (call == "close") ++closes;
@@ -80,7 +70,7 @@ TEST_F(DosFileTest, AFailingReadIsReportedAndTheFileStillClosed) {
 }
 
 TEST_F(DosFileTest, AHeldFileReadsAndWritesAtOffsetsAndIsCutBack) {
-    write("FILE.BIN", "ABCDEF");
+    drive_.write("FILE.BIN", "ABCDEF");
     {
         const DosFile file("FILE.BIN", plat::OpenMode::readWrite);
         ASSERT_TRUE(file.ok());

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // DOS texts in fixed fields: the copy that cuts, the copy that refuses, field texts, the path
 // join.
 #include "core/dos_text.h"

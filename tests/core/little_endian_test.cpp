@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Little-endian words: the byte order of the DOS files, and words that would leave the buffer.
 #include "core/little_endian.h"
 

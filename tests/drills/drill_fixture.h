@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Rezari Rodururu played headless on a scratch game directory whose Add1.dat is a small
 // problem file of the test's own, with the keystrokes of a pupil and the trace read back.
 #pragma once
@@ -9,7 +10,7 @@
 
 #include "drills/drill_engine.h"
 #include "drills/drill_state.h"
-#include "drills/rocket.h"
+#include "drills/rocket/rocket.h"
 #include "problems/problem_file.h"
 #include "tests/problems/line_notation.h"
 #include "tests/results/results_fixture.h"

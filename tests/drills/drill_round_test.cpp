@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The drill round framework through Rezari Rodururu: the order of a round, the two tries, the
 // missed list and its retake, Esc, Mixed layouts, Control-O, F1, records and the next level.
 #include <gtest/gtest.h>

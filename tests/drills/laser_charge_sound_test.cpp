@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Raraz Uduvaz's charge sounds on the speaker, where every sound replaces the one before: both
 // charge sounds of a right answer are heard, the second one whole, before the praise comes.
 #include <gtest/gtest.h>
@@ -6,7 +7,7 @@
 #include <vector>
 
 #include "drills/drill_engine.h"
-#include "drills/trash_zapper.h"
+#include "drills/laser/trash_zapper.h"
 #include "shell/shell_state.h"
 #include "tests/drills/drill_fixture.h"
 

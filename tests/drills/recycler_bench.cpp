@@ -1,10 +1,11 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The recycling machine's rounds: generating one, with the search that makes sure the round's
 // goal can be reached (and the machines made again when it cannot), per subject and round;
 // and the rounds of a whole game from round 1 to round 10.
 #include <benchmark/benchmark.h>
 
 #include "core/random.h"
-#include "drills/recycler.h"
+#include "drills/recycler/recycler.h"
 #include "platform/runner.h"
 #include "shell/shell_state.h"
 

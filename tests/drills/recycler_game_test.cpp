@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Verara Viziviru played headless on a scratch game directory: the start dialog by keyboard,
 // whole games planned by a solver that replays the seeded generator, undo, Options, the end of
 // round 10 with and without certificates, the record, and the entry's failure boxes.
@@ -9,8 +10,8 @@
 #include <string>
 
 #include "core/random.h"
-#include "drills/recycler.h"
-#include "drills/recycler_internal.h"
+#include "drills/recycler/recycler.h"
+#include "drills/recycler/recycler_internal.h"
 #include "platform/audio/audio.h"
 #include "platform/platform.h"
 #include "results/record_export.h"
@@ -219,11 +220,13 @@ TEST_F(RecyclerTest, TheRecordToolsReadItsRecords) {
     const std::vector<uint8_t> file = game_.read("CLASS.REC");
     std::string csv, error;
     ASSERT_TRUE(exportRecordsCsv(file, csv, error)) << error;
-    EXPECT_NE(csv.find("Ada,\"September 3, 1990\",Verara Viziviru,Addition,,,,20,1,1,"),
+    EXPECT_NE(csv.find("Ada,\"September 3, 1990\",1990-09-03,Verara Viziviru,Addition,,,,20,1,1,"),
               std::string::npos)
         << csv;
     ReportDocument report;
-    ASSERT_TRUE(buildClassReport(file, report, error)) << error;
+    plat::RecordToolFiles files;
+    files.records = file;
+    ASSERT_TRUE(buildClassReport(files, report, error)) << error;
     bool charted = false, tabled = false;
     for (const ReportPage& page : report.pages) {
         for (const ReportChart& chart : page.charts)
@@ -684,7 +687,7 @@ RecyclerPushes equationWithAPush() {
 // equation of the demo game, which recycles nothing, and before the rise of the recycled items
 // starts its own (4, 6) after one that needed pushes.
 TEST(RecyclerSpeaker, TheGaugeIsHeardAfterEveryScore) {
-    GameFolder game;
+    test_support::GameCopy game;
     plat::Options options = game.options();
     options.noSound = false;
     options.noFm = true;
@@ -742,7 +745,7 @@ TEST(RecyclerArtFailures, EachMissingOrDamagedFileHasItsBox) {
         {"graynum.pak", true, "couldn't load gray font."},
     };
     for (const Case& c : cases) {
-        GameFolder game;
+        test_support::GameCopy game;
         const fs::path path = game.path(std::string("ega/") + c.file);
         if (c.truncate) {
             std::vector<uint8_t> bytes = game.read(std::string("ega/") + c.file);
@@ -775,7 +778,7 @@ TEST(RecyclerArtFailures, EachMissingOrDamagedFileHasItsBox) {
 
 TEST(RecyclerArtFailures, TheBuiltArtLoadsOnEveryDisplayClass) {
     for (uint8_t display : {uint8_t{4}, uint8_t{3}, uint8_t{2}}) {
-        GameFolder game(display);
+        test_support::GameCopy game(display);
         plat::HeadlessSession session(game.options());
         bool loaded = false;
         session.run([&] {

@@ -1,10 +1,11 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The recycling machine's rules: generated rounds, judging, pushing, undo and scoring.
 #include <gtest/gtest.h>
 
 #include <set>
 
 #include "core/random.h"
-#include "drills/recycler.h"
+#include "drills/recycler/recycler.h"
 #include "shell/shell_state.h"
 
 namespace {

@@ -1,6 +1,7 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The rules of Raraz Uduvaz's litter and scope: which piece a shot hits, how the scope moves,
 // where the pieces start, how they drift, when the next comes in and when one leaves.
-#include "drills/trash_items.h"
+#include "drills/laser/trash_items.h"
 
 #include <gtest/gtest.h>
 

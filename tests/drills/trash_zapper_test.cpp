@@ -1,6 +1,7 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Raraz Uduvaz played headless: the charge and its gauge, the zapping phases and their shots,
 // the opening scene, the help box, the left-hand answer, and the failure paths of its art.
-#include "drills/trash_zapper.h"
+#include "drills/laser/trash_zapper.h"
 
 #include <gtest/gtest.h>
 

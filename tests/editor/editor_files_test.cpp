@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The editor's file commands against scripted keys: Save and Save as, the check of every
 // problem before a save, writing over other files, the question before changes are lost, and
 // opening files that are damaged.
@@ -37,10 +38,10 @@ TEST_F(EditorFiles, SaveWorksOnlyOnceTheFileHasAName) {
     script += "key Ctrl+A\nwait 8\n" + requesterName("FIRST.DAT");
     script += std::string("key Ctrl+S\n") + kReplaceYes + "key Ctrl+Q\nwait 4\n";
     EXPECT_EQ(runEditor(script), 0);
-    EXPECT_EQ(countOf("file-request", "Save file."), 1);
+    EXPECT_EQ(countTrace("file-request", "Save file."), 1);
     // The second write is over the editor's own file: "Replace contents of" asks first.
     EXPECT_TRUE(traceHas("msgbox", "\"lines\":[\"Replace contents of\",\"\\\"FIRST.DAT\\\"?\"]"));
-    EXPECT_EQ(countOf("file-write", "FIRST.DAT"), 2);
+    EXPECT_EQ(countTrace("file-write", "FIRST.DAT"), 2);
     EXPECT_EQ(game_.read("FIRST.DAT").size(), kProblemFileSize);
 }
 
@@ -62,9 +63,9 @@ TEST_F(EditorFiles, AnInvalidProblemStopsTheSaveAndIsNamed) {
                         "key Ctrl+A\nwait 4\nkey Enter\nwait 4\n"
                         "key Ctrl+S\nwait 4\nkey Enter\nwait 4\nkey Ctrl+Q\nwait 4\n"),
               0);
-    EXPECT_EQ(countOf("msgbox",
-                      "\"x\":25,\"y\":50,\"lines\":[\"Problem number 3 is invalid.  "
-                      "This must\",\"be corrected before the file can be saved.\"]"),
+    EXPECT_EQ(countTrace("msgbox",
+                         "\"x\":25,\"y\":50,\"lines\":[\"Problem number 3 is invalid.  "
+                         "This must\",\"be corrected before the file can be saved.\"]"),
               3);
     EXPECT_FALSE(traceHas("file-request", "Save file."));
     EXPECT_TRUE(events("file-write").empty());
@@ -85,13 +86,13 @@ TEST_F(EditorFiles, ReplacingAProblemFileAsksAndOtherFilesAreLocked) {
     EXPECT_TRUE(traceHas("msgbox",
                          "[\"The file \\\"NOTES.DAT\\\"\",\"is locked, and can't be "
                          "saved over.\",\"\"]"));
-    EXPECT_EQ(countOf("msgbox", "Replace contents of"), 2);
+    EXPECT_EQ(countTrace("msgbox", "Replace contents of"), 2);
     EXPECT_EQ(game_.read("NOTES.DAT").size(), 3u);
     std::vector<uint8_t> want = bytesOf(fileOf({"[1] + 1 = {2}"}));
     want[kRocketDirectionOffset] = 1;
     want[kTrashDirectionOffset] = 1;
     EXPECT_EQ(game_.read("OLD.DAT"), want);
-    EXPECT_EQ(countOf("file-write", "OLD.DAT"), 1);
+    EXPECT_EQ(countTrace("file-write", "OLD.DAT"), 1);
 }
 
 // Enter at "Replace contents of" keeps the file: the requester stays open for another name.
@@ -116,7 +117,7 @@ TEST_F(EditorFiles, CancelInTheQuestionLeavesEverythingAsItWas) {
     script += std::string("key Ctrl+O\n") + kAnswerCancel;
     script += std::string("key Ctrl+Q\n") + kAnswerCancel;
     EXPECT_EQ(runEditor(script), 3);  // still in the editor when the script ends
-    EXPECT_EQ(countOf("dialog-open", "\"x\":8,\"y\":53,\"w\":300,\"h\":65"), 3);
+    EXPECT_EQ(countTrace("dialog-open", "\"x\":8,\"y\":53,\"w\":300,\"h\":65"), 3);
     EXPECT_EQ(editorState.file.image.count, 1);
     EXPECT_TRUE(editorState.changed);
     EXPECT_STREQ(editorState.file.fileName, "Untitled.dat");
@@ -156,7 +157,7 @@ TEST_F(EditorFiles, FilesOfAnotherSizeAreRefusedAndTheEditorKeepsItsName) {
     script += requesterName("LONG.DAT") + "key Enter\nwait 3\nkey Esc\nwait 6\n";
     script += "key Ctrl+Q\nwait 4\n";
     EXPECT_EQ(runEditor(script), 0);
-    EXPECT_EQ(countOf("msgbox", "could not be opened."), 2);
+    EXPECT_EQ(countTrace("msgbox", "could not be opened."), 2);
     EXPECT_TRUE(traceHas("msgbox", "\"The file \\\"SHORT.DAT\\\"\""));
     EXPECT_TRUE(traceHas("file-request-result", "\"result\":27"));
     EXPECT_STREQ(editorState.file.fileName, "Untitled.dat");

@@ -1,14 +1,12 @@
-// A headless session on a scratch copy of the built game directory, started as far as the main
-// screen would be (Toolkit, number font, defaults, problem set), for running the editor against
-// a script; problem-file builders and trace helpers.
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The game fixture (tests/support/game_fixture.h) for running the editor against a script,
+// started as far as the main screen would be (Toolkit, number font, defaults, problem set);
+// problem-file builders and trace helpers.
 #pragma once
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -16,15 +14,7 @@
 
 #include "editor/editor.h"
 #include "editor/editor_internal.h"
-#include "platform/platform.h"
-#include "platform/runner.h"
-#include "problems/number_font.h"
-#include "problems/problem_set.h"
-#include "shell/defaults.h"
-#include "shell/shell_state.h"
-#include "tests/support/game_copy.h"
-#include "toolkit/menus.h"
-#include "wiz/wiz.h"
+#include "tests/support/game_fixture.h"
 
 namespace editor_test {
 
@@ -69,41 +59,7 @@ inline std::vector<uint8_t> bytesOf(const ProblemFile& file) {
     return {bytes.begin(), bytes.end()};
 }
 
-struct GameCopy {
-    fs::path root;
-    explicit GameCopy(uint8_t display = 4) {
-        root = test_support::makeGameCopy("quorbix-editor", display);
-    }
-    ~GameCopy() {
-        std::error_code ec;
-        fs::remove_all(root, ec);
-    }
-    void write(const std::string& name, const std::vector<uint8_t>& bytes) const {
-        std::ofstream out(root / name, std::ios::binary);
-        out.write(reinterpret_cast<const char*>(bytes.data()),
-                  static_cast<std::streamsize>(bytes.size()));
-    }
-    std::vector<uint8_t> read(const std::string& name) const {
-        std::ifstream in(root / name, std::ios::binary);
-        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    }
-    bool exists(const std::string& name) const { return fs::exists(root / name); }
-};
-
-// The start-up steps before the main screen, without the intro.
-inline void startProgram() {
-    shellState = ShellState{};
-    shellState.activity = 1;
-    shellState.selectedPanel = 1;
-    shellState.format = 3;
-    std::strcpy(shellState.defaultsSpare, "*");
-    initProgram();
-    std::strcpy(shellState.studentName, "Ada");
-    loadNumberFont();
-    setMessageBoxFlags(0x67);
-    ASSERT_TRUE(loadDefaults());
-    ASSERT_EQ(loadProblemSet(), 1);
-}
+using test_support::startGame;
 
 // Keys that replace the requester's name field ("Untitled.dat" or the last name) with `name`
 // and accept it.
@@ -134,14 +90,12 @@ inline std::string enterProblem(const std::string& problem, Answers answers, int
     return s + "key Enter\nwait 3\n";
 }
 
-class EditorTest : public ::testing::Test {
+class EditorTest : public test_support::GameFixture {
 protected:
-    explicit EditorTest(uint8_t display = 4) : game_(display), session_(options()) {}
+    explicit EditorTest(uint8_t display = 4) : GameFixture(display, withShots()) {}
 
-    plat::Options options() const {
+    static plat::Options withShots() {
         plat::Options o;
-        o.driveC = game_.root.string();
-        o.noSound = true;
         o.shotsDir = EDITOR_SHOTS_DIR;
         fs::create_directories(o.shotsDir);
         return o;
@@ -156,33 +110,11 @@ protected:
             return -1;
         }
         return session_.run([&] {
-            startProgram();
+            startGame();
             const int result = runProblemEditor("");
             if (after) after(result);
         });
     }
-
-    std::vector<std::string> events(const char* ev) const { return session_.traceEvents(ev); }
-    bool traceHas(const char* ev, const std::string& text) const {
-        for (const std::string& line : session_.traceEvents(ev)) {
-            if (line.find(text) != std::string::npos) return true;
-        }
-        return false;
-    }
-    int countOf(const char* ev, const std::string& text) const {
-        int n = 0;
-        for (const std::string& line : session_.traceEvents(ev)) {
-            if (line.find(text) != std::string::npos) ++n;
-        }
-        return n;
-    }
-    std::string printed() const {
-        const std::vector<uint8_t> bytes = session_.printed();
-        return {bytes.begin(), bytes.end()};
-    }
-
-    GameCopy game_;
-    plat::HeadlessSession session_;
 };
 
 }  // namespace editor_test

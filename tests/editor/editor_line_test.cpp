@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The editor's operations without a screen: typing into the line, marking answers, the slots of
 // the image, the position text, the direction list and the text form of a problem.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Printouts of the editor's file (the listing, the test, the random test, with the Test Header
 // dialog) and the on-screen view of a file, from the editor and from the main screen.
 #include <gtest/gtest.h>
@@ -34,7 +35,7 @@ protected:
             return -1;
         }
         return session_.run([&] {
-            startProgram();
+            startGame();
             resetEditor("");
             editorState.file.image = file;
             std::snprintf(editorState.file.fileName, sizeof editorState.file.fileName, "%s", name);
@@ -121,7 +122,7 @@ TEST_F(EditorPrint, ALongTitleIsNotIndentedAndAnEmptyTestPrintsOnlyItsHeader) {
 TEST_F(EditorPrint, APrinterOffLineStopsThePrintoutAfterEsc) {
     session_.setPrinterStatus(plat::printer_status::kTimeout | plat::printer_status::kIoError);
     EXPECT_EQ(print(kSeven, "SEVEN.DAT", kPrintModeFile, "wait 6\nkey Esc\nwait 6\n"), 0);
-    EXPECT_EQ(countOf("msgbox", "Printer not ready."), 1);
+    EXPECT_EQ(countTrace("msgbox", "Printer not ready."), 1);
     EXPECT_TRUE(printed().empty());
     EXPECT_EQ(wizError, 0);
 }
@@ -131,7 +132,7 @@ TEST_F(EditorPrint, TheMainScreensViewShowsTheActiveSetUntilOk) {
     ASSERT_TRUE(session_.script("wait 4\nshot main_view_ega.png\nkey Enter\nwait 4\n", &error))
         << error;
     EXPECT_EQ(session_.run([&] {
-        startProgram();
+        startGame();
         viewProblems(4);
     }),
               0);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The editor run against scripted keys: typing and accepting problems, the direction step,
 // moving between problems with their checks, the 39-problem limit, Insert, Delete and Undo,
 // and what the screen shows.
@@ -121,8 +122,8 @@ TEST_F(EditorSession, AFullFileTakesNoNewProblemButItsProblemsStayEditable) {
     script += "key Up\nwait 2\n" + enterProblem("", {0, 0}, 2, 2);
     script += "key Ctrl+Q\nwait 3\nkey Left\nkey Left\nkey Enter\nwait 3\n";  // "No"
     EXPECT_EQ(runEditor(script), 0);
-    EXPECT_EQ(countOf("msgbox", "Only 39 problems allowed."), 1);
-    EXPECT_EQ(countOf("dialog-open", "\"w\":300,\"h\":65"), 1);  // the question on Quit
+    EXPECT_EQ(countTrace("msgbox", "Only 39 problems allowed."), 1);
+    EXPECT_EQ(countTrace("dialog-open", "\"w\":300,\"h\":65"), 1);  // the question on Quit
     EXPECT_EQ(editorState.file.image.count, kMaxProblems);
     // The selected row carries over from one activity's list to the other's.
     EXPECT_EQ(editorState.file.image.rocketDirection[38], 3);
@@ -191,14 +192,14 @@ TEST_F(EditorSession, EditingAStoredProblemMarksTheFileChanged) {
     EXPECT_EQ(runEditor(script), 3);
     EXPECT_TRUE(editorState.changed);
     EXPECT_EQ(editorState.file.image.texts[0], textOf("[3] - 4 = {7}"));
-    EXPECT_EQ(countOf("dialog-open", "\"w\":300,\"h\":65"), 1);
+    EXPECT_EQ(countTrace("dialog-open", "\"w\":300,\"h\":65"), 1);
 }
 
 TEST_F(EditorSession, HelpAndTheBarsRightEndShowTheKeys) {
     EXPECT_EQ(runEditor("wait 2\nkey F1\nwait 3\nkey Enter\nwait 2\nclick 290 4\nwait 3\n"
                         "key Enter\nwait 2\nkey Ctrl+Q\nwait 3\n"),
               0);
-    EXPECT_EQ(countOf("msgbox", "to get to a new screen."), 2);
+    EXPECT_EQ(countTrace("msgbox", "to get to a new screen."), 2);
     EXPECT_TRUE(traceHas("msgbox", "\"x\":40,\"y\":30"));
 }
 
@@ -216,7 +217,7 @@ TEST_F(EditorSession, MenusFollowTheFile) {
     };
     ASSERT_TRUE(session_.script("wait 2\n" + enterProblem("1 = 1", {0, 0}) + "wait 2\n"));
     session_.run([&] {
-        startProgram();
+        startGame();
         tkSelectMenuBar(1);
         menusAtStart();
         snapshot(atStart);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The input event queue: polling order, the mouse rules, LIFO slots and flushing.
 #include "toolkit/input/events.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Fuzzes image collections: any bytes taken as a collection (and as its masks) are drawn,
 // converted for CGA and moved as the animation holder's sprite. Bad offsets, sizes and counts
 // must be refused, never read past the block.
@@ -41,14 +42,13 @@ void animate(const NamedBlock* images) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static plat::HeadlessSession session;
     if (size >= 65536) return 0;
-    NamedBlock* images = allocNamed("fuzz.cmb", size);
+    const BlockHolder images = allocNamed("fuzz.cmb", size);
     if (!images) return 0;
     std::copy_n(data, size, images->bytes.begin());
     const int16_t display = size % 2 ? 2 : 4;  // CGA: converted images and holder
     shellState.displayCode = display;
     tkSetDisplay(static_cast<uint8_t>(display));
-    drawEvery(images);
-    animate(images);
-    freeImages(images);
+    drawEvery(images.get());
+    animate(images.get());
     return 0;
 }

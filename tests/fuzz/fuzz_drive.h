@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The scratch drive C: the file-reading fuzz targets put each input on: one folder per process,
 // removed when the fuzzer ends, and a fresh headless session on it per input.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Fuzzes the picture painter: any bytes, read into a picture block, shown with a palette
 // variant on an EGA, a VGA or a CGA display. A damaged picture must be refused, never read
 // past its block.
@@ -12,15 +13,12 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static plat::HeadlessSession session;
     // As loadResource does: the file read into a fixed block, cut at its end.
-    NamedBlock* block = allocNamed("Fuzz.pak", kPictureBlockSize);
+    const BlockHolder block = allocNamed("Fuzz.pak", kPictureBlockSize);
     if (!block) return 0;
     std::copy_n(data, std::min(size, block->size()), block->bytes.begin());
     // The same bytes in a block of their own size, so a read past the file is caught too.
-    NamedBlock* exact = allocNamed("Fuzz.pak", std::min(size, kPictureBlockSize));
-    if (!exact) {
-        freeNamed("Fuzz.pak", block);
-        return 0;
-    }
+    const BlockHolder exact = allocNamed("Fuzz.pak", std::min(size, kPictureBlockSize));
+    if (!exact) return 0;
     std::copy_n(data, exact->size(), exact->bytes.begin());
     // The display and the variant come from the input's length, so every combination is
     // reached without painting each input six times.
@@ -29,9 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     shellState.displayCode = display;
     tkSetDisplay(static_cast<uint8_t>(display));
     const int variant = static_cast<int>(size / 3 % 2);
-    showPicture(block, variant);
-    showPicture(exact, variant);
-    freeNamed("Fuzz.pak", exact);
-    freeNamed("Fuzz.pak", block);
+    showPicture(block.get(), variant);
+    showPicture(exact.get(), variant);
     return 0;
 }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Fuzzes problem files: any bytes decoded and checked as a problem file, and, as the file of a
 // built-in set, loaded for a drill the way a pupil's start does; every problem of a set that
 // loads has its answers taken and its direction texts looked up. A malformed set must be

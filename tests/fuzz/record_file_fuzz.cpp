@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Fuzzes record files: any bytes decoded as the record tools do (CSV, the class report laid out
 // on pages that draw nothing), and, put
 // on the drive, inspected, read record by record and shown field by field as the record viewer
@@ -15,24 +16,11 @@
 #include "results/record_view_internal.h"
 #include "results/records.h"
 #include "tests/fuzz/fuzz_drive.h"
+#include "tests/fuzz/no_pages.h"
 
 namespace {
 
 constexpr const char* kPath = "C:\\CLASS.REC";
-
-class NoPages : public plat::Document {
-public:
-    double pageWidth() const override { return 595; }
-    double pageHeight() const override { return 842; }
-    double textWidth(const std::string& utf8, plat::DocumentFont font) override {
-        return static_cast<double>(utf8.size()) * font.size / 2;
-    }
-    void text(double, double, const std::string&, plat::DocumentFont, double) override {}
-    void line(std::span<const plat::DocumentPoint>, double, double) override {}
-    void box(double, double, double, double, double) override {}
-    void pointMark(double, double, double, double) override {}
-    void endPage() override {}
-};
 
 void readAll(const RecordFileInfo& info) {
     const int shown = info.usableCount() < 40 ? info.usableCount() : 40;
@@ -69,8 +57,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string csv, error;
     exportRecordsCsv(bytes, csv, error);
     plat::DocumentDrawing report;
-    if (classReportDrawing(bytes, report, error)) {
-        NoPages pages;
+    plat::RecordToolFiles files;
+    files.records = bytes;
+    if (classReportDrawing(files, report, error)) {
+        fuzz_support::NoPages pages;
         report.draw(pages);
     }
 

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Runs one fuzzer for a bounded time on a scratch copy of its checked-in corpus (the fuzzer adds
 # the inputs it finds to the copy, never to the sources).
 file(REMOVE_RECURSE ${WORK})

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Fuzzes "score.lst", the arcade's hall of fame: any bytes decoded, then read at the
 // activity's start, a score entered (which saves the list) and the list shown. Traps unless
 // exactly a 130-byte file loads, every name stays terminated, and the file written is the
@@ -48,29 +49,32 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     checkNamesTerminated(decoded);
     fuzz_support::putGame();
     fuzz_support::putFile(kHallOfFameFile, data, size);
-    fuzz_support::runOnDrive([&] {
-        shellState = ShellState{};
-        shellState.activity = 4;
-        shellState.format = 3;
-        initProgram();
-        setMessageBoxFlags(0x67);
-        std::strcpy(shellState.studentName, "Zoe");
-        hallOfFame = defaultHallOfFame();
-        const int loaded = loadHallOfFame();
-        if (loaded != (size == kHallOfFameFileSize ? 1 : 0)) __builtin_trap();
-        checkNamesTerminated(hallOfFame);
-        const uint32_t score = scoreFrom(input);
-        const bool placed = hallOfFamePlace(score) >= 0;
-        enterHallOfFame(score);
-        const std::vector<uint8_t> written = fileOnDrive(kHallOfFameFile);
-        if (placed) {
-            const HallOfFameBytes expected = encodeHallOfFame(hallOfFame);
-            if (written != std::vector<uint8_t>(expected.begin(), expected.end())) __builtin_trap();
-        } else if (written != std::vector<uint8_t>(data, data + size)) {
-            __builtin_trap();
-        }
-        if (std::filesystem::exists(fuzz_support::fuzzDrive() / "score.$$$")) __builtin_trap();
-        showHallOfFame();
-    }, [] { shutdownProgram(); });
+    fuzz_support::runOnDrive(
+        [&] {
+            shellState = ShellState{};
+            shellState.activity = 4;
+            shellState.format = 3;
+            initProgram();
+            setMessageBoxFlags(0x67);
+            std::strcpy(shellState.studentName, "Zoe");
+            hallOfFame = defaultHallOfFame();
+            const int loaded = loadHallOfFame();
+            if (loaded != (size == kHallOfFameFileSize ? 1 : 0)) __builtin_trap();
+            checkNamesTerminated(hallOfFame);
+            const uint32_t score = scoreFrom(input);
+            const bool placed = hallOfFamePlace(score) >= 0;
+            enterHallOfFame(score);
+            const std::vector<uint8_t> written = fileOnDrive(kHallOfFameFile);
+            if (placed) {
+                const HallOfFameBytes expected = encodeHallOfFame(hallOfFame);
+                if (written != std::vector<uint8_t>(expected.begin(), expected.end()))
+                    __builtin_trap();
+            } else if (written != std::vector<uint8_t>(data, data + size)) {
+                __builtin_trap();
+            }
+            if (std::filesystem::exists(fuzz_support::fuzzDrive() / "score.$$$")) __builtin_trap();
+            showHallOfFame();
+        },
+        [] { shutdownProgram(); });
     return 0;
 }

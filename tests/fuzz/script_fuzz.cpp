@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Fuzzes the headless script parser: any text parsed; what parses is played against a screen
 // that waits for input, so every step kind is delivered. Bad lines must be refused with their
 // line number, never crash, and no step may carry a coordinate off the plane.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Fuzzes the arcade's sprite files: any bytes read in turn as each file the arcade reads (the
 // four CLIPS files on a CGA display, the station pictures of both displays), the rest of the
 // game whole. What loads is drawn (the stations and a life icon; the sprites' frames are spans
@@ -23,9 +24,9 @@ struct SpriteFileUse {
     const char* path;  // under the game folder
     int16_t display;
 };
-constexpr SpriteFileUse kUses[] = {{"cga/CLIPS1.CGA", 1},  {"cga/MCLIPS1.CGA", 1},
-                                   {"cga/CLIPS2.CGA", 1},  {"cga/MCLIPS2.CGA", 1},
-                                   {"cga/STATS.CGA", 1},   {"ega/STATS.EGA", 4}};
+constexpr SpriteFileUse kUses[] = {{"cga/CLIPS1.CGA", 1}, {"cga/MCLIPS1.CGA", 1},
+                                   {"cga/CLIPS2.CGA", 1}, {"cga/MCLIPS2.CGA", 1},
+                                   {"cga/STATS.CGA", 1},  {"ega/STATS.EGA", 4}};
 
 void loadAndDraw(int16_t display) {
     shellState = ShellState{};

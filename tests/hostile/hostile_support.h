@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the hostile-file tests share: FIFOs, files to guard, message boxes of a headless run.
 #pragma once
 
@@ -10,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/game_copy.h"
+
 namespace hostile_test {
 
 namespace fs = std::filesystem;
@@ -19,15 +22,8 @@ inline void makeFifo(const fs::path& path) {
     ASSERT_EQ(::mkfifo(path.c_str(), 0666), 0) << path;
 }
 
-inline std::string readText(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-inline void writeText(const fs::path& path, const std::string& text) {
-    fs::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
-}
+using test_support::readText;
+using test_support::writeFile;
 
 inline unsigned modeOf(const fs::path& path) {
     struct stat st {};
@@ -42,7 +38,7 @@ inline bool isRegularFile(const fs::path& path) {
 struct Victim {
     fs::path path;
     explicit Victim(const fs::path& folder) : path(folder / "victim.txt") {
-        writeText(path, "the teacher's own file");
+        writeFile(path, "the teacher's own file");
     }
     bool untouched() const { return readText(path) == "the teacher's own file"; }
     void plantAt(const fs::path& link) const {

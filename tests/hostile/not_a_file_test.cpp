@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A FIFO or a device where a file should be is refused at once, through the program's own
 // failure paths (a FIFO opened the plain way waits for ever for its other end); a huge
 // configuration file is refused after reading no more than a configuration can be.
@@ -26,7 +27,8 @@ using results_test::GameTest;
 using results_test::startGame;
 
 TEST(NotAFile, TheDosServicesRefuseAFifoAtOnceAndNeverAskTheUser) {
-    const fs::path root = test_support::makeScratchFolder("quorbix-hostile");
+    const test_support::ScratchFolder folder("quorbix-hostile");
+    const fs::path& root = folder.root;
     makeFifo(root / "PIPE.DAT");
     plat::Options o;
     o.driveC = root.string();
@@ -44,7 +46,6 @@ TEST(NotAFile, TheDosServicesRefuseAFifoAtOnceAndNeverAskTheUser) {
     plat::DosFindState search;
     plat::DosFindData found;
     EXPECT_FALSE(plat::dosFindFirst("*.*", 0, search, found).ok());
-    fs::remove_all(root);
 }
 
 class NotAFileInTheGame : public GameTest {
@@ -109,7 +110,8 @@ TEST_F(NotAFileInTheGame, ARecordFileThatIsAFifoIsRefused) {
 
 // The record tools on a FIFO: a message and status 1 at once, no output.
 TEST(NotAFile, TheRecordToolsRefuseAFifo) {
-    const fs::path root = test_support::makeScratchFolder("quorbix-hostile");
+    const test_support::ScratchFolder folder("quorbix-hostile");
+    const fs::path& root = folder.root;
     makeFifo(root / "CLASS.REC");
     for (const char* tool : {"--export-records", "--report"}) {
         const std::string in = (root / "CLASS.REC").string();
@@ -118,7 +120,24 @@ TEST(NotAFile, TheRecordToolsRefuseAFifo) {
         EXPECT_NE(said.find("cannot read " + in + ": it is not a file"), std::string::npos) << said;
         EXPECT_FALSE(fs::exists(root / "out")) << tool;
     }
-    fs::remove_all(root);
+}
+
+// A FIFO in the place of the file of misses: the report is made without the misses, their
+// export refused, and neither waits for the FIFO's other end.
+TEST(NotAFile, TheRecordToolsRefuseAFifoOfMisses) {
+    const test_support::ScratchFolder folder("quorbix-hostile");
+    const fs::path& root = folder.root;
+    test_support::writeFile(root / "CLASS.REC", results_test::recordFileImage(
+                                                    1, {results_test::sampleRecord("Ann", 4, 3)}));
+    makeFifo(root / "CLASS.MIS");
+    const std::string in = (root / "CLASS.REC").string();
+    std::string said;
+    EXPECT_EQ(test_support::runRecordTool({"--report", in, (root / "out.pdf").string()}, said), 0)
+        << said;
+    EXPECT_EQ(
+        test_support::runRecordTool({"--export-misses", in, (root / "out.csv").string()}, said), 1);
+    EXPECT_NE(said.find("cannot be read"), std::string::npos) << said;
+    EXPECT_FALSE(fs::exists(root / "out.csv"));
 }
 
 // ---- the configuration file
@@ -139,8 +158,6 @@ bool limitMemory(rlim_t more) {
 
 class Configuration : public ::testing::Test {
 protected:
-    Configuration() : root_(test_support::makeScratchFolder("quorbix-hostile-config")) {}
-    ~Configuration() override { fs::remove_all(root_); }
     fs::path conf() const { return root_ / "quorbix.conf"; }
     // The notices of a headless start with this configuration file.
     std::vector<std::vector<std::string>> startWithIt() const {
@@ -155,7 +172,8 @@ protected:
         const auto notices = startWithIt();
         return notices.size() == 1 && notices[0][0] == "The configuration file is damaged:";
     }
-    fs::path root_;
+    const test_support::ScratchFolder folder_{"quorbix-hostile-config"};
+    const fs::path& root_ = folder_.root;
 };
 
 TEST_F(Configuration, AFifoOrADeviceIsRefusedAsDamaged) {

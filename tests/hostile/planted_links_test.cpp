@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Links planted at the names of the program's temporary files (any pupil can write the class
 // folder) are never written through: the file they point at stays as it was and the saved file
 // is a plain file of its own. A saved file keeps the permissions of the one it replaces.
@@ -31,11 +32,9 @@ struct Umask {
 
 class PlantedLinks : public ::testing::Test {
 protected:
-    PlantedLinks()
-        : root_(test_support::makeScratchFolder("quorbix-hostile-links")), victim_(root_) {}
-    ~PlantedLinks() override { fs::remove_all(root_); }
-    fs::path root_;
-    Victim victim_;
+    const test_support::ScratchFolder folder_{"quorbix-hostile-links"};
+    const fs::path& root_ = folder_.root;
+    Victim victim_{root_};
 };
 
 // ---- the record tools
@@ -51,7 +50,7 @@ int runTool(const std::string& tool, const fs::path& in, const fs::path& out) {
 
 TEST_F(PlantedLinks, TheRecordToolsNeverWriteThroughALinkAtTheirTemporary) {
     const std::vector<uint8_t> bytes = recordFile();
-    writeText(root_ / "CLASS.REC", std::string(bytes.begin(), bytes.end()));
+    writeFile(root_ / "CLASS.REC", std::string(bytes.begin(), bytes.end()));
     for (const char* tool : {"--export-records", "--report"}) {
         const fs::path out = root_ / (std::string(tool) == "--report" ? "class.pdf" : "class.csv");
         victim_.plantAt(fs::path(out.string() + ".partial-" + std::to_string(::getpid())));
@@ -67,8 +66,8 @@ TEST_F(PlantedLinks, TheRecordToolsNeverWriteThroughALinkAtTheirTemporary) {
 TEST_F(PlantedLinks, TheRecordToolsKeepTheOutputsPermissions) {
     const Umask umask(077);
     const std::vector<uint8_t> bytes = recordFile();
-    writeText(root_ / "CLASS.REC", std::string(bytes.begin(), bytes.end()));
-    writeText(root_ / "kept.csv", "old");
+    writeFile(root_ / "CLASS.REC", std::string(bytes.begin(), bytes.end()));
+    writeFile(root_ / "kept.csv", "old");
     fs::permissions(root_ / "kept.csv", static_cast<fs::perms>(0644));
     ASSERT_EQ(runTool("--export-records", root_ / "CLASS.REC", root_ / "kept.csv"), 0);
     EXPECT_EQ(modeOf(root_ / "kept.csv"), 0644u);
@@ -91,7 +90,7 @@ protected:
 // A teacher's problem file saved on a class drive keeps its permissions, whatever the umask.
 TEST_F(SafeSaves, ASavedFileKeepsThePermissionsOfTheFileItReplaces) {
     const Umask umask(077);
-    writeText(root_ / "MINE" / "TEST.DAT", "old");
+    writeFile(root_ / "MINE" / "TEST.DAT", "old");
     fs::permissions(root_ / "MINE" / "TEST.DAT", static_cast<fs::perms>(0644));
     const std::vector<uint8_t> bytes = {'n', 'e', 'w'};
     ASSERT_TRUE(saveFileSafely("C:\\MINE\\TEST.DAT", bytes));
@@ -102,7 +101,7 @@ TEST_F(SafeSaves, ASavedFileKeepsThePermissionsOfTheFileItReplaces) {
 // A link that appears at the copy's name after the old copy was removed (a pupil racing the
 // save) makes the save fail; the file it points at and the saved file stay as they were.
 TEST_F(SafeSaves, ALinkPlantedAtTheCopysNameIsNeverWrittenThrough) {
-    writeText(root_ / "MINE" / "TEST.DAT", "old");
+    writeFile(root_ / "MINE" / "TEST.DAT", "old");
     const Victim inDrive(root_ / "MINE");
     plat::setDosFaultHook([&](std::string_view call) {
         if (call == "create" && !fs::exists(fs::symlink_status(root_ / "MINE" / "TEST.$$$")))
@@ -132,9 +131,9 @@ class PlatformTemporaries : public PlantedLinks,
 TEST_P(PlatformTemporaries, ALinkAtTheTemporaryIsNeverWrittenThrough) {
     const TemporaryCase& c = GetParam();
     const fs::path user = root_ / "user";
-    writeText(root_ / "installed" / "grafinfo", "\x04");
-    writeText(root_ / "installed" / "CLASS.REC", "records");
-    writeText(root_ / "installed" / "DATA" / "SUB1.DAT", "sums");
+    writeFile(root_ / "installed" / "grafinfo", "\x04");
+    writeFile(root_ / "installed" / "CLASS.REC", "records");
+    writeFile(root_ / "installed" / "DATA" / "SUB1.DAT", "sums");
     victim_.plantAt(user / c.temporary);
     EXPECT_TRUE(c.write(user));
     EXPECT_TRUE(victim_.untouched());

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Writes the host refuses are reported for what they are: a full disk as "The disk is full.", a
 // refusal of permission as "Access denied: " and the file's DOS name, each with the critical
 // error box's "Esc" and "Retry"; a file that is there is never reported missing, and never as
@@ -120,7 +121,7 @@ protected:
 
 TEST_F(FullUserFolder, TheCopyOfAnInstalledRecordFileSaysTheDiskIsFull) {
     if (!inChildWithTheShim()) return;
-    results_test::writeBytes(installed_ / "CLASS.REC", results_test::recordFileImage(0, {}));
+    test_support::writeFile(installed_ / "CLASS.REC", results_test::recordFileImage(0, {}));
     fillTheDisk(game_.root);
     run(kEscToEveryBox, appendToTheClassFile());
     EXPECT_GE(boxesWith(boxes(), R"("lines":["The disk is full."])"), 1);
@@ -132,7 +133,7 @@ TEST_F(FullUserFolder, TheCopyOfAnInstalledRecordFileSaysTheDiskIsFull) {
 
 // A read-only user's folder (as an ordinary user: CI runs as root, whom no permission stops).
 TEST_F(FullUserFolder, AReadOnlyUserFolderSaysAccessDeniedWithTheFilesName) {
-    results_test::writeBytes(installed_ / "CLASS.REC", results_test::recordFileImage(0, {}));
+    test_support::writeFile(installed_ / "CLASS.REC", results_test::recordFileImage(0, {}));
     fs::permissions(game_.root, static_cast<fs::perms>(0555));
     asOrdinaryUser([&] {
         run(kEscToEveryBox, appendToTheClassFile());

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Runs one installation case in a scratch folder WORK (removed again when the case passes).
 cmake_minimum_required(VERSION 3.25)
 file(REMOVE_RECURSE ${WORK})
@@ -65,6 +66,56 @@ function(first_start program installed_tree)
   expect("nothing written to the working directory: ${left}" count EQUAL 0)
   tree_digest(${installed_tree} after)
   expect("the installation changed" before STREQUAL after)
+endfunction()
+
+# A stand-in for one of the host's programs, in the folder put first on PATH.
+function(fake_program folder name body)
+  file(WRITE ${folder}/${name} "#!/bin/sh\n${body}")
+  file(CHMOD ${folder}/${name} PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
+endfunction()
+
+# The installed game as a desktop user meets it (headless, reading the settings as a desktop
+# run does: --config names the user's file): the technician's settings for the machine reach a
+# new account, and the scoreboard goes to the default printer, or without one becomes a PDF
+# named for it in the documents folder.
+function(desktop_start program)
+  set(user ${WORK}/desktop)
+  set(bin ${user}/bin)
+  file(MAKE_DIRECTORY ${user}/cwd ${bin} ${user}/home)
+  file(WRITE ${user}/machine/quorbix/quorbix.conf "# set for every account\npaper = legal\n")
+  file(WRITE ${user}/papersize "a5\n")
+  fake_program(${bin} lpstat "if [ -e ${user}/default ]; then echo \"system default destination: $(cat ${user}/default)\"; else echo 'no system default destination'; fi\n")
+  fake_program(${bin} lp "echo \"$@\" >> ${user}/lp-calls\n")
+  fake_program(${bin} xdg-user-dir "echo \"$HOME/Documents\"\n")
+  foreach(round pdf printer)
+    if(round STREQUAL "printer")
+      file(WRITE ${user}/default "Room5")
+    endif()
+    run(${CMAKE_COMMAND} -E chdir ${user}/cwd
+        ${CMAKE_COMMAND} -E env HOME=${user}/home XDG_DATA_HOME=${user}/data-${round}
+                                XDG_CONFIG_HOME=${user}/config XDG_CONFIG_DIRS=${user}/machine
+                                PAPERCONF=${user}/papersize PATH=${bin}:$ENV{PATH}
+        ${program} --headless --config ${user}/config/quorbix/quorbix.conf
+                   --script ${HERE}/first_start.script --trace ${user}/${round}.jsonl)
+    expect("exit status" code EQUAL 0)
+    file(STRINGS ${user}/${round}.jsonl told REGEX "\"ev\":\"msgbox\".*(Saved as|Printed on)")
+    set(detail "${told}")
+    if(round STREQUAL "pdf")
+      set(pdf "${user}/home/Documents/Quorbix scoreboard Ada 1990-09-03.pdf")
+      expect_file(${pdf})
+      file(STRINGS ${pdf} box REGEX "MediaBox")
+      set(detail "${box}")
+      expect("the machine's paper, over the system's" box MATCHES "MediaBox [[] *0 0 612 1008 *[]]")
+      expect("the box names the PDF" told MATCHES "\"Saved as ~/Documents/\",\"Quorbix scoreboard Ada 1990-09-03[.]pdf[.]\"")
+      expect("no printer was asked" NOT EXISTS ${user}/lp-calls)
+    else()
+      file(READ ${user}/lp-calls calls)
+      set(detail "${calls}")
+      expect("the job's title" calls MATCHES "^-t Quorbix scoreboard Ada /")
+      expect("the box names the printer" told MATCHES "Printed on Room5[.]")
+    endif()
+    expect("nothing in the per-user printouts" NOT EXISTS ${user}/data-${round}/quorbix/printouts)
+  endforeach()
 endfunction()
 
 function(expect_installed root bindir)
@@ -147,6 +198,7 @@ elseif(CASE STREQUAL "prefix")
   string(FIND "${entry}" "Exec=${prefix}/games/quorbix\n" at)
   expect("the desktop entry names the installed program" NOT at EQUAL -1)
   first_start(${prefix}/games/quorbix ${prefix})
+  desktop_start(${prefix}/games/quorbix)
 elseif(CASE STREQUAL "deb")
   build_package(deb)
   run(dpkg-deb --field ${deb} Depends)
@@ -202,8 +254,10 @@ elseif(CASE STREQUAL "notices")
   file(COPY ${GAME}/ DESTINATION ${WORK}/game PATTERN quorbix EXCLUDE)
   file(WRITE ${WORK}/quorbix.conf "drive N = ${WORK}/gone\nfrobnicate\n")
   file(WRITE ${WORK}/s.script "wait 5\n")
-  run(${CMAKE_COMMAND} -E chdir ${WORK}/game ${PROGRAM} --headless --config ${WORK}/quorbix.conf
-      --script ${WORK}/s.script --trace ${WORK}/trace.jsonl)
+  run(${CMAKE_COMMAND} -E chdir ${WORK}/game
+      ${CMAKE_COMMAND} -E env XDG_CONFIG_DIRS=${WORK}/no-machine-settings
+      ${PROGRAM} --headless --config ${WORK}/quorbix.conf --script ${WORK}/s.script
+                 --trace ${WORK}/trace.jsonl)
   expect("exit status" code EQUAL 3)
   expect("standard error" err MATCHES "quorbix.conf:2: not understood" AND err MATCHES "drive N:")
   file(READ ${WORK}/trace.jsonl trace)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The monkey: the whole program played with random input (seeded, so a failure replays), with
 // the printer and the drive failing at random, across sign-in, the main screen, the activities,
 // the editor and record keeping. A run may end any way the program can end (quit, a fatal end,
@@ -32,15 +33,65 @@ namespace {
 constexpr int kHappenings = 3000;
 
 const char* const kKeys[] = {
-    "Enter", "Enter", "Enter", "Esc Tab", "Tab",  "Space", "Up",  "Down", "Left", "Right",
-    "F1",    "F2",    "F3",    "F4",   "F5",   "F6",    "F7",  "F8",   "F9",   "F10",
-    "Home",  "End",   "Delete", "Backspace", "0", "1",  "2",   "3",    "4",    "5",
-    "6",     "7",     "8",     "9",    "+",    "-",     "=",   "a",    "x",    "Y",
-    "N",     "Ctrl+O", "Alt+F", "Enter", "Down", "Down",
+    "Enter",
+    "Enter",
+    "Enter",
+    "Esc Tab",
+    "Tab",
+    "Space",
+    "Up",
+    "Down",
+    "Left",
+    "Right",
+    "F1",
+    "F2",
+    "F3",
+    "F4",
+    "F5",
+    "F6",
+    "F7",
+    "F8",
+    "F9",
+    "F10",
+    "Home",
+    "End",
+    "Delete",
+    "Backspace",
+    "0",
+    "1",
+    "2",
+    "3",
+    "4",
+    "5",
+    "6",
+    "7",
+    "8",
+    "9",
+    "+",
+    "-",
+    "=",
+    "a",
+    "x",
+    "Y",
+    "N",
+    "Ctrl+O",
+    "Alt+F",
+    "Enter",
+    "Down",
+    "Down",
     // The menus' shortcuts (Ctrl+Q, which quits from the editor, left out): the editor and its
     // file and edit commands, the problem viewer, options, sound, check, undo.
-    "Ctrl+E", "Ctrl+E", "Ctrl+V", "Ctrl+N", "Ctrl+S", "Ctrl+A", "Ctrl+P", "Ctrl+I", "Ctrl+D",
-    "Ctrl+U", "Ctrl+C",
+    "Ctrl+E",
+    "Ctrl+E",
+    "Ctrl+V",
+    "Ctrl+N",
+    "Ctrl+S",
+    "Ctrl+A",
+    "Ctrl+P",
+    "Ctrl+I",
+    "Ctrl+D",
+    "Ctrl+U",
+    "Ctrl+C",
 };
 
 // The sign-in (name, date, the intro waited out), then random keys, clicks, drags and waits.
@@ -65,8 +116,8 @@ std::string monkeyScript(std::mt19937& random) {
         } else if (k < 91) {
             script += "press " + std::to_string(x(random)) + " " + std::to_string(y(random)) +
                       "\nmove " + std::to_string(x(random)) + " " + std::to_string(y(random)) +
-                      "\nrelease " + std::to_string(x(random)) + " " +
-                      std::to_string(y(random)) + "\n";
+                      "\nrelease " + std::to_string(x(random)) + " " + std::to_string(y(random)) +
+                      "\n";
         } else {
             script += "wait " + std::to_string(ticks(random)) + "\n";
         }
@@ -98,17 +149,13 @@ void prepareGame(const fs::path& root) {
     ResultRecord record;
     setRecordText(record.studentName, "Ben");
     const RecordBytes bytes = encodeRecord(record);
-    for (int i = 0; i < 2; ++i) rec.write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    for (int i = 0; i < 2; ++i)
+        rec.write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
     HallOfFame lowScores = defaultHallOfFame();
     for (HallOfFameEntry& entry : lowScores.entries) entry.score = 0;
     const HallOfFameBytes list = encodeHallOfFame(lowScores);
     std::ofstream(root / "score.lst", std::ios::binary)
         .write(reinterpret_cast<const char*>(list.data()), list.size());
-}
-
-std::vector<uint8_t> readBytes(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
 }
 
 std::string upper(std::string text) {
@@ -125,9 +172,11 @@ bool isSaveCopy(const fs::path& path) {
 std::string damage(const fs::path& path) {
     const std::string ext = upper(path.extension().string());
     const std::string name = upper(path.filename().string());
-    const std::vector<uint8_t> bytes = readBytes(path);
-    if (ext == ".DAT" && bytes.size() != 722) return "a problem file of " + std::to_string(bytes.size());
-    if (name == "DEFAULTS.LST" && bytes.size() != 177) return "defaults of " + std::to_string(bytes.size());
+    const std::vector<uint8_t> bytes = test_support::readFile(path);
+    if (ext == ".DAT" && bytes.size() != 722)
+        return "a problem file of " + std::to_string(bytes.size());
+    if (name == "DEFAULTS.LST" && bytes.size() != 177)
+        return "defaults of " + std::to_string(bytes.size());
     if (name == "SCORE.LST" && bytes.size() != kHallOfFameFileSize)
         return "a hall of fame of " + std::to_string(bytes.size());
     if (isSaveCopy(path)) return "a save's copy left behind";
@@ -182,15 +231,14 @@ class Monkey : public ::testing::TestWithParam<int> {};
 TEST_P(Monkey, RandomInputNeverCrashesHangsOrDamagesAFile) {
     const int seed = GetParam();
     std::mt19937 random(static_cast<uint32_t>(seed));
-    const fs::path root = test_support::makeGameCopy("quorbix-monkey", 4);
+    const test_support::GameCopy game(4, "quorbix-monkey");
+    const fs::path& root = game.root;
     prepareGame(root);
     const Faults faults = faultsFor(random);
     const std::string script = monkeyScript(random);
     int status = -1;
     {
-        plat::Options options;
-        options.driveC = root.string();
-        options.noSound = true;
+        plat::Options options = game.options();
         options.printerFault = faults.printer;
         plat::HeadlessSession session(options);
         ASSERT_TRUE(session.script(script));
@@ -222,8 +270,6 @@ TEST_P(Monkey, RandomInputNeverCrashesHangsOrDamagesAFile) {
         const std::string wrong = damage(entry.path());
         EXPECT_TRUE(wrong.empty()) << entry.path() << ": " << wrong << ", " << replay;
     }
-    std::error_code ec;
-    fs::remove_all(root, ec);
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, Monkey, ::testing::Range(1, 33));

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The idle loop both window backends run over their own events, picture and wait: how long
 // it waits, in which order it handles events and presents, and that a pause ends on time.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A window keeps the headless pace. Each animation of the program is played twice on the
 // virtual clock: once headless (every idle one millisecond) and once with a window's idles
 // (each sleeping as long as the window backends' pacing lets a window sleep). A step that
@@ -10,9 +11,9 @@
 
 #include "drills/drill_engine.h"
 #include "drills/drill_state.h"
-#include "drills/recycler_internal.h"
-#include "drills/rocket.h"
-#include "drills/trash_zapper.h"
+#include "drills/laser/trash_zapper.h"
+#include "drills/recycler/recycler_internal.h"
+#include "drills/rocket/rocket.h"
 #include "shell/intro.h"
 #include "shell/main_screen.h"
 #include "tests/arcade/arcade_fixture.h"
@@ -23,8 +24,8 @@
 
 namespace {
 
-using results_test::GameFolder;
 using results_test::startGame;
+using test_support::GameCopy;
 
 struct Animation {
     const char* name;
@@ -40,7 +41,7 @@ uint32_t tickOf(const std::string& line) {
 
 // The BIOS ticks `a.play` takes, headless or with a window's idles.
 uint32_t ticksOf(const Animation& a, bool windowPacing) {
-    GameFolder game;
+    GameCopy game;
     plat::Options options = game.options();
     options.windowPacing = windowPacing;
     plat::HeadlessSession session(options);
@@ -56,6 +57,7 @@ uint32_t ticksOf(const Animation& a, bool windowPacing) {
         a.play();
         end = getTicks();
     });
+    test_support::endGame();
     if (*a.startsWith) {
         for (const std::string& line : session.trace()) {
             if (line.find(a.startsWith) == std::string::npos) continue;
@@ -87,11 +89,7 @@ void playRound(void (*pass)()) {
 TEST(WindowPace, EveryAnimationTakesAsManyTicksInAWindowAsHeadless) {
     const Animation animations[] = {
         {"the intro", "wait 2\ntype \"Ada\"\nkey Enter\nwait 3\nkey Enter\nwait 400\n",
-         [] {
-             shellState = ShellState{};
-             initProgram();
-         },
-         [] { EXPECT_TRUE(runIntro()); }, "\"name\":\"Space.pak\""},
+         test_support::initGame, [] { EXPECT_TRUE(runIntro()); }, "\"name\":\"Space.pak\""},
         {"the opening scene", "", [] { enterDrillScreen("act2.pak", kDrillLaser); },
          playOpeningScene},
         {"a zapping phase without a shot", "",
@@ -146,7 +144,7 @@ TEST(WindowPace, EveryAnimationTakesAsManyTicksInAWindowAsHeadless) {
 // What the window's pacing is for: a screen that waits for input sleeps until the tick its
 // fetch names (about a second ahead), a wait for the clock until each next tick.
 TEST(WindowPace, WaitsSleepAsLongAsNothingIsDue) {
-    GameFolder game;
+    GameCopy game;
     plat::Options options = game.options();
     options.windowPacing = true;
     plat::HeadlessSession session(options);
@@ -166,6 +164,7 @@ TEST(WindowPace, WaitsSleepAsLongAsNothingIsDue) {
         }
         EXPECT_LE(idles, 19 + 2);  // one a tick
     });
+    test_support::endGame();
 }
 
 // An open menu waits for the next key or move as the main screen does, a sleep and a look
@@ -184,7 +183,7 @@ TEST(WindowPace, AnOpenMenuSleepsUntilInput) {
          }},
     };
     for (const Case& c : cases) {
-        GameFolder game;
+        GameCopy game;
         plat::Options options = game.options();
         options.windowPacing = true;
         plat::HeadlessSession session(options);
@@ -200,6 +199,7 @@ TEST(WindowPace, AnOpenMenuSleepsUntilInput) {
             idles = session.idles() - before;
             ticks = getTicks() - start;
         });
+        test_support::endGame();
         EXPECT_GE(ticks, 85u) << c.name;
         // The naps of the moment after the press (15), then a sleep and a look a second; not
         // one or two a tick (90 and more).

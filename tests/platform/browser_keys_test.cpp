@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The browser page's keys: DOM keydown events give the key words the window backend gives for
 // the same keys.
 #include <gtest/gtest.h>

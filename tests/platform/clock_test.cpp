@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The virtual clock, idle and the watchdog of the headless backend.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A small program on the platform alone, for end-to-end checks of both backends: it draws
 // colour bars, shows the mouse cursor and waits at its "screen" the way the game does (one
 // poll, idle when nothing came). Keys: Esc ends (status 0), 's' spins without idling (the

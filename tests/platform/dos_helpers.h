@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Small DOS-service helpers shared by the platform tests.
 #pragma once
 

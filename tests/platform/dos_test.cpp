@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // DOS services on host folders: path resolution, drives, handles, find first/next,
 // critical errors with retry, the program's own date.
 #include <gtest/gtest.h>
@@ -9,7 +10,7 @@
 #include "dos_helpers.h"
 #include "platform/platform.h"
 #include "platform/runner.h"
-#include "temp_folder.h"
+#include "tests/support/game_copy.h"
 
 namespace fs = std::filesystem;
 using namespace plat::dos_error;
@@ -17,7 +18,7 @@ using namespace plat::dos_error;
 namespace {
 
 struct DosTest : ::testing::Test {
-    platform_test::TempFolder c{"-c"};
+    test_support::ScratchFolder c{"quorbix-platform-c"};
     plat::Options options() const {
         plat::Options o;
         o.driveC = c.root.string();
@@ -74,7 +75,7 @@ TEST_F(DosTest, DotDotAndTheCurrentDirectory) {
 }
 
 TEST_F(DosTest, PathsCannotLeaveTheDriveFolder) {
-    platform_test::TempFolder outside{"-outside"};
+    test_support::ScratchFolder outside{"quorbix-platform-outside"};
     outside.write("secret.txt", "secret");
     c.write("data/x.txt", "x");
     fs::create_directory_symlink(outside.root, c.root / "link");
@@ -97,12 +98,12 @@ TEST_F(DosTest, PathsCannotLeaveTheDriveFolder) {
     EXPECT_EQ(plat::dosChangeDirectory("..").error, kPathNotFound);
     EXPECT_FALSE(plat::dosChangeDirectory("link").ok());
     EXPECT_EQ(plat::dosCurrentDirectory(2), "");
-    EXPECT_EQ(outside.read("secret.txt"), "secret");
+    EXPECT_EQ(outside.readText("secret.txt"), "secret");
     EXPECT_EQ(std::distance(fs::directory_iterator(outside.root), fs::directory_iterator()), 1);
 }
 
 TEST_F(DosTest, DrivesAndTheirRoots) {
-    platform_test::TempFolder a{"-a"};
+    test_support::ScratchFolder a{"quorbix-platform-a"};
     a.write("DISK.ID", "floppy");
     plat::Options o = options();
     o.driveA = a.root.string();
@@ -150,7 +151,7 @@ TEST_F(DosTest, AnEmptyFloppyDriveIsNotReady) {
     EXPECT_EQ(calls[0], std::make_pair(kNotReady, false));
 
     // Retry after the disk went in: the same call finds the file.
-    platform_test::TempFolder disk{"-disk"};
+    test_support::ScratchFolder disk{"quorbix-platform-disk"};
     disk.write("x.dat", "on disk");
     calls.clear();
     plat::setCriticalErrorHandler([&](int code, bool charDevice) {
@@ -326,7 +327,7 @@ TEST_F(DosTest, WritingAReadOnlyFileAsksTheHandlerAndRetryRetries) {
     });
     EXPECT_FALSE(plat::dosCreate("SCORE.LST").ok());
     EXPECT_EQ(calls, 1);
-    EXPECT_EQ(c.read("score.lst"), "old");
+    EXPECT_EQ(c.readText("score.lst"), "old");
 
     // Retry after the user fixed it: the same operation goes through.
     calls = 0;
@@ -336,7 +337,7 @@ TEST_F(DosTest, WritingAReadOnlyFileAsksTheHandlerAndRetryRetries) {
     });
     EXPECT_TRUE(writeAll("SCORE.LST", "new"));
     EXPECT_EQ(calls, 2);
-    EXPECT_EQ(c.read("score.lst"), "new");
+    EXPECT_EQ(c.readText("score.lst"), "new");
 }
 
 TEST_F(DosTest, AReadOnlyFolderRefusesNewFiles) {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Key words: the script's key names, and the window backend's translation of SDL keys.
 #include <SDL.h>
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The PC character set: typed UTF-8 as its codes (the letters it has, the plain letters of
 // those it lacks, nothing for the rest), and its codes as UTF-8 for the host.
 #include "platform/pc_charset.h"

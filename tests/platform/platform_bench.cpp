@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Costs that matter for the platform: presenting a changed plane (conversion, scaling into the
 // window's surface, the update of the changed rectangles), what one wake of the window idle
 // costs, the processor time of a second of waiting, and the speed of headless virtual time.

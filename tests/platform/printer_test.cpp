@@ -1,10 +1,11 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The printer stand-in: bytes kept and appended to the printer file; status and the
 // critical-error path of the DOS printer device.
 #include <gtest/gtest.h>
 
 #include "platform/platform.h"
 #include "platform/runner.h"
-#include "temp_folder.h"
+#include "tests/support/game_copy.h"
 
 namespace {
 
@@ -22,7 +23,7 @@ TEST(Printer, ReadyPrinterTakesEveryByte) {
 }
 
 TEST(Printer, AppendsToThePrinterFile) {
-    platform_test::TempFolder folder;
+    test_support::ScratchFolder folder{"quorbix-platform"};
     folder.write("out.prn", "old ");
     plat::Options options;
     options.printerFile = (folder.root / "out.prn").string();
@@ -30,12 +31,12 @@ TEST(Printer, AppendsToThePrinterFile) {
         plat::HeadlessSession session(options);
         for (char c : std::string("new")) plat::printerWrite(static_cast<uint8_t>(c));
         plat::printerEndJob();
-        EXPECT_EQ(folder.read("out.prn"), "old new");
+        EXPECT_EQ(folder.readText("out.prn"), "old new");
     }
 }
 
 TEST(Printer, ASessionWritesNoFileUnlessAsked) {
-    platform_test::TempFolder folder;
+    test_support::ScratchFolder folder{"quorbix-platform"};
     plat::Options options;
     options.driveC = folder.root.string();
     {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The headless script: parsing, delivery of happenings at polls, timing, the end of a script,
 // shots and state lines.
 #include <gtest/gtest.h>
@@ -7,7 +8,7 @@
 
 #include "platform/platform.h"
 #include "platform/runner.h"
-#include "temp_folder.h"
+#include "tests/support/game_copy.h"
 #include "tests/support/png_pixels.h"
 
 namespace {
@@ -278,7 +279,7 @@ TEST(ScriptRun, StateLinesCarryTheReportersFields) {
 }
 
 TEST(ScriptRun, ShotWritesThePlaneInItsShownColours) {
-    platform_test::TempFolder folder;
+    test_support::ScratchFolder folder{"quorbix-platform"};
     plat::Options options;
     options.shotsDir = folder.root.string();
     plat::HeadlessSession session(options);

@@ -1,9 +1,10 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Trace lines: field order, JSON escaping, the file, and silence when no trace is open.
 #include <gtest/gtest.h>
 
 #include "platform/platform.h"
 #include "platform/runner.h"
-#include "temp_folder.h"
+#include "tests/support/game_copy.h"
 
 namespace {
 
@@ -64,7 +65,7 @@ TEST(Trace, TraceEventsMatchTheWholeEventName) {
 }
 
 TEST(Trace, FileGetsEveryLineAndTheExit) {
-    platform_test::TempFolder folder;
+    test_support::ScratchFolder folder{"quorbix-platform"};
     plat::Options options;
     options.traceFile = (folder.root / "t.jsonl").string();
     {
@@ -74,7 +75,7 @@ TEST(Trace, FileGetsEveryLineAndTheExit) {
             plat::exitProgram(0);
         });
         // Flushed per line: complete while the session still runs.
-        EXPECT_EQ(folder.read("t.jsonl"),
+        EXPECT_EQ(folder.readText("t.jsonl"),
                   "{\"tick\":0,\"ev\":\"start\",\"display\":4}\n"
                   "{\"tick\":0,\"ev\":\"exit\",\"code\":0}\n");
     }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Video modes and the colours each shows the plane values in; the mouse driver's state.
 #include <gtest/gtest.h>
 

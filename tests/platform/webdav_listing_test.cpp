@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading a WebDAV folder listing as servers write it: any namespace prefix, addresses whole or
 // as paths, escaped names, folders with or without their slash, the folder itself left out.
 #include <gtest/gtest.h>

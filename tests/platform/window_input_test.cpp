@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window backend's input under SDL's dummy video driver: events pushed into SDL's queue as
 // a window system would deliver them.
 #include <SDL.h>

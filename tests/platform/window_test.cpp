@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window backend on SDL's offscreen driver: the picture scaled into the window's surface,
 // only changed rectangles redrawn, the `input` and `present` trace lines, and the timer hints
 // that let a waiting program sleep.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The line-building operations: the exact bytes each one sends, and a buffer that can never
 // be overrun.
 #include <cstring>
@@ -109,13 +110,24 @@ int sixPixelsEach(const std::string& text) {
     return 6 * static_cast<int>(text.size());
 }
 
+struct WrapCase {
+    const char* text;
+    int width;
+    std::vector<std::string> lines;
+};
+
+void expectLines(std::span<const WrapCase> cases,
+                 std::vector<std::string> (*wrap)(const std::string&, int,
+                                                  int (*)(const std::string&))) {
+    for (const WrapCase& c : cases) {
+        const std::vector<std::string> lines = wrap(c.text, c.width, sixPixelsEach);
+        EXPECT_EQ(lines, c.lines) << c.text;
+        for (const std::string& l : lines) EXPECT_LE(sixPixelsEach(l), c.width) << l;
+    }
+}
+
 TEST(PrintoutPlace, LongTextsBreakAfterBlanksAndSeparators) {
-    struct Case {
-        const char* text;
-        int width;
-        std::vector<std::string> lines;
-    };
-    const Case cases[] = {
+    const WrapCase cases[] = {
         {"Saved as printer.out.", 280, {"Saved as printer.out."}},
         {"Saved as /home/ann/printouts/printout-0001.pdf.",
          120,
@@ -127,11 +139,23 @@ TEST(PrintoutPlace, LongTextsBreakAfterBlanksAndSeparators) {
         {"abcdefghij", 30, {"abcde", "fghij"}},
         {"", 30, {}},
     };
-    for (const Case& c : cases) {
-        const std::vector<std::string> lines = wrapText(c.text, c.width, sixPixelsEach);
-        EXPECT_EQ(lines, c.lines) << c.text;
-        for (const std::string& l : lines) EXPECT_LE(sixPixelsEach(l), c.width) << l;
-    }
+    expectLines(cases, wrapText);
+}
+
+// The box keeps a file's name whole on a line of its own, where it fits on one.
+TEST(PrintoutPlace, TheFilesNameStaysOnALineOfItsOwn) {
+    const WrapCase cases[] = {
+        {"Saved as printouts/printout-0001.pdf.", 280, {"Saved as printouts/printout-0001.pdf."}},
+        {"Saved as ~/Documents/Quorbix scoreboard Ann 1990-09-03.pdf.",
+         280,
+         {"Saved as ~/Documents/", "Quorbix scoreboard Ann 1990-09-03.pdf."}},
+        // A name too long for a line is wrapped as any text.
+        {"Saved as ~/Quorbix scoreboard Ann 1990-09-03.pdf.",
+         120,
+         {"Saved as ~/Quorbix", "scoreboard Ann", "1990-09-03.pdf."}},
+        {"Printed on Room5.", 66, {"Printed on", "Room5."}},
+    };
+    expectLines(cases, printoutPlaceLines);
 }
 
 }  // namespace

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Printer trouble during a printout: "Printer not ready." with Esc (the rest of the printout is
 // dropped, no further boxes) and Retry (the same character again, nothing lost), write errors
 // that end only the current piece, and the screen print's status check.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The printer stand-in's jobs: each printout kept as its bytes and in a readable form in the
 // printouts folder, or handed to the host's print command; a destination that cannot take it
 // makes the printer "not ready".
@@ -83,8 +84,8 @@ TEST_F(Jobs, ATextPrintoutIsKeptAsItsBytesAsPagesAndAsText) {
     run(printTextPage);
     EXPECT_EQ(files(), (std::vector<std::string>{"printout-0001.pdf", "printout-0001.prn",
                                                  "printout-0001.txt"}));
-    EXPECT_EQ(readFile(printouts() / "printout-0001.prn"), kTextPageBytes);
-    EXPECT_EQ(readFile(printouts() / "printout-0001.txt"), kTextPageShown);
+    EXPECT_EQ(readText(printouts() / "printout-0001.prn"), kTextPageBytes);
+    EXPECT_EQ(readText(printouts() / "printout-0001.txt"), kTextPageShown);
     const fs::path pdf = printouts() / "printout-0001.pdf";
     EXPECT_EQ(test_support::pdfPageCount(pdf), 1);
     EXPECT_EQ(test_support::pdfPageText(pdf, 1), kTextPageShown);
@@ -115,8 +116,8 @@ TEST_F(Jobs, EachFormFeedEndsAJobAndNumbersGoOnAfterTheFolder) {
                                                  "printout-0009.pdf", "printout-0009.prn",
                                                  "printout-0009.txt", "printout-0010.pdf",
                                                  "printout-0010.prn", "printout-0010.txt"}));
-    EXPECT_EQ(readFile(printouts() / "printout-0009.prn"), "two\f");
-    EXPECT_EQ(readFile(printouts() / "printout-0010.txt"), "three\n");
+    EXPECT_EQ(readText(printouts() / "printout-0009.prn"), "two\f");
+    EXPECT_EQ(readText(printouts() / "printout-0010.txt"), "three\n");
 }
 
 TEST_F(Jobs, AScreenPrintAndItsFormFeedBecomeOnePicture) {
@@ -135,7 +136,7 @@ TEST_F(Jobs, AScreenPrintAndItsFormFeedBecomeOnePicture) {
     EXPECT_EQ(result, 0);
     EXPECT_EQ(files(), (std::vector<std::string>{"printout-0001.pdf", "printout-0001.png",
                                                  "printout-0001.prn"}));
-    EXPECT_EQ(readFile(printouts() / "printout-0001.prn").size(), 3u + 50u * 967u + 1u);
+    EXPECT_EQ(readText(printouts() / "printout-0001.prn").size(), 3u + 50u * 967u + 1u);
     const Grey page = readPng(printouts() / "printout-0001.png");
     // 216 pixels an inch, a quarter inch of margin: 8.5 inches wide; 50 bands of 23/216 inch.
     ASSERT_EQ(page.width, 1836);
@@ -171,7 +172,7 @@ TEST_F(Jobs, RetryDeliversOnceTheFolderIsWritable) {
     answerBoxes({"Enter"});
     run(printTextPage);
     EXPECT_EQ(boxes().size(), 1u);
-    EXPECT_EQ(readFile(printouts() / "printout-0001.prn"), kTextPageBytes);
+    EXPECT_EQ(readText(printouts() / "printout-0001.prn"), kTextPageBytes);
 }
 
 TEST_F(Jobs, TheHostPrintCommandGetsThePdf) {
@@ -181,7 +182,7 @@ TEST_F(Jobs, TheHostPrintCommandGetsThePdf) {
     o.lpDestination = "Room5";
     start(o);
     run(printTextPage);
-    const std::string args = readFile(root_ / "args");
+    const std::string args = readText(root_ / "args");
     EXPECT_EQ(args.rfind("-t Quorbix printout -d Room5 /", 0), 0u) << args;
     EXPECT_EQ(args.substr(args.size() - 5), ".pdf\n") << args;
     EXPECT_EQ(test_support::pdfPageText(root_ / "copy", 1), kTextPageShown);
@@ -247,7 +248,7 @@ TEST_F(Jobs, TheRawFileGetsEveryByteAndTheTraceNamesIt) {
     start(o);
     run(printTextPage);
     run(printTextPage);
-    EXPECT_EQ(readFile(root_ / "raw.prn"), kTextPageBytes + kTextPageBytes);
+    EXPECT_EQ(readText(root_ / "raw.prn"), kTextPageBytes + kTextPageBytes);
     EXPECT_EQ(session_->traceEvents("print").size(), 2u);
     EXPECT_FALSE(fs::exists(root_ / "c" / "printouts"));
 }
@@ -351,10 +352,8 @@ TEST_F(Jobs, PlacesNameThePrinterTheRawFileOrNothing) {
 }
 
 TEST(PrinterDefaults, AProgramRunPrintsIntoThePrintoutsFolder) {
-    const fs::path dir =
-        fs::temp_directory_path() / ("quorbix-printing-default-" + std::to_string(::getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
+    const test_support::ScratchFolder folder("quorbix-printing-default");
+    const fs::path& dir = folder.root;
     fs::current_path(dir);
     char program[] = "quorbix", headless[] = "--headless";
     char* argv[] = {program, headless};
@@ -362,10 +361,9 @@ TEST(PrinterDefaults, AProgramRunPrintsIntoThePrintoutsFolder) {
         for (char c : std::string("\n\rHello\f")) plat::dosPrinterWrite(static_cast<uint8_t>(c));
     });
     EXPECT_EQ(code, 0);
-    EXPECT_EQ(readFile(dir / "printouts" / "printout-0001.txt"), "\nHello\n");
+    EXPECT_EQ(readText(dir / "printouts" / "printout-0001.txt"), "\nHello\n");
     EXPECT_FALSE(fs::exists(dir / "printer.out"));
     fs::current_path(fs::temp_directory_path());
-    fs::remove_all(dir);
 }
 
 }  // namespace

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The PDF pages of printouts, read back with poppler's tools: the text page by page as the
 // line printer lays it out, the grid of its lines and columns, the paper, the font, and a
 // screen print's dots at their physical size.
@@ -151,7 +152,7 @@ TEST_F(PdfPages, AScreenPrintIsAsLargeAsThePrintersDots) {
     EXPECT_NEAR(firstInk, left, 2);
 }
 
-TEST(PaperOption, TakesA4OrLetter) {
+TEST(PaperOption, TakesThePapersLibpaperNames) {
     auto parse = [](std::vector<std::string> args, plat::Options& o) {
         args.insert(args.begin(), "quorbix");
         std::vector<char*> argv;
@@ -162,10 +163,12 @@ TEST(PaperOption, TakesA4OrLetter) {
         return ok;
     };
     plat::Options o;
-    ASSERT_TRUE(parse({"--paper", "letter"}, o));
-    EXPECT_EQ(o.paper, "letter");
-    EXPECT_TRUE(parse({"--paper", "a4"}, o));
-    for (const char* bad : {"a5", "A4", "Letter", ""}) {
+    for (const auto& [given, taken] : std::vector<std::pair<std::string, std::string>>{
+             {"letter", "letter"}, {"a4", "a4"}, {"A4", "a4"}, {"Legal", "legal"}, {"a5", "a5"}}) {
+        ASSERT_TRUE(parse({"--paper", given}, o)) << given;
+        EXPECT_EQ(o.paper, taken);
+    }
+    for (const char* bad : {"a11", "a 4", "letter ", ""}) {
         EXPECT_FALSE(parse({"--paper", bad}, o)) << bad;
     }
     EXPECT_FALSE(parse({"--paper"}, o));

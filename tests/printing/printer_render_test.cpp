@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What a person sees of a printout: the line printer's text page, and the dots of ESC/P
 // graphics; and the printer test switch's forms.
 #include <gtest/gtest.h>

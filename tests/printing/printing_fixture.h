@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A headless session with the Toolkit on an EGA display and the standard critical-error
 // handler, a scratch folder for printouts, and the message boxes a run showed.
 #pragma once
@@ -28,25 +29,12 @@ inline std::vector<uint8_t> bytesOf(const std::string& text) {
     return std::vector<uint8_t>(text.begin(), text.end());
 }
 
-inline std::string readFile(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
+using test_support::readText;
 
 class PrintingTest : public ::testing::Test {
 protected:
-    PrintingTest() {
-        root_ = test_support::makeScratchFolder("quorbix-printing");
-        fs::create_directories(root_ / "c");
-    }
-    ~PrintingTest() override {
-        session_.reset();
-        std::error_code ec;
-        for (const auto& e : fs::recursive_directory_iterator(root_, ec)) {
-            fs::permissions(e.path(), fs::perms::owner_all, fs::perm_options::add, ec);
-        }
-        fs::remove_all(root_, ec);
-    }
+    PrintingTest() { fs::create_directories(root_ / "c"); }
+    ~PrintingTest() override { session_.reset(); }
 
     // Starts the session; `options` may name printouts, lp or a fault (drive C: is set here).
     void start(plat::Options options = {}) {
@@ -101,7 +89,8 @@ protected:
         return names;
     }
 
-    fs::path root_;
+    const test_support::ScratchFolder scratch_{"quorbix-printing"};
+    const fs::path& root_ = scratch_.root;
     std::unique_ptr<plat::HeadlessSession> session_;
     int handlerCalls_ = 0;
 };

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The shipped defaults.lst and score.lst, and the codecs the game reads and writes them with.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Test helper: a problem line from the sets' notation ("27 + [15] = {42}": brackets mark
 // answer glyphs), and typed answer cells from the keys pressed.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every built problem file, read back through the game's decoder and checked as a worksheet:
 // format, truth (own exact arithmetic), the editor's rule, answers every activity can drill,
 // directions that name the question, layouts, and difficulty growing with the level.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The problem-set compiler: the notation, the refusals that make a bad line a build error, and
 // the dump format.
 #include <gtest/gtest.h>

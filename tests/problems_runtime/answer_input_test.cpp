@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The answer field's keys, reading an answer from the event queue, and the layout rule.
 #include <gtest/gtest.h>
 

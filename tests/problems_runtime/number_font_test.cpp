@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The number font: loading and its failures, drawing glyphs on both display classes, the
 // width tables and the glyph groups.
 #include <gtest/gtest.h>
@@ -37,7 +38,7 @@ TEST_F(NumberFontTest, GlyphsAreKeyedOnTheEgaDisplayAndCopiedOnTheOthers) {
 TEST_F(NumberFontTest, CgaDisplaysDrawConvertedCopies) {
     run(
         [] {
-            for (NamedBlock* glyph : numberFont.converted) EXPECT_NE(glyph, nullptr);
+            for (const BlockHolder& glyph : numberFont.converted) EXPECT_NE(glyph, nullptr);
             fillPlane(1);
             tkPenMode(kTkCopy);
             drawGlyph(kGlyphTimes, 50, 50);
@@ -45,7 +46,7 @@ TEST_F(NumberFontTest, CgaDisplaysDrawConvertedCopies) {
         },
         2);
     run([] {
-        for (NamedBlock* glyph : numberFont.converted) EXPECT_EQ(glyph, nullptr);
+        for (const BlockHolder& glyph : numberFont.converted) EXPECT_EQ(glyph, nullptr);
     });
 }
 

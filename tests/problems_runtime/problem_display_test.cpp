@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // printsmallnumbers in both layouts and every actmode, the direction text, and the trace line.
 #include <gtest/gtest.h>
 
@@ -257,6 +258,37 @@ TEST_F(ProblemDisplayTest, ProblemTraceLine) {
             R"("index":3,"glyphs":[2,19,13,19,131,19,10,19,133,19,19,19,19,19,19],"layout":"v")"),
         std::string::npos)
         << lines[0];
+}
+
+// What the file of misses keeps: the problem as the pupil saw it, in the PC character set, and
+// the answer as typed.
+TEST(ProblemAsShown, TheHiddenAnswerIsOneQuestionMark) {
+    const struct {
+        const char* line;
+        int actmode;
+        const char* shown;
+    } cases[] = {
+        {"[1] + 1 = {2}", kActRocketSolve, "1 + 1 = ?"},
+        {"[1] + 1 = {2}", kActLaser, "? + 1 = 2"},
+        {"[1] + 1 = {2}", kActRocketStudy, "1 + 1 = 2"},
+        {"[27] x 3 = {81}", kActRocketSolve, "27 x 3 = ?"},
+        {"[12] : 3 = {4}", kActRocketSolve, "12 \xF6 3 = ?"},
+        {"[3] / 4 = {0.75}", kActLaser, "? / 4 = 0.75"},
+        {" [7] - 2 = {5}", kActRocketSolve, "7 - 2 = ?"},  // blanks around it left out
+        {"[5] % = {.05}", kActRocketSolve, "5 % = ?"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(problemAsShown(lineOf(c.line), c.actmode), c.shown) << c.line;
+    }
+}
+
+TEST(ProblemAsShown, AnswersAsTyped) {
+    EXPECT_EQ(typedAnswerText(typedCells("12"), 2), "12");
+    EXPECT_EQ(typedAnswerText(typedCells("1 1/2"), 5), "1 1/2");
+    EXPECT_EQ(typedAnswerText(typedCells("*:"), 2), "x\xF6");
+    EXPECT_EQ(typedAnswerText(typedCells("123"), 2), "12");  // only what the count says
+    EXPECT_EQ(typedAnswerText(typedCells(""), 0), "");
+    EXPECT_EQ(typedAnswerText(typedCells("99"), 40), "99");  // empty cells are not text
 }
 
 }  // namespace

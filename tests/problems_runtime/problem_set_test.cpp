@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Loading, checking and writing problem sets on a scratch drive.
 #include <gtest/gtest.h>
 

@@ -1,13 +1,12 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Helpers for the run-time problem tests: a scratch drive C:, a headless session on it, a test
 // number font whose glyphs can be read back off the screen, and problem lines in the sets'
 // notation ("27 + [15] = {42}": brackets mark answer glyphs).
 #pragma once
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -17,6 +16,7 @@
 #include "problems/problems.h"
 #include "shell/shell_state.h"
 #include "tests/problems/line_notation.h"
+#include "tests/support/game_copy.h"
 #include "toolkit/resources/art_format.h"
 #include "toolkit/toolkit.h"
 #include "wiz/wiz.h"
@@ -87,42 +87,10 @@ inline std::vector<int> codesOf(const std::vector<FoundGlyph>& glyphs) {
     return codes;
 }
 
-// A scratch drive C: for one test, removed afterwards.
-struct TempDrive {
-    std::filesystem::path root;
-    TempDrive() {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        root = std::filesystem::temp_directory_path() /
-               ("quorbix-probrt-" + std::to_string(::getpid()) + "-" + info->name());
-        std::filesystem::remove_all(root);
-        std::filesystem::create_directories(root);
-    }
-    ~TempDrive() {
-        std::error_code ec;
-        std::filesystem::remove_all(root, ec);
-    }
-    void write(const std::string& name, const std::vector<uint8_t>& bytes) const {
-        const auto path = root / name;
-        std::filesystem::create_directories(path.parent_path());
-        std::ofstream out(path, std::ios::binary);
-        out.write(reinterpret_cast<const char*>(bytes.data()),
-                  static_cast<std::streamsize>(bytes.size()));
-    }
-    std::vector<uint8_t> read(const std::string& name) const {
-        std::ifstream in(root / name, std::ios::binary);
-        return {std::istreambuf_iterator<char>(in), {}};
-    }
-    plat::Options options() const {
-        plat::Options o;
-        o.driveC = root.string();
-        return o;
-    }
-};
-
 // A hard-disk installation on the scratch drive, with the test font in "ega\".
 class RuntimeTest : public ::testing::Test {
 protected:
-    RuntimeTest() : session(drive.options()) {}
+    RuntimeTest() : session(drive.asDriveC()) {}
 
     void SetUp() override { drive.write("ega/playnum.pak", testFontBytes()); }
 
@@ -149,7 +117,7 @@ protected:
 
     std::vector<std::string> messageBoxes() const { return session.traceEvents("msgbox"); }
 
-    TempDrive drive;
+    const test_support::ScratchFolder drive{"quorbix-probrt"};
     plat::HeadlessSession session;
     TkPort port{};
 };

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The number fonts and problem sets the build ships, read through the game's own loaders.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The entry list: files of the extension, then subdirectories, sorted by bytes; the parent
 // unless in a drive root; the drives that exist; the limits; and listings that fail.
 #include "tests/requester/requester_fixture.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // File-name syntax and the directory line.
 #include "tests/requester/requester_fixture.h"
 

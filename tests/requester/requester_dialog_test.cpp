@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The requester as the user meets it: typing and accepting a name, moving through directories
 // and drives by keys and double clicks, scrolling, the checks that keep it open, and a cancel
 // that leaves the caller's buffers as they were.

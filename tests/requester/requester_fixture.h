@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Host folders for drive C: and the floppies, a headless session over them with the Toolkit on
 // an EGA display and the standard critical-error handler, and helpers to read the trace.
 #pragma once
@@ -27,15 +28,10 @@ namespace fs = std::filesystem;
 
 class RequesterTest : public ::testing::Test {
 protected:
-    RequesterTest() {
-        root_ = test_support::makeScratchFolder("quorbix-requester");
-        fs::create_directories(root_ / "c");
-    }
+    RequesterTest() { fs::create_directories(root_ / "c"); }
     ~RequesterTest() override {
         freeFileList();
         session_.reset();
-        std::error_code ec;
-        fs::remove_all(root_, ec);
     }
 
     // A file under a drive's folder ("c", "a", "b"), folders made as needed.
@@ -81,7 +77,8 @@ protected:
     }
     std::vector<std::string> boxes() const { return session_->traceEvents("msgbox"); }
 
-    fs::path root_;
+    const test_support::ScratchFolder scratch_{"quorbix-requester"};
+    const fs::path& root_ = scratch_.root;
     std::unique_ptr<plat::HeadlessSession> session_;
 };
 

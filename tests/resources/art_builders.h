@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Picture files and image collections built with the art encoders, for the picture, image and
 // holder tests.
 #pragma once
@@ -57,8 +58,8 @@ PixelImage imageOf(int w, int h, F&& f) {
 }
 
 // A named block holding the bytes, `size` bytes long (at least the bytes).
-inline NamedBlock* blockOf(const std::vector<uint8_t>& bytes, const char* name, size_t size = 0) {
-    NamedBlock* block = allocNamed(name, std::max(size, bytes.size()));
+inline BlockHolder blockOf(const std::vector<uint8_t>& bytes, const char* name, size_t size = 0) {
+    BlockHolder block = allocNamed(name, std::max(size, bytes.size()));
     std::copy(bytes.begin(), bytes.end(), block->bytes.begin());
     return block;
 }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The standard critical-error handler: its messages, Retry that really retries, Esc that fails
 // the operation with wizError 5, and a bounded retry when no box can be shown.
 #include "tests/resources/resource_fixture.h"

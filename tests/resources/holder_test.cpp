@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The animation holder: still and animated images, a flight without a trail, the jump, the CGA
 // conversion and the ways opening can fail.
 #include "tests/resources/art_builders.h"
@@ -16,11 +17,7 @@ uint8_t backgroundAt(int x, int y) {
 class Holder : public ResourceTest {
 protected:
     void SetUp() override { begin(4); }
-    void TearDown() override {
-        closeHolder();
-        freeImages(images_);
-        freeImages(masks_);
-    }
+    void TearDown() override { closeHolder(); }
 
     void begin(int16_t display) {
         start(Install::hardDisk, 0, display);
@@ -50,13 +47,13 @@ protected:
         return true;
     }
 
-    NamedBlock* images_ = nullptr;
-    NamedBlock* masks_ = nullptr;
+    BlockHolder images_;
+    BlockHolder masks_;
 };
 
 TEST_F(Holder, AStillImageIgnoresTheFrameNumber) {
     ASSERT_TRUE(reserveHolder());
-    ASSERT_TRUE(openHolder(images_, masks_, 1, false));
+    ASSERT_TRUE(openHolder(images_.get(), masks_.get(), 1, false));
     placeHolder(50, 50, 1);
     updateHolder();
     EXPECT_EQ(count(12), 48);
@@ -66,7 +63,7 @@ TEST_F(Holder, AStillImageIgnoresTheFrameNumber) {
 TEST_F(Holder, FramesSelectTheirImages) {
     holderFrames = 2;
     ASSERT_TRUE(reserveHolder());
-    ASSERT_TRUE(openHolder(images_, masks_, 1, false));
+    ASSERT_TRUE(openHolder(images_.get(), masks_.get(), 1, false));
     placeHolder(50, 50, 1);
     updateHolder();
     EXPECT_EQ(count(13), 48);
@@ -81,7 +78,7 @@ TEST_F(Holder, FramesSelectTheirImages) {
 TEST_F(Holder, AFlightLeavesNoTrailAndHidingRestoresTheScreen) {
     holderRightMargin = 2;
     ASSERT_TRUE(reserveHolder());
-    ASSERT_TRUE(openHolder(images_, masks_, 1, false));
+    ASSERT_TRUE(openHolder(images_.get(), masks_.get(), 1, false));
     for (int16_t x = 304; x > 1; x -= 2) {
         placeHolder(x, 30, 0);
         updateHolder();
@@ -96,7 +93,7 @@ TEST_F(Holder, AFlightLeavesNoTrailAndHidingRestoresTheScreen) {
 TEST_F(Holder, AJumpRedrawsTheOldPlace) {
     holderBottomMargin = 4;
     ASSERT_TRUE(reserveHolder());
-    ASSERT_TRUE(openHolder(images_, masks_, 1, false));
+    ASSERT_TRUE(openHolder(images_.get(), masks_.get(), 1, false));
     for (int16_t y = 164; y > 111; y -= 4) {
         placeHolder(144, y, 0);
         updateHolder();
@@ -114,8 +111,8 @@ TEST_F(Holder, AJumpRedrawsTheOldPlace) {
 
 TEST_F(Holder, OpenFailsOnAMissingImageOrMask) {
     ASSERT_TRUE(reserveHolder());
-    EXPECT_FALSE(openHolder(images_, masks_, 3, false));
-    EXPECT_FALSE(openHolder(images_, nullptr, 1, false));
+    EXPECT_FALSE(openHolder(images_.get(), masks_.get(), 3, false));
+    EXPECT_FALSE(openHolder(images_.get(), nullptr, 1, false));
     closeHolder();
     EXPECT_EQ(holderReserve, nullptr);
     placeHolder(10, 10, 0);  // a holder that did not open draws nothing
@@ -124,10 +121,9 @@ TEST_F(Holder, OpenFailsOnAMissingImageOrMask) {
 }
 
 TEST_F(Holder, OpenFailsOnAMaskOfAnotherSize) {
-    freeImages(masks_);
     masks_ = blockOf(collection({PixelImage(7, 6, 0)}, PixelDepth::Ega), "mask12.cmb", 2600);
     ASSERT_TRUE(reserveHolder());
-    EXPECT_FALSE(openHolder(images_, masks_, 1, false));
+    EXPECT_FALSE(openHolder(images_.get(), masks_.get(), 1, false));
 }
 
 TEST_F(Holder, ReserveAndOpenReportMissingMemory) {
@@ -136,7 +132,7 @@ TEST_F(Holder, ReserveAndOpenReportMissingMemory) {
     session_->setAllocationFails("Animation Holder", false);
     session_->setAllocationFails(kSpriteWorkName);
     ASSERT_TRUE(reserveHolder());
-    EXPECT_FALSE(openHolder(images_, masks_, 1, false));
+    EXPECT_FALSE(openHolder(images_.get(), masks_.get(), 1, false));
 }
 
 TEST_F(Holder, ReservesBySizeOfDisplay) {
@@ -149,7 +145,7 @@ TEST_F(Holder, AClosedHolderCanOpenAgain) {
     holderRightMargin = 2;
     for (int leg = 1; leg <= 2; ++leg) {
         ASSERT_TRUE(reserveHolder());
-        ASSERT_TRUE(openHolder(images_, masks_, leg, false));
+        ASSERT_TRUE(openHolder(images_.get(), masks_.get(), leg, false));
         placeHolder(100, 30, 0);
         updateHolder();
         EXPECT_EQ(count(leg == 1 ? 12 : 13), 48);
@@ -167,8 +163,6 @@ protected:
     void SetUp() override {
         begin(2);
         // EGA art for conversion: colours 14 and 13 become CGA 2 and 1.
-        freeImages(images_);
-        freeImages(masks_);
         images_ = blockOf(collection({PixelImage(8, 6, 14)}, PixelDepth::Ega), "ship12.cmb", 2600);
         masks_ = blockOf(collection({PixelImage(8, 6, 0)}, PixelDepth::Ega), "mask12.cmb", 2600);
     }
@@ -177,7 +171,7 @@ protected:
 TEST_F(CgaHolder, ConvertsTheEgaImagesWhenAsked) {
     ASSERT_TRUE(reserveHolder());
     EXPECT_EQ(holderReserve->size(), kHolderReserveCga);
-    ASSERT_TRUE(openHolder(images_, masks_, 1, true));
+    ASSERT_TRUE(openHolder(images_.get(), masks_.get(), 1, true));
     placeHolder(60, 60, 0);
     updateHolder();
     EXPECT_EQ(pixel(60, 60), 2);

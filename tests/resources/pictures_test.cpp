@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Pictures and images: palette variants per display, CGA conversion, the picture trace, and
 // damaged pictures and collections refused without drawing.
 #include "tests/resources/art_builders.h"
@@ -151,13 +152,12 @@ TEST_P(DamagedPicture, IsRefusedWithoutChangingTheScreen) {
     lastPaletteVariant = 0;
     std::fill_n(plat::videoPlane(), 320 * 200, 7);
     const uint32_t colour = session_->shownColour(0, 0);
-    NamedBlock* block = blockOf(GetParam().make(), "Bad.pak");
-    EXPECT_FALSE(showPicture(block, 1));
+    const BlockHolder block = blockOf(GetParam().make(), "Bad.pak");
+    EXPECT_FALSE(showPicture(block.get(), 1));
     EXPECT_TRUE(planeAll(7));
     EXPECT_EQ(session_->shownColour(0, 0), colour);
     EXPECT_EQ(lastPaletteVariant, 0);
     EXPECT_TRUE(session_->traceEvents("picture").empty());
-    freeNamed("Bad.pak", block);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, DamagedPicture, ::testing::ValuesIn(kDamaged),
@@ -194,14 +194,14 @@ protected:
 };
 
 TEST_F(Images, DrawsTheNumberedImageInCopyMode) {
-    NamedBlock* images = blockOf(
+    const BlockHolder images = blockOf(
         collection({PixelImage(4, 4, 9), imageOf(7, 5, ramp)}, PixelDepth::Ega), "ship.cmb", 2600);
     TkPort port;
     initPort(&port);
     port.penMode = kTkXor;
     port.clipRight = 5;  // the caller's clip does not limit the image
     tkSetPort(&port);
-    EXPECT_TRUE(drawImage(images, 2, 101, 33));
+    EXPECT_TRUE(drawImage(images.get(), 2, 101, 33));
     EXPECT_TRUE(showsRamp(101, 33, 7, 5));
     EXPECT_EQ(pixel(100, 33), 0);
     EXPECT_EQ(pixel(108, 33), 0);
@@ -209,12 +209,11 @@ TEST_F(Images, DrawsTheNumberedImageInCopyMode) {
     tkGetPort(&after);
     EXPECT_EQ(after.penMode, kTkXor);
     EXPECT_EQ(after.clipRight, 5);
-    freeImages(images);
 }
 
 TEST_F(Images, DrawingInThePortKeepsToItsClipAndItsPen) {
     std::fill_n(plat::videoPlane(), 320 * 200, 5);
-    ImageCollection images(blockOf(
+    const ImageCollection images(blockOf(
         collection({PixelImage(4, 4, 9), imageOf(7, 5, ramp)}, PixelDepth::Ega), "hot.cmb", 2600));
     TkPort port;
     initPort(&port);
@@ -235,14 +234,6 @@ TEST_F(Images, DrawingInThePortKeepsToItsClipAndItsPen) {
     EXPECT_EQ(after.penMode, kTkXor);
     EXPECT_FALSE(drawImageInPort(images.get(), 3, 101, 33));
     EXPECT_FALSE(drawImageInPort(nullptr, 1, 101, 33));
-
-    // The holder hands its block on when moved and frees it when reset.
-    ImageCollection moved = std::move(images);
-    EXPECT_FALSE(images);
-    ASSERT_TRUE(moved);
-    EXPECT_TRUE(drawImage(moved.get(), 1, 0, 0));
-    moved.reset();
-    EXPECT_FALSE(moved);
 }
 
 struct BadImageCase {
@@ -266,16 +257,15 @@ class BadImage : public Images, public ::testing::WithParamInterface<BadImageCas
 TEST_P(BadImage, IsNotDrawn) {
     std::vector<uint8_t> bytes = collection({imageOf(7, 5, ramp)}, PixelDepth::Ega);
     GetParam().damage(bytes);
-    NamedBlock* images = blockOf(bytes, "bad.cmb");
-    EXPECT_FALSE(drawImage(images, GetParam().index, 10, 10));
-    EXPECT_FALSE(drawImageInPort(images, GetParam().index, 10, 10));
+    const BlockHolder images = blockOf(bytes, "bad.cmb");
+    EXPECT_FALSE(drawImage(images.get(), GetParam().index, 10, 10));
+    EXPECT_FALSE(drawImageInPort(images.get(), GetParam().index, 10, 10));
     EXPECT_TRUE(planeAll(0));
     shellState.displayCode = 2;
     tkSetDisplay(2);
-    EXPECT_FALSE(drawImageConverted(images, GetParam().index, 10, 10, 2600));
-    EXPECT_EQ(convertImage(images, GetParam().index, 2600), nullptr);
+    EXPECT_FALSE(drawImageConverted(images.get(), GetParam().index, 10, 10, 2600));
+    EXPECT_EQ(convertImage(images.get(), GetParam().index, 2600), nullptr);
     EXPECT_TRUE(planeAll(0));
-    freeImages(images);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, BadImage, ::testing::ValuesIn(kBadImages),
@@ -288,17 +278,16 @@ protected:
         std::fill_n(plat::videoPlane(), 320 * 200, 0);
         images_ = blockOf(collection({imageOf(9, 6, ramp)}, PixelDepth::Ega), "bubble.cmb", 8000);
     }
-    void TearDown() override { freeImages(images_); }
-    NamedBlock* images_ = nullptr;
+    BlockHolder images_;
 };
 
 TEST_F(CgaImages, ConvertedImagesKeepTheLowTwoBits) {
-    EXPECT_TRUE(drawImageConverted(images_, 1, 43, 19, 8000));
+    EXPECT_TRUE(drawImageConverted(images_.get(), 1, 43, 19, 8000));
     EXPECT_TRUE(showsRamp(43, 19, 9, 6, 3));
 }
 
 TEST_F(CgaImages, ConvertImageMakesATwoBitRecord) {
-    NamedBlock* converted = convertImage(images_, 1, 100);
+    const BlockHolder converted = convertImage(images_.get(), 1, 100);
     ASSERT_NE(converted, nullptr);
     EXPECT_EQ(converted->name, "CGA Convert");
     EXPECT_EQ(converted->size(), 100u);
@@ -307,26 +296,24 @@ TEST_F(CgaImages, ConvertImageMakesATwoBitRecord) {
     EXPECT_EQ(converted->bytes[14], 6);
     // First row: colours 1, 2, 3, 4 become 1, 2, 3, 0.
     EXPECT_EQ(converted->bytes[16], 0b01101100);
-    freeNamed("CGA Convert", converted);
 }
 
 TEST_F(CgaImages, NothingIsDrawnWithoutConvertMemory) {
     session_->setAllocationFails("CGA Convert");
-    EXPECT_FALSE(drawImageConverted(images_, 1, 43, 19, 8000));
+    EXPECT_FALSE(drawImageConverted(images_.get(), 1, 43, 19, 8000));
     EXPECT_TRUE(planeAll(0));
 }
 
 TEST_F(CgaImages, AConvertBlockTooSmallForTheImageIsRefused) {
-    EXPECT_EQ(convertImage(images_, 1, 16 + 3 * 6 - 1), nullptr);
-    EXPECT_FALSE(drawImageConverted(images_, 1, 43, 19, 20));
+    EXPECT_EQ(convertImage(images_.get(), 1, 16 + 3 * 6 - 1), nullptr);
+    EXPECT_FALSE(drawImageConverted(images_.get(), 1, 43, 19, 20));
     EXPECT_TRUE(planeAll(0));
 }
 
 TEST_F(Images, ConvertedDrawingOnEgaDrawsTheImageAsItIs) {
-    NamedBlock* images = blockOf(collection({imageOf(9, 6, ramp)}, PixelDepth::Ega), "s.cmb");
-    EXPECT_TRUE(drawImageConverted(images, 1, 5, 5, 2600));
+    const BlockHolder images = blockOf(collection({imageOf(9, 6, ramp)}, PixelDepth::Ega), "s.cmb");
+    EXPECT_TRUE(drawImageConverted(images.get(), 1, 5, 5, 2600));
     EXPECT_TRUE(showsRamp(5, 5, 9, 6));
-    freeImages(images);
 }
 
 }  // namespace

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Resource lookup: the art variant by display, the drive table and floppy list, every path case
 // of locateFile, the disk prompts and their way out, and loading into named blocks.
 #include <cstring>
@@ -25,17 +26,16 @@ TEST_P(ArtVariant, ReadsTheDisplaysFolderOnly) {
     if (c.inCga) write("c", "cga/Pic.pak", "CGA art");
     start(Install::hardDisk, 0, c.display);
     answerBoxes({"Enter"});  // the missing-file box, when the file is missing
-    NamedBlock* block = nullptr;
+    BlockHolder block;
     run([&] { block = loadProgramResource("Pic.pak", 100, c.forceEga); });
     if (*c.expect) {
         ASSERT_NE(block, nullptr);
         EXPECT_EQ(block->size(), 100u);
-        EXPECT_EQ(blockText(block, 7), c.expect);
+        EXPECT_EQ(blockText(block.get(), 7), c.expect);
         EXPECT_EQ(block->name, "Pic.pak");
     } else {
         EXPECT_EQ(block, nullptr);
     }
-    freeNamed("Pic.pak", block);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -51,20 +51,18 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(ResourceFiles, AShortFileLoadsIntoAFullSizedBlock) {
     write("c", "ega/tiny.cmb", "0123456789");
     start();
-    NamedBlock* block = loadDataResource("tiny.cmb", 8000, false);
+    const BlockHolder block = loadDataResource("tiny.cmb", 8000, false);
     ASSERT_NE(block, nullptr);
     EXPECT_EQ(block->size(), 8000u);
-    EXPECT_EQ(blockText(block, 10), "0123456789");
-    freeNamed("tiny.cmb", block);
+    EXPECT_EQ(blockText(block.get(), 10), "0123456789");
 }
 
 TEST_F(ResourceFiles, ALongFileIsCutToTheBlock) {
     write("c", "ega/long.pak", std::string(300, 'x'));
     start();
-    NamedBlock* block = loadProgramResource("long.pak", 200, false);
+    const BlockHolder block = loadProgramResource("long.pak", 200, false);
     ASSERT_NE(block, nullptr);
     EXPECT_EQ(block->size(), 200u);
-    freeNamed("long.pak", block);
 }
 
 TEST_F(ResourceFiles, NoMemoryIsReportedAndCountsAsNotFound) {
@@ -72,9 +70,9 @@ TEST_F(ResourceFiles, NoMemoryIsReportedAndCountsAsNotFound) {
     start();
     session_->setAllocationFails("Main.pak");
     answerBoxes({"Enter"});
-    NamedBlock* block = reinterpret_cast<NamedBlock*>(1);
-    run([&] { block = loadDataResource("Main.pak", kPictureBlockSize, false); });
-    EXPECT_EQ(block, nullptr);
+    bool loaded = true;
+    run([&] { loaded = loadDataResource("Main.pak", kPictureBlockSize, false) != nullptr; });
+    EXPECT_FALSE(loaded);
     const auto shown = boxes();
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_TRUE(mentions(shown[0], "Memory cannot be allocated for "));
@@ -202,9 +200,8 @@ TEST_F(ResourceFiles, FindingDiskOneOnBMakesTheNextLookupStartOnB) {
     // The next lookup of disk 1 finds B's copy although C: now has one too.
     write("c", "ega/Sub1.pak", "on C");
     write("b", "ega/Sub1.pak", "on B");
-    NamedBlock* block = loadDataResource("Sub1.pak", 10, false);
-    EXPECT_EQ(blockText(block, 4), "on B");
-    freeNamed("Sub1.pak", block);
+    const BlockHolder block = loadDataResource("Sub1.pak", 10, false);
+    EXPECT_EQ(blockText(block.get(), 4), "on B");
 }
 
 TEST_F(ResourceFiles, SearchFloppiesTriesEachDriveInOrder) {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Host folders for drive C: and the floppies, a headless session over them, and the message
 // boxes a run showed (from the trace).
 #pragma once
@@ -28,16 +29,8 @@ enum class Install { floppy, hardDisk, network, threeInch };
 
 class ResourceTest : public ::testing::Test {
 protected:
-    ResourceTest() {
-        root_ = test_support::makeScratchFolder("quorbix-resources");
-        fs::create_directories(root_ / "c");
-    }
-    ~ResourceTest() override {
-        session_.reset();
-        std::error_code ec;
-        fs::permissions(root_, fs::perms::owner_all, fs::perm_options::add, ec);
-        fs::remove_all(root_, ec);
-    }
+    ResourceTest() { fs::create_directories(root_ / "c"); }
+    ~ResourceTest() override { session_.reset(); }
 
     // A file under a drive's folder ("c", "a" or "b"), folders made as needed.
     void write(const std::string& drive, const std::string& path, const std::string& bytes) {
@@ -90,7 +83,8 @@ protected:
         return traceLine.find("\"" + text + "\"") != std::string::npos;
     }
 
-    fs::path root_;
+    const test_support::ScratchFolder scratch_{"quorbix-resources"};
+    const fs::path& root_ = scratch_.root;
     std::unique_ptr<plat::HeadlessSession> session_;
 };
 

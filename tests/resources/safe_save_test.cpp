@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Saving a whole file safely: the new bytes or the old file, never a mix, an empty file or a
 // stray copy, whatever call fails and wherever the program is killed.
 #include "toolkit/resources/safe_save.h"
@@ -20,26 +21,9 @@ namespace fs = std::filesystem;
 namespace {
 
 struct SafeSave : ::testing::Test {
-    fs::path root = test_support::makeScratchFolder("quorbix-safe-save");
-    ~SafeSave() override {
-        std::error_code ec;
-        fs::permissions(root, fs::perms::owner_all, fs::perm_options::add, ec);
-        fs::remove_all(root, ec);
-        plat::setDosFaultHook(nullptr);
-    }
-    plat::Options options() const {
-        plat::Options o;
-        o.driveC = root.string();
-        return o;
-    }
-    void put(const std::string& name, const std::string& bytes) const {
-        fs::create_directories((root / name).parent_path());
-        std::ofstream(root / name, std::ios::binary) << bytes;
-    }
-    std::string get(const std::string& name) const {
-        std::ifstream in(root / name, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    }
+    ~SafeSave() override { plat::setDosFaultHook(nullptr); }
+    const test_support::ScratchFolder drive{"quorbix-safe-save"};
+    const fs::path& root = drive.root;
     std::vector<std::string> names() const {
         std::vector<std::string> out;
         for (const auto& e : fs::recursive_directory_iterator(root))
@@ -64,15 +48,15 @@ TEST(SafeSaveCopyName, SitsBesideTheFile) {
 }
 
 TEST_F(SafeSave, WritesANewFileOrReplacesTheOldOne) {
-    put("data/old.dat", kOld);
-    plat::HeadlessSession session(options());
+    drive.write("data/old.dat", kOld);
+    plat::HeadlessSession session(drive.asDriveC());
     session.run([&] {
         EXPECT_TRUE(saveFileSafely("data\\OLD.DAT", bytesOf(kNew)));
         EXPECT_TRUE(saveFileSafely("C:\\NEW.DAT", bytesOf("short")));
         EXPECT_TRUE(saveFileSafely("EMPTY.DAT", {}));
     });
-    EXPECT_EQ(get("data/old.dat"), kNew);  // the host spelling stays
-    EXPECT_EQ(get("NEW.DAT"), "short");
+    EXPECT_EQ(drive.readText("data/old.dat"), kNew);  // the host spelling stays
+    EXPECT_EQ(drive.readText("NEW.DAT"), "short");
     EXPECT_EQ(names(), (std::vector<std::string>{"EMPTY.DAT", "NEW.DAT", "data", "data/old.dat"}));
 }
 
@@ -82,9 +66,9 @@ TEST_F(SafeSave, AnyFailingCallKeepsTheOldFileAndLeavesNoCopy) {
     for (const char* call : {"create", "write", "commit", "close", "replace"}) {
         for (bool existing : {true, false}) {
             fs::remove_all(root / "data");
-            if (existing) put("data/ADD1.DAT", kOld);
+            if (existing) drive.write("data/ADD1.DAT", kOld);
             fs::create_directories(root / "data");
-            plat::HeadlessSession session(options());
+            plat::HeadlessSession session(drive.asDriveC());
             plat::setDosFaultHook(
                 [&](std::string_view c) { return c == call ? plat::dos_error::kDiskFull : 0; });
             session.run([&] { EXPECT_FALSE(saveFileSafely("data\\ADD1.DAT", bytesOf(kNew))); });
@@ -94,20 +78,20 @@ TEST_F(SafeSave, AnyFailingCallKeepsTheOldFileAndLeavesNoCopy) {
                          : std::vector<std::string>{"data"};
             EXPECT_EQ(names(), left) << call << " existing " << existing;
             if (existing) {
-                EXPECT_EQ(get("data/ADD1.DAT"), kOld) << call;
+                EXPECT_EQ(drive.readText("data/ADD1.DAT"), kOld) << call;
             }
         }
     }
 }
 
 TEST_F(SafeSave, AReadOnlyFileOrFolderOrACopyInTheWayIsRefused) {
-    put("RO.DAT", kOld);
+    drive.write("RO.DAT", kOld);
     fs::permissions(root / "RO.DAT", fs::perms::owner_read);
-    put("sub/KEEP.DAT", kOld);
+    drive.write("sub/KEEP.DAT", kOld);
     fs::create_directories(root / "sub/KEEP.$$$");  // a folder where the copy would go
-    put("locked/KEEP.DAT", kOld);
+    drive.write("locked/KEEP.DAT", kOld);
     fs::permissions(root / "locked", fs::perms::owner_read | fs::perms::owner_exec);
-    plat::HeadlessSession session(options());
+    plat::HeadlessSession session(drive.asDriveC());
     session.run([&] {
         EXPECT_FALSE(saveFileSafely("RO.DAT", bytesOf(kNew)));
         EXPECT_FALSE(saveFileSafely("sub\\KEEP.DAT", bytesOf(kNew)));
@@ -115,9 +99,9 @@ TEST_F(SafeSave, AReadOnlyFileOrFolderOrACopyInTheWayIsRefused) {
         EXPECT_FALSE(saveFileSafely("locked\\NEW.DAT", bytesOf(kNew)));
     });
     fs::permissions(root / "locked", fs::perms::owner_all, fs::perm_options::add);
-    EXPECT_EQ(get("RO.DAT"), kOld);
-    EXPECT_EQ(get("sub/KEEP.DAT"), kOld);
-    EXPECT_EQ(get("locked/KEEP.DAT"), kOld);
+    EXPECT_EQ(drive.readText("RO.DAT"), kOld);
+    EXPECT_EQ(drive.readText("sub/KEEP.DAT"), kOld);
+    EXPECT_EQ(drive.readText("locked/KEEP.DAT"), kOld);
     EXPECT_FALSE(fs::exists(root / "RO.$$$"));
     EXPECT_FALSE(fs::exists(root / "locked/NEW.DAT"));
 }
@@ -125,11 +109,11 @@ TEST_F(SafeSave, AReadOnlyFileOrFolderOrACopyInTheWayIsRefused) {
 // The program killed at each DOS call of a save in turn: the file is the old or the new one.
 TEST_F(SafeSave, KilledAtAnyCallTheFileIsOldOrNew) {
     for (int killAt = 1;; ++killAt) {
-        put("ADD1.DAT", kOld);
+        drive.write("ADD1.DAT", kOld);
         bool finished = false;
         EXPECT_EXIT(
             {
-                plat::HeadlessSession session(options());
+                plat::HeadlessSession session(drive.asDriveC());
                 int calls = 0;
                 plat::setDosFaultHook([&](std::string_view) {
                     if (++calls == killAt) std::raise(SIGKILL);
@@ -143,7 +127,7 @@ TEST_F(SafeSave, KilledAtAnyCallTheFileIsOldOrNew) {
                 return finished || (WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
             },
             "");
-        const std::string now = get("ADD1.DAT");
+        const std::string now = drive.readText("ADD1.DAT");
         EXPECT_TRUE(now == kOld || now == kNew) << "killed at call " << killAt;
         if (finished) {
             EXPECT_EQ(now, kNew);
@@ -157,8 +141,10 @@ TEST_F(SafeSave, KilledAtAnyCallTheFileIsOldOrNew) {
 // Copies left behind by saves that failed: at start-up those on drive C: older than an hour go;
 // a fresh one (a save going on now), other old files and a shared drive's copies stay.
 TEST(StaleCopies, OnDriveCTheyAreRemovedAtStartUp) {
-    const fs::path game = test_support::makeGameCopy("quorbix-stale-copies", 4);
-    const fs::path shared = test_support::makeScratchFolder("quorbix-stale-copies-shared");
+    const test_support::GameCopy copy(4, "quorbix-stale-copies");
+    const test_support::ScratchFolder sharedDrive("quorbix-stale-copies-shared");
+    const fs::path& game = copy.root;
+    const fs::path& shared = sharedDrive.root;
     const auto old = fs::file_time_type::clock::now() - std::chrono::hours(2);
     const auto put = [&](const fs::path& path, bool aged) {
         fs::create_directories(path.parent_path());
@@ -172,9 +158,7 @@ TEST(StaleCopies, OnDriveCTheyAreRemovedAtStartUp) {
     for (const fs::path& p : kept) put(p, true);
     put(game / "score.$$$", false);
     {
-        plat::Options o;
-        o.driveC = game.string();
-        o.noSound = true;
+        plat::Options o = copy.options();
         o.driveMappings = {{'N', shared.string()}};
         plat::HeadlessSession session(o);
         session.script("wait 3\n");
@@ -183,8 +167,6 @@ TEST(StaleCopies, OnDriveCTheyAreRemovedAtStartUp) {
     for (const fs::path& p : gone) EXPECT_FALSE(fs::exists(p)) << p;
     for (const fs::path& p : kept) EXPECT_TRUE(fs::exists(p)) << p;
     EXPECT_TRUE(fs::exists(game / "score.$$$"));
-    fs::remove_all(game);
-    fs::remove_all(shared);
 }
 
 }  // namespace

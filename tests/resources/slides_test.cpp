@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Sliding strips: where the content lands after each of the five moves, the filled band, the
 // callback, and the moves that do nothing.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A name with accents typed at the name prompt, followed to every place it goes: the screen,
 // the record file (in the PC character set), the CSV and the class report (in UTF-8).
 #include <gtest/gtest.h>
@@ -23,13 +24,13 @@ using namespace results_test;
 const std::string kTyped = "Zoë Müller";
 const std::string kPcCodes = "Zo\x89 M\x81ller";
 
-fs::path shotsFolder() {
-    return fs::temp_directory_path() / ("quorbix-accented-name-" + std::to_string(::getpid()));
+// Made before the game, for its options; it goes when the test's process ends.
+const fs::path& shotsFolder() {
+    static const test_support::ScratchFolder shots("quorbix-accented-name");
+    return shots.root;
 }
 
 plat::Options withShots() {
-    fs::remove_all(shotsFolder());
-    fs::create_directories(shotsFolder());
     plat::Options o;
     o.shotsDir = shotsFolder().string();
     return o;
@@ -38,7 +39,6 @@ plat::Options withShots() {
 class AccentedName : public GameTest {
 protected:
     AccentedName() : GameTest(4, withShots()) {}
-    ~AccentedName() override { fs::remove_all(shotsFolder()); }
 };
 
 // The ink of `pcText` as the font draws it: a row of 8 pixels high, true where ink falls.
@@ -141,7 +141,7 @@ TEST_F(AccentedPrintout, TheScoreboardShowsTheNameInItsLetters) {
     for (const auto& entry : fs::directory_iterator(folder())) {
         std::string text;
         if (entry.path().extension() == ".txt") {
-            const std::vector<uint8_t> bytes = readBytes(entry.path());
+            const std::vector<uint8_t> bytes = test_support::readFile(entry.path());
             text.assign(bytes.begin(), bytes.end());
         } else if (entry.path().extension() == ".pdf") {
             text = test_support::commandOutput("pdftotext " + test_support::quoted(entry.path()) +

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A class folder on a web server as drive N:: Apache httpd with WebDAV on 127.0.0.1, and games
 // (child processes, each a headless session of its own) filing their rounds into N:\CLASS.REC,
 // saving and reading a teacher's file, with the server stopped and with HTTP authentication.
@@ -39,7 +40,7 @@ pid_t startGame(const std::string& url, const std::function<int(plat::HeadlessSe
     if (pid != 0) return pid;
     int status = 0;
     {
-        GameFolder folder;
+        test_support::GameCopy folder;
         plat::Options o;
         o.driveC = driveC.empty() ? folder.root.string() : driveC.string();
         o.noSound = true;
@@ -68,7 +69,7 @@ int inChildGame(const std::string& url, const std::function<int()>& body) {
 // keeping on, the pupil named prefix + number); its status is the number of rounds filed.
 pid_t startClassGame(const std::string& url, char prefix, int count) {
     return startGame(url, [=](plat::HeadlessSession& session) {
-        results_test::startGame("Pupil");
+        test_support::startGame("Pupil", test_support::Records::prepared);
         std::strcpy(shellState.recordDir, "N:\\");
         std::strcpy(shellState.recordFile, "CLASS.REC");
         shellState.recordKeeping = 1;
@@ -88,9 +89,30 @@ int prepareClassFile() {
     return prepareRecordFileAt(kClassFile) == PrepareOutcome::kMadeRecordFile ? 0 : 1;
 }
 
+#if defined(__SANITIZE_ADDRESS__)
+#define QUORBIX_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define QUORBIX_ASAN 1
+#endif
+#endif
+#ifdef QUORBIX_ASAN
+constexpr bool kForkedGamesCanDeadlock = true;
+#else
+constexpr bool kForkedGamesCanDeadlock = false;
+#endif
+
 struct ClassFolder : ::testing::Test {
     fs::path scratch;
     std::unique_ptr<ApacheServer> server;
+
+    // The pupils' games are forked children of this multithreaded test: under AddressSanitizer
+    // a child can inherit its allocator's lock held by another thread and wait for ever. The
+    // plain build runs these tests.
+    void SetUp() override {
+        if (kForkedGamesCanDeadlock)
+            GTEST_SKIP() << "forked games may deadlock in AddressSanitizer's allocator";
+    }
 
     void startServer(ApacheServer::Setup setup = {}) {
         scratch = test_support::makeScratchFolder("quorbix-dav");
@@ -98,7 +120,7 @@ struct ClassFolder : ::testing::Test {
         ASSERT_TRUE(server->start()) << server->errorLog();
     }
     std::vector<uint8_t> classFile() const {
-        return readBytes(server->classFolder() / "CLASS.REC");
+        return test_support::readFile(server->classFolder() / "CLASS.REC");
     }
     void TearDown() override {
         server.reset();
@@ -165,8 +187,8 @@ TEST_F(ClassFolder, ATeachersFileIsSavedWholeListedAndReadByAPupil) {
     const int saved = inChildGame(
         server->classUrl(), [&] { return saveFileSafely("N:\\TEACHER.DAT", problems) ? 0 : 1; });
     ASSERT_EQ(saved, 0);
-    EXPECT_EQ(readBytes(server->classFolder() / "TEACHER.DAT"), problems);
-    writeBytes(server->classFolder() / "Other.dat", {1, 2, 3});
+    EXPECT_EQ(test_support::readFile(server->classFolder() / "TEACHER.DAT"), problems);
+    test_support::writeFile(server->classFolder() / "Other.dat", {1, 2, 3});
 
     const int listed = inChildGame(server->classUrl(), [&] {
         std::vector<std::string> names;
@@ -236,6 +258,32 @@ int countLines(const std::vector<std::string>& lines, const std::string& text) {
     }));
 }
 
+// The teacher chooses the class folder's record file in the requester: its drive entry lists
+// the folder, and the file chosen there is the one kept.
+TEST_F(ClassFolder, TheRequesterChoosesARecordFileOnTheClassFolder) {
+    SKIP_WITHOUT_APACHE();
+    startServer();
+    test_support::writeFile(server->classFolder() / "CLASS.REC", recordFileImage(0, {}));
+    ::chmod((server->classFolder() / "CLASS.REC").c_str(), 0666);
+    std::string script = "wait 5\nkey End\n";
+    for (int i = 0; i < 13; ++i) script += "key Backspace\n";
+    script += "type \"[N:]\"\nkey Enter\nwait 5\nkey End\n";
+    for (int i = 0; i < 13; ++i) script += "key Backspace\n";
+    script += "type \"CLASS.REC\"\nkey Enter\nwait 1000\n";
+    const int status = exitStatus(startGame(
+        server->classUrl(),
+        [](plat::HeadlessSession&) {
+            test_support::startGame("Pupil", test_support::Records::prepared);
+            if (chooseRecordFile() != 1) return 1;
+            return std::string(shellState.recordDir) == "N:\\" &&
+                           std::string(shellState.recordFile) == "CLASS.REC"
+                       ? 0
+                       : 2;
+        },
+        script));
+    EXPECT_EQ(status, 0);
+}
+
 // The server stops while a pupil plays three rounds: the first round's append shows the "not
 // ready" box (Esc) and then, once, that the rounds are kept on the machine; the next start,
 // with the server back, files them in order before the round it plays, and none twice.
@@ -243,11 +291,11 @@ TEST_F(ClassFolder, RoundsTheServerMissedAreFiledInOrderOnceItAnswersAgain) {
     SKIP_WITHOUT_APACHE();
     startServer();
     ASSERT_EQ(inChildGame(server->classUrl(), prepareClassFile), 0);
-    GameFolder machine;
+    test_support::GameCopy machine;
     server->stop();
     auto playRounds = [&](char prefix, int count) {
         return [=](plat::HeadlessSession& session) {
-            results_test::startGame("Pupil");
+            test_support::startGame("Pupil", test_support::Records::prepared);
             std::strcpy(shellState.recordDir, "N:\\");
             std::strcpy(shellState.recordFile, "CLASS.REC");
             shellState.recordKeeping = 1;
@@ -284,7 +332,7 @@ TEST_F(ClassFolder, RoundsTheServerMissedAreFiledInOrderOnceItAnswersAgain) {
 // The list kept on the machine may be damaged: the entries whole before the damage are filed,
 // in order, and the list goes.
 TEST(UnsentRecords, ADamagedListFilesTheEntriesBeforeTheDamage) {
-    GameFolder machine;
+    test_support::GameCopy machine;
     machine.write("CLASS.REC", recordFileImage(0, {}));
     std::vector<uint8_t> list;
     for (const char* name : {"A0", "A1"}) {
@@ -301,7 +349,8 @@ TEST(UnsentRecords, ADamagedListFilesTheEntriesBeforeTheDamage) {
         tkSetDisplay(4);
         EXPECT_EQ(fileUnsentRecords(), 0);
     });
-    EXPECT_EQ(namesIn(machine.read("CLASS.REC")), (std::vector<std::string>{"A0", "A1"}));
+    EXPECT_EQ(namesIn(test_support::readFile(machine.path("CLASS.REC"))),
+              (std::vector<std::string>{"A0", "A1"}));
     EXPECT_FALSE(fs::exists(machine.root / "UNSENT.LST"));
 }
 
@@ -312,7 +361,7 @@ TEST_F(ClassFolder, TheServersPasswordComesFromAPrivateNetrc) {
     startServer({"teacher", "{SHA}hIDHlLr7WFF6r45uWifKjP1dVos=", {}});
     const fs::path home = scratch / "home";
     fs::create_directories(home);
-    writeBytes(server->classFolder() / "CLASS.REC", recordFileImage(0, {}));
+    test_support::writeFile(server->classFolder() / "CLASS.REC", recordFileImage(0, {}));
     ::chmod((server->classFolder() / "CLASS.REC").c_str(), 0666);
     const std::string netrc = "machine 127.0.0.1 login teacher password chalk42\n";
     std::ofstream(home / ".netrc") << netrc;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Appends on a share that fails: a lock the host refuses (ENOLCK, EINVAL), a commit that reports
 // a write error (EIO), a count that cannot be written. A record is kept only when it and its
 // count reached the disk; otherwise the pupil is told and the file is as it was.
@@ -98,7 +99,7 @@ TEST_F(RecordFaults, ACountThatCannotBeWrittenTakesTheRecordOut) {
 
 // An empty file chosen for keeping becomes a record file only when its header reached the disk.
 TEST_F(RecordFaults, AnEmptyFileWhoseHeaderCannotBeCommittedStaysEmpty) {
-    game_.write("EMPTY.REC", {});
+    game_.write("EMPTY.REC", "");
     const HostFaults faults("fsync=EIO@EMPTY.REC");
     run("", [] { EXPECT_EQ(prepareRecordFileAt("C:\\EMPTY.REC"), PrepareOutcome::kNotOpened); });
     EXPECT_TRUE(game_.read("EMPTY.REC").empty());

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Choosing, checking, finding, viewing, printing and deleting record files, as the teacher
 // meets them through the file requester and the message boxes.
 #include <gtest/gtest.h>
@@ -312,6 +313,32 @@ TEST_F(RecordFiles, AnEmptyRecordFileCanBeDeleted) {
     EXPECT_TRUE(traceHas(
         "msgbox", "\"lines\":[\"Delete File EMPTY.REC?\"],\"left\":\"No\",\"right\":\"Yes\""));
     EXPECT_FALSE(fs::exists(game_.path("EMPTY.REC")));
+}
+
+// The file of missed problems goes with its record file; a file of misses that cannot be
+// deleted is said, the record file is gone all the same.
+TEST_F(RecordFiles, DeletingARecordFileDeletesItsFileOfMisses) {
+    for (const bool refused : {false, true}) {
+        SCOPED_TRACE(refused ? "refused" : "deleted");
+        writeRecords("CLASS.REC", 2);
+        game_.write("CLASS.MIS", std::vector<uint8_t>(20, 0));
+        game_.write("OTHER.MIS", std::vector<uint8_t>(20, 0));
+        int deletes = 0;
+        plat::setDosFaultHook([&](std::string_view call) {
+            return refused && call == "delete" && ++deletes == 2 ? plat::dos_error::kAccessDenied
+                                                                 : 0;
+        });
+        const std::string answer = "wait 10\nkey Right\nkey Enter\nwait 10\n";
+        run(typeName("CLASS.REC") + answer + (refused ? "key Enter\nwait 10\n" : ""), [] {
+            startGame();
+            deleteRecordFile();
+        });
+        plat::setDosFaultHook(nullptr);
+        EXPECT_FALSE(fs::exists(game_.path("CLASS.REC")));
+        EXPECT_EQ(fs::exists(game_.path("CLASS.MIS")), refused);
+        EXPECT_TRUE(fs::exists(game_.path("OTHER.MIS")));
+        EXPECT_EQ(traceHas("msgbox", R"("lines":["Could not delete CLASS.MIS?"])"), refused);
+    }
 }
 
 // "Delete File": the focus is on "No", so Enter keeps the file; only an explicit Yes deletes.

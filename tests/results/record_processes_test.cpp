@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Record files shared by several programs: two programs appending to one file at the same
 // time, and a program killed at any moment of its appends. Each program is a child process
 // with a headless session of its own on the same folder.
@@ -107,7 +108,7 @@ std::vector<std::string> expectedNames(char prefix, int count) {
 }
 
 struct SharedFolder {
-    GameFolder folder;
+    test_support::GameCopy folder;
     SharedFolder() { folder.write("CLASS.REC", recordFileImage(0, {})); }
 };
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The record file format and the append that never loses a record: the byte layout, new files,
 // appends, files cut short or with a wrong count, a file another program keeps locked.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The results screen: its texts, focus and certificate rules, the buttons' answers and
 // messages, and the printed scoreboard and certificates byte for byte.
 #include "results/results_screen.h"
@@ -327,7 +328,7 @@ TEST_F(ResultsPrintouts, TheGraphicCertificateIsDrawnAndPrintedAsAScreen) {
     bool png = false, pdf = false;
     for (const auto& entry : fs::directory_iterator(folder())) {
         if (entry.path().extension() == ".png") {
-            const std::vector<uint8_t> head = readBytes(entry.path());
+            const std::vector<uint8_t> head = test_support::readFile(entry.path());
             png = head.size() > 8 && head[1] == 'P' && head[2] == 'N' && head[3] == 'G';
         }
         if (entry.path().extension() == ".pdf") {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Start-up: the display file, the markers, the seed and the fatal paths.
 #include <gtest/gtest.h>
 
@@ -14,21 +15,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// A fresh drive C: for one test.
-struct GameFolder {
-    // Named after the test with its parameter (a '/' would make a nested folder, left behind).
-    fs::path root = test_support::makeScratchFolder("quorbix-startup");
-    ~GameFolder() { fs::remove_all(root); }
-    void write(const std::string& name, const std::string& bytes) const {
-        std::ofstream(root / name, std::ios::binary) << bytes;
-    }
-    plat::Options options() const {
-        plat::Options o;
-        o.driveC = root.string();
-        return o;
-    }
-};
-
 struct FatalCase {
     const char* name;
     bool writeGrafinfo;
@@ -42,9 +28,9 @@ class StartupFatal : public ::testing::TestWithParam<FatalCase> {};
 // A fatal end is a failure: status 1, the message on both standard output and standard error.
 TEST_P(StartupFatal, EndsWithTheMessageOnBothStreamsAndStatusOne) {
     const FatalCase& c = GetParam();
-    GameFolder folder;
+    const test_support::ScratchFolder folder("quorbix-startup");
     if (c.writeGrafinfo) folder.write("grafinfo", c.grafinfo);
-    plat::Options options = folder.options();
+    plat::Options options = folder.asDriveC();
     if (c.failAllocation) options.failAllocations.push_back(c.failAllocation);
     plat::HeadlessSession session(options);
     ::testing::internal::CaptureStdout();
@@ -73,9 +59,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, StartupFatal,
 
 // The display code the `start` trace line reports for a grafinfo content.
 int startDisplay(const std::string& grafinfo) {
-    GameFolder folder;
+    const test_support::ScratchFolder folder("quorbix-startup");
     folder.write("grafinfo", grafinfo);
-    plat::HeadlessSession session(folder.options());
+    plat::HeadlessSession session(folder.asDriveC());
     session.run([] {
         initProgram();
         shutdownProgram();
@@ -98,11 +84,11 @@ TEST(Startup, CodesAboveFourAreEga) {
 }
 
 TEST(Startup, MarkerFilesSetTheInstallationFlags) {
-    GameFolder folder;
+    const test_support::ScratchFolder folder("quorbix-startup");
     folder.write("grafinfo", "\x04");
     folder.write("HDDISK", "");  // names are case-insensitive
     folder.write("demo", "");
-    plat::HeadlessSession session(folder.options());
+    plat::HeadlessSession session(folder.asDriveC());
     session.run([] {
         shellState = ShellState{};
         initProgram();
@@ -120,9 +106,9 @@ TEST(Startup, MarkerFilesSetTheInstallationFlags) {
 // The resource services reach the dialogs through the hook start-up installs first: a floppy
 // installation without its start-up picture asks for the program disk in a box (Esc gives up).
 TEST(Startup, TheLookupAsksForTheDiskInABoxFromTheStart) {
-    GameFolder folder;
+    const test_support::ScratchFolder folder("quorbix-startup");
     folder.write("grafinfo", "\x04");
-    plat::HeadlessSession session(folder.options());
+    plat::HeadlessSession session(folder.asDriveC());
     ASSERT_TRUE(session.script("wait 20\nkey Esc\nwait 20\n"));
     ::testing::internal::CaptureStdout();
     ::testing::internal::CaptureStderr();
@@ -135,10 +121,10 @@ TEST(Startup, TheLookupAsksForTheDiskInABoxFromTheStart) {
 }
 
 TEST(Startup, DemoMarkerSeedsWithOne) {
-    GameFolder folder;
+    const test_support::ScratchFolder folder("quorbix-startup");
     folder.write("grafinfo", "\x04");
     folder.write("demo", "");
-    plat::HeadlessSession session(folder.options());
+    plat::HeadlessSession session(folder.asDriveC());
     session.advanceTicks(1000);  // the clock must not matter
     session.run([] {
         initProgram();

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The date picker: wrap-around of each field, month lengths and leap years, the "Retry"
 // message with the focus on the day, and the program's date set on acceptance.
 #include "wiz/date_picker.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Saved menu defaults: loading short, damaged and missing files, the confirmation box, and a
 // save that replaces the file whole.
 #include "tests/shell_screens/shell_fixture.h"
@@ -13,9 +14,8 @@ std::vector<uint8_t> record(const DefaultsRecord& r) {
 
 // The state after initProgram and loadDefaults.
 void loadOnly() {
-    shellState = ShellState{};
+    initGame();
     shellState.format = 3;
-    initProgram();
     EXPECT_TRUE(loadDefaults());
 }
 
@@ -294,7 +294,7 @@ TEST_F(Defaults, TheSavedSubjectDecidesTheFirstSet) {
     r.subject = 4;
     r.level = 3;
     game_.write("defaults.lst", record(r));
-    run("", [] { startWithoutIntro(); });
+    run("", [] { startGame(); });
     EXPECT_STREQ(activeProblems.fileName, "Div3.dat");
 }
 
@@ -313,7 +313,7 @@ struct CustomFileCase {
 };
 
 // Saved defaults with "Your Data" C:\MINE\MYSET.DAT at level 4, and the folder, still empty.
-void saveYourData(const GameCopy& game) {
+void saveYourData(const test_support::GameCopy& game) {
     DefaultsRecord r = startupDefaultsRecord();
     r.subject = 8;
     r.level = 4;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The intro and sign-in: the name prompt, skipping the space intro, missing art, and the
 // greeting.
 #include "shell/intro.h"
@@ -14,8 +15,7 @@ uint8_t pixel(int x, int y) {
 constexpr const char* kSignIn = "wait 2\ntype \"Ada\"\nkey Enter\nwait 3\nkey Enter\n";
 
 bool introOnly() {
-    shellState = ShellState{};
-    initProgram();
+    initGame();
     return runIntro();
 }
 
@@ -31,8 +31,7 @@ TEST_F(Intro, EscAtTheNamePromptEndsTheProgramBeforeTheMainScreen) {
 TEST_F(Intro, OkWithAnEmptyNameAsksAgain) {
     bool answer = false;
     run("wait 2\nkey Enter\nwait 3\nkey Enter\nwait 3\ntype \"Bo\"\nkey Enter\n", [&] {
-        shellState = ShellState{};
-        initProgram();
+        initGame();
         answer = askStudentName();
     });
     EXPECT_TRUE(answer);
@@ -46,8 +45,7 @@ TEST_F(Intro, OkWithAnEmptyNameAsksAgain) {
 
 TEST_F(Intro, TheNameTakesAtMostTwentyCharacters) {
     run("wait 2\ntype \"abcdefghijklmnopqrstuvwxyz\"\nkey Enter\n", [] {
-        shellState = ShellState{};
-        initProgram();
+        initGame();
         askStudentName();
     });
     EXPECT_STREQ(shellState.studentName, "abcdefghijklmnopqrst");

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main screen: panels, the Help label, keys, the menu commands and their item states.
 #include <algorithm>
 
@@ -19,7 +20,7 @@ bool checked(int16_t menu, int16_t item) {
 }
 
 void mainScreen() {
-    startWithoutIntro();
+    startGame();
     runMainScreen();
 }
 
@@ -100,7 +101,7 @@ class PanelKeys : public ShellTest, public ::testing::WithParamInterface<PanelKe
 TEST_P(PanelKeys, SelectThePanel) {
     const PanelKeysCase& c = GetParam();
     const int code = run(std::string("wait 3\nkey ") + c.keys + "\nwait 3\n", [&] {
-        startWithoutIntro();
+        startGame();
         shellState.selectedPanel = c.start;
         runMainScreen();
     });
@@ -195,7 +196,7 @@ TEST_F(MainScreen, ASecondMissingSetEndsTheProgram) {
                              "wait 3\nkey Enter\nwait 3\nkey Enter\n"
                              "wait 3\n",
                          [&] {
-                             startWithoutIntro();
+                             startGame();
                              game_.remove("data/Sub1.dat");
                              game_.remove("data/Add1.dat");
                              runMainScreen();
@@ -211,7 +212,7 @@ TEST_F(MainScreen, ASetThatCannotBeReloadedAfterTheEditorEndsWithStatusOne) {
         run("wait 3\nkey Ctrl+E\nwait 10\nkey F2\nkey Up Up\nkey Enter\nwait 10\n"
             "key Enter\nwait 10\nkey Enter\nwait 10\n",
             [&] {
-                startWithoutIntro();
+                startGame();
                 game_.remove("data/Add1.dat");
                 runMainLoop();
             });
@@ -270,7 +271,7 @@ TEST_F(MainScreen, NewStudentTakesTheNameAndStopsRecordKeeping) {
                                    "wait 3\n" +
                                    (keeping ? "key Enter\nwait 3\n" : "");
         run(script, [keeping] {
-            startWithoutIntro();
+            startGame();
             shellState.recordKeeping = keeping ? 1 : 0;
             runMainScreen();
         });
@@ -310,7 +311,7 @@ TEST_F(MainScreen, DeletingTheKeptRecordFileStopsRecordKeeping) {
         script +=
             std::string("type \"") + c.file + "\"\nkey Enter\nwait 8\n" + c.answer + "wait 3\n";
         run(script, [] {
-            startWithoutIntro();
+            startGame();
             std::strcpy(shellState.recordDir, "C:\\");
             std::strcpy(shellState.recordFile, "CLASS.REC");
             shellState.recordKeeping = 1;
@@ -400,7 +401,7 @@ TEST_P(DuringAnActivity, KeysSetRequests) {
     const ActivityKeyCase& c = GetParam();
     int16_t seen = 0;
     run(std::string("wait 2\nkey ") + c.key + "\nwait 2\n", [&] {
-        startWithoutIntro();
+        startGame();
         shellState.mainScreenActive = 0;
         shellState.activity = c.activity;
         setActivityMenuMarks();
@@ -431,7 +432,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(MainScreen, F1DuringAnActivityRaisesTheHelpFlags) {
     int16_t help[3] = {};
     run("wait 2\nkey F1\nwait 2\n", [&] {
-        startWithoutIntro();
+        startGame();
         shellState.activity = 2;
         WizEvent event;
         for (;;) {
@@ -445,7 +446,7 @@ TEST_F(MainScreen, F1DuringAnActivityRaisesTheHelpFlags) {
 
 TEST_F(MainScreen, FileSubjectAndLevelActOnlyOnTheMainScreen) {
     run("wait 2\n" + chooseItem(2, 3) + "wait 2\nkey Ctrl+S\nwait 2\n", [&] {
-        startWithoutIntro();
+        startGame();
         shellState.activity = 1;
         // The menus as an activity would leave them, with Subject open to the pointer.
         setMainMenuMarks();
@@ -472,7 +473,7 @@ class MenuMarks : public ShellTest, public ::testing::WithParamInterface<MarksCa
 TEST_P(MenuMarks, FollowTheSettings) {
     const MarksCase& c = GetParam();
     run("", [&] {
-        startWithoutIntro();
+        startGame();
         shellState.selectedPanel = c.panel;
         shellState.subject = c.subject;
         shellState.level = c.level;
@@ -507,7 +508,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(MainScreen, MainScreenAndActivityItemStates) {
     run("", [] {
-        startWithoutIntro();
+        startGame();
         setMainMenuMarks();
         for (int16_t item : {2, 4, 7, 9}) EXPECT_TRUE(dimmed(1, item)) << item;
         for (int16_t item : {1, 8, 10, 12}) EXPECT_FALSE(dimmed(1, item)) << item;

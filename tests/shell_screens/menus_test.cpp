@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Toolkit's menus: the built-in bars, the bar and its titles, mouse and keyboard tracking,
 // item states, and what a pull-down leaves behind.
 #include "toolkit/menus.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program killed at each DOS call of every save in turn (an editor save, a defaults save,
 // a record append, the arcade's hall of fame): the file is the old or the new one, never empty
 // or a mix; a record file keeps its whole records under a count no larger than they are.
@@ -58,7 +59,8 @@ std::vector<uint8_t> problemBytes(uint8_t firstGlyph) {
 TEST_F(SaveKill, AnEditorSaveLeavesTheOldOrTheNewFile) {
     const std::vector<uint8_t> before = problemBytes(1), after = problemBytes(2);
     killAtEveryCall(
-        "", [] {
+        "",
+        [] {
             ProblemSet set{};
             decodeProblemFile(problemBytes(2), set.image);
             std::strcpy(set.directory, "C:\\");
@@ -81,9 +83,8 @@ TEST_F(SaveKill, ADefaultsSaveLeavesTheOldOrTheNewFile) {
     killAtEveryCall(
         "wait 2\nkey Enter\nwait 2\n",
         [] {
-            shellState = ShellState{};
+            initGame();
             shellState.format = 3;
-            initProgram();
             loadDefaults();
             shellState.level = 5;
             saveDefaults();
@@ -111,7 +112,8 @@ TEST_F(SaveKill, ARecordAppendKeepsTheWholeRecordsUnderTheirCount) {
         before.insert(before.end(), r.begin(), r.end());
     }
     killAtEveryCall(
-        "", [] {
+        "",
+        [] {
             ResultRecord record;
             setRecordText(record.studentName, "Ada");
             appendRecordTo("C:\\CLASS.REC", record);
@@ -148,7 +150,8 @@ TEST_F(SaveKill, AHallOfFameSaveLeavesTheOldOrTheNewList) {
     const HallOfFameBytes newBytes = encodeHallOfFame(updated);
     const std::vector<uint8_t> after(newBytes.begin(), newBytes.end());
     killAtEveryCall(
-        "", [] {
+        "",
+        [] {
             std::strcpy(shellState.studentName, "Zoe");
             hallOfFame = defaultHallOfFame();
             ASSERT_EQ(loadHallOfFame(), 1);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Cost of the audio callback per second of sound: the emulated machine with its timer
 // interrupt running the drivers, with an FM effect playing and with a speaker sound playing.
 #include <benchmark/benchmark.h>

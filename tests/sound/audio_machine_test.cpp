@@ -1,14 +1,14 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The emulated machine behind the ports: the timer interrupt's rate, the FM card's timers and
 // status register, and the WAV file of a headless run.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <filesystem>
-#include <fstream>
+#include <string>
 
 #include "platform/audio/audio.h"
 #include "platform/platform.h"
 #include "platform/runner.h"
+#include "tests/support/game_copy.h"
 
 namespace {
 
@@ -110,8 +110,8 @@ uint32_t le32(const std::string& bytes, size_t at) {
 }
 
 TEST(WavOutput, HeadlessRunWritesA48kHzMonoWavFinishedAtStop) {
-    const auto path = std::filesystem::temp_directory_path() /
-                      ("quorbix-sound-" + std::to_string(::getpid()) + ".wav");
+    const test_support::ScratchFolder folder("quorbix-sound");
+    const auto path = folder.path("tone.wav");
     {
         plat::Options options;
         options.wavFile = path.string();
@@ -124,9 +124,7 @@ TEST(WavOutput, HeadlessRunWritesA48kHzMonoWavFinishedAtStop) {
         for (int ms = 0; ms < 250; ++ms) plat::audio::advanceVirtualTime(1.0);
         plat::outPort(0x61, 0x00);
     }
-    std::ifstream in(path, std::ios::binary);
-    const std::string bytes((std::istreambuf_iterator<char>(in)), {});
-    std::filesystem::remove(path);
+    const std::string bytes = folder.readText("tone.wav");
     ASSERT_EQ(bytes.size(), 44u + 250 * 48 * 2);
     EXPECT_EQ(bytes.substr(0, 4), "RIFF");
     EXPECT_EQ(le32(bytes, 4), bytes.size() - 8);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The FM card's probe, the effect engine's queue and channels, and every FM effect as it sounds
 // on the emulated card.
 #include <gtest/gtest.h>

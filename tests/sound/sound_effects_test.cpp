@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The effect layer: the sound setting, the device choice, speaker slots and the trace line.
 #include <gtest/gtest.h>
 

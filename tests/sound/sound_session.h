@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A headless session with the sound drivers started, virtual time stepped by hand and the
 // rendered samples kept, plus the measurements the sound tests make on them.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The speaker driver on the emulated machine: sequences in both forms, replacement, the silence
 // sequence, and the pitch of what comes out of the speaker.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The speaker sounds' built words: headers, entries computed with 16-bit arithmetic, and the
 // closing (2, 1), (52, 1) at the place each recipe names.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // spriteUpdate in the arcade's situation: 41 sprites on a captured screen, a few of them
 // moving each pass, the rest standing (or overlapping a mover and redrawn with it).
 #include <benchmark/benchmark.h>

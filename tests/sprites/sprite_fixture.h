@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A headless screen with a patterned background captured by the sprite engine.
 #pragma once
 

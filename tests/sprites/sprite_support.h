@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Sprites made of solid or shaped pixel rectangles, and the patterned background the sprite
 // tests and the benchmark draw them over.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The sprite engine: boxes and margins, grouping, depth order, hiding, one screen copy per
 // group, and groups the work picture or the draw list could not hold in one piece.
 #include "tests/sprites/sprite_fixture.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Apache httpd (Debian's apache2-bin) as a test's own process: a class folder served over
 // WebDAV (mod_dav, mod_dav_fs) beside a site, on 127.0.0.1 at a free port, from a configuration
 // written into a scratch folder; stopped, and started again, by the test. Run as root, the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A fault shim for tests, preloaded (LD_PRELOAD) into a child process: while the variable
 // QUORBIX_SHIM_FULL_DISK is set, write(2) on a file whose path contains its value fails with
 // ENOSPC, as on a full disk. Without the variable it changes nothing.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 /* Host faults for tests: the file calls a network share or a failing disk answers with an error.
  *
  * Built as a shared library that either comes first through LD_PRELOAD (for the real program)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Host faults for tests (host_faults.c): while a HostFaults lives, the file calls its rules name
 // fail as a network share or a failing disk makes them fail, in this process and in the children
 // it starts. Rules: "CALL=ERRNO[@TEXT][/PASS:FAIL | /FIRST-LAST]" separated by ';', for example

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tests of permissions: CI runs as root, whom no permission stops.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading PDFs back in tests with poppler's command-line tools: the text of a page on the
 // printer's grid, the number and size of the pages.
 #pragma once

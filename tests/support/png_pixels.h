@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading screenshots back in tests: a PNG's pixels as 0xRRGGBB values.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The record tools' command line run in the test's process.
 #pragma once
 
@@ -18,9 +19,9 @@ inline int runRecordTool(std::vector<std::string> args, std::string& said) {
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
     ::testing::internal::CaptureStderr();
-    const int code = plat::runMain(static_cast<int>(argv.size()), argv.data(),
-                                   [] { ADD_FAILURE() << "the game started"; },
-                                   {exportRecordsCsv, classReportDrawing});
+    const int code = plat::runMain(
+        static_cast<int>(argv.size()), argv.data(), [] { ADD_FAILURE() << "the game started"; },
+        {exportRecordsCsv, classReportDrawing, exportMissesCsv, missesPathFor});
     said = ::testing::internal::GetCapturedStderr();
     return code;
 }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Bitmaps from memory and the screen, off-screen ports, keyed drawing, save and restore, and
 // the CGA converter.
 #include <vector>

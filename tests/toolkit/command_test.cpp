@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The command entry, display codes, drawing state, cursor, keyboard, tone and delay helpers.
 #include <string>
 

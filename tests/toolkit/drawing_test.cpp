@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Transfer modes, the pattern colour model, rectangles, lines, clipping and the origin.
 #include "platform/platform_state.h"
 #include "tests/toolkit/toolkit_fixture.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Full-screen pictures in both formats, damaged run streams, and the screen print.
 #include <vector>
 
@@ -82,11 +83,11 @@ TEST_F(CgaPictures, EgaPictureShownOnCgaKeepsTheLowTwoBits) {
 }
 
 TEST(PictureFile, IsReadWholeIntoTheWorkBuffer) {
-    TempDrive drive;
+    const test_support::ScratchFolder drive("quorbix-toolkit");
     std::vector<uint8_t> runs;
     addRuns(runs, 32000, 0x4C);
     drive.write("pic.pak", picture(runs));
-    plat::HeadlessSession session(drive.options());
+    plat::HeadlessSession session(drive.asDriveC());
     tkSetDisplay(4);
     std::vector<uint8_t> work(kTkWorkBufferSize, 0);
     tkSetWorkBuffer(work);

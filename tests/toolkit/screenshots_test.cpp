@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Screenshots of lines, patterns and text on an EGA-class and a CGA-class display, written as
 // PNG files for a person to look at (the font must read well).
 #include <filesystem>

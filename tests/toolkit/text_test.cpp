@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The font's width table, drawing and measuring text, colours, and replacing the font.
 #include <algorithm>
 #include <array>
@@ -292,14 +293,14 @@ uint16_t loadFont(const char* name) {
 }
 
 TEST(LoadFont, ReplacesTheFontOrReportsTheError) {
-    TempDrive drive;
+    const test_support::ScratchFolder drive("quorbix-toolkit");
     std::vector<uint8_t> font(3 + 164 + 128 * 8, 0);
     font[0] = 8, font[1] = 164, font[2] = 8;
     for (int c = 0; c < 128; ++c) font[3 + c] = 3;
     font[3 + 164 + 'A' * 8] = 0xE0;
     drive.write("font.fnt", font);
     drive.write("short.fnt", {8, 250, 8, 20, 20, 20});  // widths of codes 0..2, glyphs far off
-    plat::HeadlessSession session(drive.options());
+    plat::HeadlessSession session(drive.asDriveC());
     tkSetDisplay(4);
     TkPort port;
     initPort(&port);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The cost of the Toolkit's busiest commands: full-screen fills, pictures, text and bitmaps.
 #include <benchmark/benchmark.h>
 

@@ -1,17 +1,17 @@
-// A headless session with the Toolkit set to a display code and a fresh screen port.
+// SPDX-License-Identifier: GPL-3.0-or-later
+// A headless session with the Toolkit set to a display code and a fresh screen port; scratch
+// drives are test_support::ScratchFolder.
 #pragma once
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <array>
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "platform/platform.h"
 #include "platform/runner.h"
+#include "tests/support/game_copy.h"
 #include "toolkit/toolkit.h"
 
 namespace toolkit_test {
@@ -64,32 +64,6 @@ protected:
 class CgaToolkitTest : public ToolkitTest {
 protected:
     CgaToolkitTest() : ToolkitTest(2) {}
-};
-
-// A scratch drive C: for one test.
-struct TempDrive {
-    std::filesystem::path root;
-    TempDrive() {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        root = std::filesystem::temp_directory_path() /
-               ("quorbix-toolkit-" + std::to_string(::getpid()) + "-" + info->name());
-        std::filesystem::remove_all(root);
-        std::filesystem::create_directories(root);
-    }
-    ~TempDrive() {
-        std::error_code ec;
-        std::filesystem::remove_all(root, ec);
-    }
-    void write(const std::string& name, const std::vector<uint8_t>& bytes) const {
-        std::ofstream out(root / name, std::ios::binary);
-        out.write(reinterpret_cast<const char*>(bytes.data()),
-                  static_cast<std::streamsize>(bytes.size()));
-    }
-    plat::Options options() const {
-        plat::Options o;
-        o.driveC = root.string();
-        return o;
-    }
 };
 
 }  // namespace toolkit_test

@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Plays the browser build in headless Chromium with real keys and clicks.
 
 Serves the site, signs in, starts each of the four activities and leaves it again, answers a
@@ -294,15 +295,32 @@ MAIN_COLOURS = [(0x0000AA, 0.35), (0x000000, 0.08), (0x55FF55, 0.04)]
 DRILL_COLOURS = [(0x55FFFF, 0.6), (0x00AA00, 0.03)]
 
 
-def check_picture(colours, name, dominant):
+def picture_fault(colours, name, dominant):
+    """What is wrong with the canvas's colours, or None."""
     share = {c: n / (PLANE_W * PLANE_H) for c, n in colours}
     strange = [("%06X" % c) for c in share if c not in EGA]
-    check(not strange, "%s: colours outside the EGA palette: %s" % (name, strange[:8]))
-    check(len(share) >= 4, "%s: only %d colours, the canvas looks blank" % (name, len(share)))
+    if strange:
+        return "%s: colours outside the EGA palette: %s" % (name, strange[:8])
+    if len(share) < 4:
+        return "%s: only %d colours, the canvas looks blank" % (name, len(share))
     for colour, least in dominant:
-        check(share.get(colour, 0) >= least, "%s: colour %06X covers %.1f%%, expected %.0f%% or "
-              "more; colours: %s" % (name, colour, 100 * share.get(colour, 0), 100 * least,
-                                     [("%06X" % c, round(s, 3)) for c, s in share.items()][:8]))
+        if share.get(colour, 0) < least:
+            return "%s: colour %06X covers %.1f%%, expected %.0f%% or more; colours: %s" % (
+                name, colour, 100 * share.get(colour, 0), 100 * least,
+                [("%06X" % c, round(s, 3)) for c, s in share.items()][:8])
+    return None
+
+
+def check_screen(game, work, name, dominant):
+    """The canvas shows the screen: a picture's trace line comes before the page has presented
+    all of it, so the canvas is looked at again until it does (or the step's time is up)."""
+    deadline = time.monotonic() + TIMEOUT
+    while True:
+        fault = picture_fault(shoot(game, work, name), name, dominant)
+        if fault is None:
+            return
+        check(time.monotonic() < deadline, fault)
+        time.sleep(0.2)
 
 
 # ---- the screens
@@ -521,11 +539,11 @@ def play(driver, port, work, figures, pages):
     check(figures["first_picture_ms"] > 0, "no picture was shown")
     sign_in(game)
 
-    check_picture(shoot(game, work, "main.png"), "main.png", MAIN_COLOURS)
+    check_screen(game, work, "main.png", MAIN_COLOURS)
 
     keep_record_file(game)
     activity_1_answer_and_leave(game)
-    check_picture(shoot(game, work, "answered.png"), "answered.png", DRILL_COLOURS)
+    check_screen(game, work, "answered.png", DRILL_COLOURS)
     leave_drill_results(game)
     game.wait_for_event("file-write", "CLASS.REC", after_line=0)
     activity_2(game)

@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Pupils in headless Chromium filing their rounds into a class folder on the school's server.
 
 Runs Apache httpd (Debian's apache2-bin: mod_dav, mod_dav_fs) as this test's own process on

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Plays the headless scenarios with the native program and with the Node.js program and
 diffs what the two runs leave: trace, WAV, screenshots (by decoded pixels), the game
 directory and the exit status.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Controls: radio groups, check items, auto-repeat, double clicks, the text field and the scroll
 // bar.
 #include <gtest/gtest.h>

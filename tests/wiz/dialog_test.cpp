@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The dialog stack, opening and closing, the save-under and zoom, DoDialog's failures and the
 // parked state of a parent dialog.
 #include <gtest/gtest.h>

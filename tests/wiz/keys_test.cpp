@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Focus movement, hot keys and activation by Enter and Space.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The message, input and number boxes: geometry, buttons, focus, Esc, results and the trace.
 #include <gtest/gtest.h>
 

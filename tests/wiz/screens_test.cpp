@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Screenshots of a message box, an input box with its caret and a dialog with every kind of
 // control, on the EGA display and a CGA-class one, written to the build tree for a person to
 // look at; the tests check the few pixels that must be right.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Helpers for the dialog tests: a headless session with a display, pumping events into the open
 // dialog, small control templates and trace parsing.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The input event queue: every keyboard and mouse happening outside the Toolkit's keyboard menus
 // reaches the program as a WizEvent taken from here.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The animation holder: one masked sprite moved over the current screen through the sprite
 // engine, for the intro's flights.
 #include <vector>
@@ -15,14 +16,14 @@ NamedBlock* holderWork = nullptr;
 namespace {
 
 constexpr const char* kReserveName = "Animation Holder";
-constexpr const char* kConvertName = "CGA Convert";
 constexpr uint8_t kHolderDepth = 20;
 
+BlockHolder reserveBlock;  // the reserve until the sprite engine's background takes its place
 TkBitmap holderImage{}, holderMask{};
 SpritePixels imageFrames[kMaxHolderFrames], maskFrames[kMaxHolderFrames];
 int framesInTables = 0;
 bool reserveIsBackground = false;          // holderReserve now is the engine's background
-std::vector<NamedBlock*> convertedBlocks;  // the "CGA Convert" images of the open holder
+std::vector<BlockHolder> convertedBlocks;  // the "CGA Convert" images of the open holder
 
 // One image of a collection: the block it lies in and where.
 struct HolderImage {
@@ -47,10 +48,10 @@ struct HolderImage {
 bool takeImage(const NamedBlock* collection, int index, bool convert, HolderImage& out) {
     if (!collection) return false;
     if (convert) {
-        NamedBlock* converted = convertImage(collection, index, kShipImagesSize);
+        BlockHolder converted = convertImage(collection, index, kShipImagesSize);
         if (!converted) return false;
-        convertedBlocks.push_back(converted);
         const auto bytes = converted->span();
+        convertedBlocks.push_back(std::move(converted));
         out = HolderImage{bytes, ImageRecord{0, kImageHeaderSize, bytes[kImageRowBytesAt],
                                              bytes[kImageWidthAt], bytes[kImageHeightAt]}};
         return true;
@@ -89,14 +90,13 @@ void releaseReserve() {
     if (reserveIsBackground) {
         spriteEngineCloseBackground();
     } else {
-        freeNamed(kReserveName, holderReserve);
+        reserveBlock.reset();
     }
     holderReserve = nullptr;
     reserveIsBackground = false;
 }
 
 void releaseImages() {
-    for (NamedBlock* block : convertedBlocks) freeNamed(kConvertName, block);
     convertedBlocks.clear();
     holderSprite = SpriteContext{};
     framesInTables = 0;
@@ -106,9 +106,10 @@ void releaseImages() {
 
 bool reserveHolder() {
     releaseReserve();
-    holderReserve =
+    reserveBlock =
         allocNamed(kReserveName,
                    cgaClassDisplay(shellState.displayCode) ? kHolderReserveCga : kHolderReserveEga);
+    holderReserve = reserveBlock.get();
     return holderReserve != nullptr;
 }
 
@@ -129,7 +130,7 @@ bool openHolder(const NamedBlock* images, const NamedBlock* masks, int index, bo
     if (holderFrames > 0) fillFrameTables(images, masks, converting, image);
 
     if (!reserveIsBackground) {
-        freeNamed(kReserveName, holderReserve);
+        reserveBlock.reset();
         holderReserve = nullptr;
     }
     holderReserve = spriteEngineOpen();

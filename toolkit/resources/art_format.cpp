@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Encoders and bounds-checked decoders of the art file formats.
 #include "toolkit/resources/art_format.h"
 

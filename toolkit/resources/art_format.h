@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The art file formats: full-screen pictures, image collections and number fonts. Each has a
 // pure encoder (used by the art tools) and a bounds-checked decoder (used by the game's
 // loaders and by the tests). Decoders never read outside the span they are given; every

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The critical-error handlers: the standard one asks the user in a message box, the lookup's
 // one stays silent.
 #include <string>

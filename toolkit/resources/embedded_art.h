@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Art the program carries in its own data rather than in "ega\" files (the arcade's EGA sprite
 // frames). artc compiles it from assets/art into the build tree.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Named allocations: plain owned blocks that carry a label for the "no memory" message.
 #include <new>
 
@@ -5,10 +6,10 @@
 #include "toolkit/resources/resources.h"
 #include "toolkit/resources/resources_internal.h"
 
-NamedBlock* allocNamed(const char* name, size_t size) {
+BlockHolder allocNamed(const char* name, size_t size) {
     // Blocks were limited to one 64 KB segment; callers rely on nothing larger.
     if (size >= 65536 || plat::allocationShouldFail(name ? name : "")) return nullptr;
-    auto* block = new (std::nothrow) NamedBlock;
+    BlockHolder block(new (std::nothrow) NamedBlock);
     if (!block) return nullptr;
     block->name = name ? name : "";
     block->bytes.assign(size, 0);

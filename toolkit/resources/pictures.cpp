@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Full-screen pictures with their palette variants, and the images of image collections.
 #include <algorithm>
 #include <vector>
@@ -103,17 +104,13 @@ bool showPicture(const NamedBlock* block, int variant) {
 }
 
 bool showProgramPicture(const char* name, int variant) {
-    NamedBlock* block = loadProgramResource(name, kPictureBlockSize, variant != 0);
-    const bool shown = showPicture(block, variant);
-    freeNamed(name, block);
-    return shown;
+    const BlockHolder block = loadProgramResource(name, kPictureBlockSize, variant != 0);
+    return showPicture(block.get(), variant);
 }
 
 bool showDataPicture(const char* name, int variant) {
-    NamedBlock* block = loadDataResource(name, kPictureBlockSize, variant != 0);
-    const bool shown = showPicture(block, variant);
-    freeNamed(name, block);
-    return shown;
+    const BlockHolder block = loadDataResource(name, kPictureBlockSize, variant != 0);
+    return showPicture(block.get(), variant);
 }
 
 bool drawImage(const NamedBlock* collection, int index, int16_t x, int16_t y) {
@@ -137,7 +134,7 @@ bool drawImageInPort(const NamedBlock* collection, int index, int16_t x, int16_t
     return true;
 }
 
-NamedBlock* convertImage(const NamedBlock* collection, int index, size_t size) {
+BlockHolder convertImage(const NamedBlock* collection, int index, size_t size) {
     if (!collection) return nullptr;
     const ImageLookup found = findImage(collection->span(), index, PixelDepth::Ega);
     if (!found.ok()) return nullptr;
@@ -156,7 +153,7 @@ NamedBlock* convertImage(const NamedBlock* collection, int index, size_t size) {
     source[kImageHeightAt + 1] = 0;
     std::copy_n(bytes.begin() + r.pixelOffset, pixelBytes, source.begin() + kTkConvertSourcePixels);
 
-    NamedBlock* converted = allocNamed(kConvertName, size);
+    BlockHolder converted = allocNamed(kConvertName, size);
     if (!converted) return nullptr;
     tkConvertToCga(source, converted->span());
     return converted;
@@ -165,13 +162,8 @@ NamedBlock* convertImage(const NamedBlock* collection, int index, size_t size) {
 bool drawImageConverted(const NamedBlock* collection, int index, int16_t x, int16_t y,
                         size_t size) {
     if (!cgaClassDisplay(shellState.displayCode)) return drawImage(collection, index, x, y);
-    NamedBlock* converted = convertImage(collection, index, size);
+    const BlockHolder converted = convertImage(collection, index, size);
     if (!converted) return false;
-    drawRecord(converted->span(), convertedRecord(converted), x, y);
-    freeNamed(kConvertName, converted);
+    drawRecord(converted->span(), convertedRecord(converted.get()), x, y);
     return true;
-}
-
-void freeImages(NamedBlock* block) {
-    freeNamed(block ? block->name.c_str() : "", block);
 }

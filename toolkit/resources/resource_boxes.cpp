@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The message boxes of the resource services: drawn by the dialog system through the hook it
 // installs at start-up.
 #include "toolkit/resources/resources.h"

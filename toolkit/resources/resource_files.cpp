@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Resource lookup: the logical disks, the drive each was last found on, the floppy search and
 // the disk prompts, and loading a resource file into a named block.
 #include <cstring>
@@ -173,7 +174,7 @@ void artFolderPath(char (&dir)[kMaxPathText], int disk, int displayCode) {
     copyTextCutting(dir, std::string(DriveTable[disk]) + artFolder(displayCode));
 }
 
-NamedBlock* loadResource(const char* name, size_t maxSize, bool forceEga, int disk) {
+BlockHolder loadResource(const char* name, size_t maxSize, bool forceEga, int disk) {
     lastLoadFailure = ResourceFailure::kMissing;
     if (disk < 0 || disk >= kLogicalDisks) return nullptr;
     char dir[kMaxPathText];
@@ -187,7 +188,7 @@ NamedBlock* loadResource(const char* name, size_t maxSize, bool forceEga, int di
     lastLoadFailure = ResourceFailure::kUnreadable;
     const plat::DosResult file = plat::dosOpen(std::string(dir) + name, plat::OpenMode::read);
     if (!file.ok()) return nullptr;
-    NamedBlock* block = allocNamed(name, maxSize);
+    BlockHolder block = allocNamed(name, maxSize);
     if (!block) {
         plat::dosClose(file.value);
         reportNoMemory(name);
@@ -197,10 +198,7 @@ NamedBlock* loadResource(const char* name, size_t maxSize, bool forceEga, int di
     plat::dosSeek(file.value, 0, plat::SeekFrom::start);
     const plat::DosResult got = plat::dosRead(file.value, block->span());
     plat::dosClose(file.value);
-    if (!got.ok()) {
-        freeNamed(name, block);
-        return nullptr;
-    }
+    if (!got.ok()) return nullptr;
     return block;
 }
 
@@ -208,10 +206,10 @@ ResourceFailure lastResourceFailure() {
     return lastLoadFailure;
 }
 
-NamedBlock* loadProgramResource(const char* name, size_t maxSize, bool forceEga) {
+BlockHolder loadProgramResource(const char* name, size_t maxSize, bool forceEga) {
     return loadResource(name, maxSize, forceEga, kProgramDisk);
 }
 
-NamedBlock* loadDataResource(const char* name, size_t maxSize, bool forceEga) {
+BlockHolder loadDataResource(const char* name, size_t maxSize, bool forceEga) {
     return loadResource(name, maxSize, forceEga, kDataDisk);
 }

@@ -1,13 +1,14 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Files and art: named allocations, resource lookup with disk prompts, the critical-error
 // handlers, sliding strips, pictures, image collections and the animation holder.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 #include "platform/platform.h"
@@ -30,10 +31,19 @@ struct NamedBlock {
     std::span<const uint8_t> span() const { return bytes; }
 };
 
-// A zero-filled block of `size` bytes (below 64 KB), or null when memory cannot be had (or a
-// test made this name fail).
-NamedBlock* allocNamed(const char* name, size_t size);
 void freeNamed(const char* name, NamedBlock* block);  // null is allowed
+
+// Frees a held block under its own name.
+struct NamedBlockFree {
+    void operator()(NamedBlock* block) const { freeNamed(block->name.c_str(), block); }
+};
+// The owner of one named block. The block goes when its holder lets it go: reset, another
+// block moved in, the end of the holder's scope, or the program's exit unwinding past it.
+using BlockHolder = std::unique_ptr<NamedBlock, NamedBlockFree>;
+
+// A zero-filled block of `size` bytes (below 64 KB), or an empty holder when memory cannot be
+// had (or a test made this name fail).
+BlockHolder allocNamed(const char* name, size_t size);
 // Message box at (60, 40): "Memory cannot be allocated for " and the name, button "OK".
 void reportNoMemory(const char* name);
 
@@ -97,15 +107,15 @@ inline int locateFile(std::nullptr_t, const char* name, int disk) {
 void artFolderPath(char (&dir)[kMaxPathText], int disk, int displayCode);
 
 // Locates the file in "ega\" (EGA-class displays, or forceEga) or "cga\" and reads up to
-// maxSize bytes of it into a new block of maxSize bytes named after the file; null when it is
+// maxSize bytes of it into a new block of maxSize bytes named after the file; empty when it is
 // not found or cannot be read, or memory is short (after reportNoMemory).
-NamedBlock* loadResource(const char* name, size_t maxSize, bool forceEga, int disk);
-// Why the last loadResource that answered null did: the file is not there, it is there but
+BlockHolder loadResource(const char* name, size_t maxSize, bool forceEga, int disk);
+// Why the last loadResource that answered empty did: the file is not there, it is there but
 // cannot be read, or memory was short (reportNoMemory has said so).
 enum class ResourceFailure { kMissing, kUnreadable, kNoMemory };
 ResourceFailure lastResourceFailure();
-NamedBlock* loadProgramResource(const char* name, size_t maxSize, bool forceEga);
-NamedBlock* loadDataResource(const char* name, size_t maxSize, bool forceEga);
+BlockHolder loadProgramResource(const char* name, size_t maxSize, bool forceEga);
+BlockHolder loadDataResource(const char* name, size_t maxSize, bool forceEga);
 
 // Block sizes per kind of file (pictures: kPictureBlockSize of art_format.h).
 constexpr size_t kShipImagesSize = 2600;
@@ -209,38 +219,12 @@ bool drawImageInPort(const NamedBlock* collection, int index, int16_t x, int16_t
 // the image as it is.
 bool drawImageConverted(const NamedBlock* collection, int index, int16_t x, int16_t y, size_t size);
 // The conversion alone: a new "CGA Convert" block of `size` bytes holding the 2-bpp image
-// record (header, pixels from byte 16); null when the image is bad or does not fit.
-NamedBlock* convertImage(const NamedBlock* collection, int index, size_t size);
-void freeImages(NamedBlock* block);
+// record (header, pixels from byte 16); empty when the image is bad or does not fit.
+BlockHolder convertImage(const NamedBlock* collection, int index, size_t size);
 
 // A loaded image collection (or a converted image) owned for a while: freed when the holder
 // goes or takes another block.
-class ImageCollection {
-public:
-    ImageCollection() = default;
-    explicit ImageCollection(NamedBlock* block) : block_(block) {}
-    ~ImageCollection() { freeImages(block_); }
-    ImageCollection(ImageCollection&& other) noexcept : block_(other.block_) {
-        other.block_ = nullptr;
-    }
-    ImageCollection& operator=(ImageCollection&& other) noexcept {
-        if (this != &other) reset(std::exchange(other.block_, nullptr));
-        return *this;
-    }
-    ImageCollection(const ImageCollection&) = delete;
-    ImageCollection& operator=(const ImageCollection&) = delete;
-
-    const NamedBlock* get() const { return block_; }
-    explicit operator bool() const { return block_ != nullptr; }
-    // Frees what it holds and holds `block` instead.
-    void reset(NamedBlock* block = nullptr) {
-        freeImages(block_);
-        block_ = block;
-    }
-
-private:
-    NamedBlock* block_ = nullptr;
-};
+using ImageCollection = BlockHolder;
 
 // ---------------------------------------------------------------------------------------------
 // The animation holder: one masked sprite moved over the current screen.

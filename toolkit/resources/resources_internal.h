@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Shared by the resource sources: the message boxes they show.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Saving a whole file so that it is never lost: the new bytes go to a copy beside the file,
 // which replaces the file only once it is complete and on the disk.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Sliding strips: a screen rectangle moved a few pixels at a time, its uncovered edge filled.
 // The rectangle covers left <= x < right and top <= y < bottom.
 #include <array>

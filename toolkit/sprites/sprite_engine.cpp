@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The sprite-context engine: background capture, the work picture, and the update that
 // rebuilds each changed area off screen and copies it to the screen in one go.
 #include <algorithm>
@@ -20,8 +21,8 @@ struct Box {
 struct Engine {
     int pixelsPerByte = 2;
     int16_t clipTop = 0;  // of the screen frame the copies go through
-    NamedBlock* background = nullptr;
-    NamedBlock* work = nullptr;
+    BlockHolder background;
+    BlockHolder work;
     std::vector<SpriteContext*> drawList;
     long screenCopies = 0;
 };
@@ -219,27 +220,25 @@ NamedBlock* spriteEngineOpen() {
     tkDrawBitmap(&screen);
     tkSetPort(&caller);
     engine.screenCopies = 0;
-    return engine.background;
+    return engine.background.get();
 }
 
 void spriteEngineCloseBackground() {
-    freeNamed(kSpriteBackgroundName, engine.background);
-    engine.background = nullptr;
+    engine.background.reset();
 }
 
 NamedBlock* spriteWorkAlloc(const TkBitmap* reference, int count) {
-    if (engine.work) return engine.work;
+    if (engine.work) return engine.work.get();
     if (!reference || count <= 0 || reference->width < 0 || reference->height < 0) return nullptr;
     const size_t rowBytes = static_cast<size_t>((reference->width + 7) / engine.pixelsPerByte + 1);
     const size_t size = static_cast<size_t>(count) * (reference->height + 8) * rowBytes;
     engine.work = allocNamed(kSpriteWorkName, size);
     if (engine.work) engine.drawList.reserve(64);
-    return engine.work;
+    return engine.work.get();
 }
 
 void spriteWorkFree() {
-    freeNamed(kSpriteWorkName, engine.work);
-    engine.work = nullptr;
+    engine.work.reset();
 }
 
 void spriteInit(SpriteContext* ctx, TkBitmap* image, TkBitmap* mask, int16_t leftMargin,

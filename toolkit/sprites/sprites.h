@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The sprite-context engine: masked bitmaps moved over a captured background without flicker.
 // Every changed area is rebuilt off screen (background, then the sprites that touch it, back to
 // front) and copied to the screen in one go.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Evaluation of the art sources: drawings onto canvases, canvases into the file formats.
 #include "tools/art/art_build.h"
 

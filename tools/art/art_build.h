@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Builds the art files from parsed sources: pictures, image collections (with their masks) and
 // number fonts, each in the "ega\" and the "cga\" variant.
 #pragma once

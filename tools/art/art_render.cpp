@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Renderings of built art files.
 #include "tools/art/art_render.h"
 

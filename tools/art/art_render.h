@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Rendering of built art files to RGB images for the viewer: a picture, every image of a
 // collection, the glyphs of a number font, and a contact sheet of a whole game directory.
 #pragma once

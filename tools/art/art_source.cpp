@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Parser of the art source language.
 #include "tools/art/art_source.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The art source language: text files in assets/art/ that describe pixel grids with a palette
 // legend, drawings made of shapes, and the pictures, image collections and number fonts built
 // from them. assets/README.md describes the language; this header holds what the parser makes

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // artc: compiles the art sources (assets/art/*.art) into the game's art files, in both the
 // "ega" and the "cga" directory of the game directory.
 //

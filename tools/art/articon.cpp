@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // articon: the desktop icon, made from one image of a built collection.
 //
 //   articon COLLECTION IMAGE SIZE OUT.png [--manifest FILE]

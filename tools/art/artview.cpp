@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // artview: renders a built art file to PNG, or a contact sheet of all art.
 //
 //   artview FILE OUT.png [--colours natural|ega|vga0|vga1|cga] [--scale N] [--depth 4|2]

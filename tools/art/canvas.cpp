@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Shapes on a canvas of logical colours.
 #include "tools/art/canvas.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A drawing surface of logical colours for the art compiler, with the shapes the art sources
 // use. kClear marks a pixel nothing has been drawn on (transparent in sprites).
 #pragma once

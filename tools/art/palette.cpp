@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Colour tables of the art tools.
 #include "tools/art/palette.h"
 

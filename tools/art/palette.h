@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Colours of the art: the 16 logical colours by name, the two VGA tables the game loads, the EGA
 // palette bytes that give the same colours, and the four colours of the CGA display.
 //

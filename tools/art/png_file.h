@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // RGB images for the art viewer, written as PNG with libpng.
 #pragma once
 

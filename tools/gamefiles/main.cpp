@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // gamefiles: writes the start-up "defaults.lst" and the default "score.lst" into the game
 // directory. The game only ever rewrites these two files in place, so the installation must
 // ship them.

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """How late a sound starts: from the `sound` trace line of the event that plays it to the
 `audio` line of the device's first non-silent sample after it (the time that sample is heard:
 when the device was handed it, plus what the device still held to play before it).

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """What waiting and animating cost in a real window, optionally next to DOSBox in the same run.
 
 Starts Xvfb and openbox on a display of its own and plays the game from a copy of its game

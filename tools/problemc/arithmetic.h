@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Exact evaluation of a problem line, so a set never ships an untrue equation: whole numbers,
 // decimals, fractions, mixed numbers (3 1/2) and percents (25% is 1/4), with x and : binding
 // tighter than + and -.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // problemc: compiles the problem-set sources into 722-byte problem files, and prints built
 // files back in the notation.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The text notation of the problem sets: one problem a line, written as a teacher would type
 // it in the editor, with the Raraz Uduvaz answer in [ ] before the equals sign, the Rezari
 // Rodururu answer in { } after it, then '|' and the two direction numbers (Rezari Rodururu

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // soundwav: renders every FM effect and every speaker sound to its own WAV file (48 kHz, 16-bit
 // mono), so that a person can listen to them or measure them with sox. The sounds are made by
 // the game's own drivers on the emulated machine, exactly as a headless run with --wav would.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Rezari Rodururu: right answers build a rocket on the launch platform, a round without a miss
 // launches it; Study mode first shows each problem with its answer.
 #pragma once
@@ -34,6 +35,6 @@ constexpr uint8_t kRocketCursor = 0;
 
 // The loaded part pictures (kept until the activity ends) and each part's colour variant
 // (1..10; wing B takes wing A's).
-extern NamedBlock* rocketPictures[kRocketParts];
+extern BlockHolder rocketPictures[kRocketParts];
 extern int16_t rocketVariants[kRocketParts];
 void freeRocketPictures();

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The launch of the rocket after a round without a miss: the Vexonaut walks to the rocket and
 // looks out of its window, the rocket lifts off in smoke, and a small rocket flies across space
 // under a flashing "100%".
@@ -5,7 +6,7 @@
 
 #include "core/settings.h"
 #include "drills/drill_engine.h"
-#include "drills/rocket.h"
+#include "drills/rocket/rocket.h"
 #include "problems/number_font.h"
 #include "sound/sound.h"
 #include "toolkit/resources/resources.h"
@@ -21,7 +22,7 @@ constexpr auto kGoOn = SpeakerSounds::OnFailure::goOn;
 
 // A collection loaded for one step, freed at its end.
 ImageCollection loadStepImages(const char* name, size_t size) {
-    return ImageCollection(loadProgramResource(name, size, false));
+    return loadProgramResource(name, size, false);
 }
 
 int16_t variantOf(int part) {
@@ -179,14 +180,13 @@ void liftOff(const NamedBlock* smoke, RocketScroll& scroll) {
 void liftOffStep() {
     const SpeakerSounds roar({kLiftOff}, kGoOn);
     const ImageCollection smoke = loadStepImages("smoke.cmb", kSmokeSize);
-    NamedBlock* buffer = allocNamed("Scroll rocket", kScrollBufferSize);
-    RocketScroll scroll(buffer);
+    const BlockHolder buffer = allocNamed("Scroll rocket", kScrollBufferSize);
+    RocketScroll scroll(buffer.get());
     if (!smoke || !buffer || !scroll.fits()) {
         showMemoryMessage("smoke.cmb 3630 scrollptr 5550");
     } else {
         liftOff(smoke.get(), scroll);
     }
-    freeNamed("Scroll rocket", buffer);
 }
 
 // ----- the flight
@@ -247,14 +247,13 @@ void flightStep() {
         showMemoryMessage("Animation Background");
         return;
     }
-    NamedBlock* box = allocNamed("100% box", kBoxSize);
+    const BlockHolder box = allocNamed("100% box", kBoxSize);
     if (openHolder(mini.get(), mask.get(), variantOf(kPartBody), false)) {
-        flyAcross(box);
+        flyAcross(box.get());
     } else {
         showMemoryMessage("MakeAnimObject");
     }
     closeHolder();
-    freeNamed("100% box", box);
     drawFull();
 }
 

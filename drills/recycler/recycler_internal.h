@@ -1,10 +1,11 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the recycling machine's files share: its art, the drawing of the machine and the
 // Vexonaut, and the boxes of the game.
 #pragma once
 
 #include <cstdint>
 
-#include "drills/recycler.h"
+#include "drills/recycler/recycler.h"
 #include "problems/number_font.h"
 #include "sound/sound.h"
 #include "toolkit/resources/resources.h"
@@ -58,9 +59,9 @@ inline int walkerX(int column) {
 
 // The art of one entry; everything is released by releaseArt.
 struct RecyclerArt {
-    NamedBlock* screen = nullptr;
-    NamedBlock* parts = nullptr;
-    NamedBlock* walker = nullptr;
+    BlockHolder screen;
+    BlockHolder parts;
+    BlockHolder walker;
     NumberFont gray;
     SpeakerSounds sounds;
 };

@@ -1,11 +1,12 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The rules of the litter and the scope (see trash_items.h).
-#include "drills/trash_items.h"
+#include "drills/laser/trash_items.h"
 
 #include <algorithm>
 
 #include "core/random.h"
 #include "core/settings.h"
-#include "drills/trash_zapper.h"
+#include "drills/laser/trash_zapper.h"
 
 namespace {
 

@@ -1,9 +1,10 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Verara Viziviru's entry and game loop: the start dialog, the keys of a game, scoring, the
 // rounds, the end of a game and its record.
 #include "core/keys.h"
 #include "core/settings.h"
-#include "drills/recycler.h"
-#include "drills/recycler_internal.h"
+#include "drills/recycler/recycler.h"
+#include "drills/recycler/recycler_internal.h"
 #include "platform/platform.h"
 #include "results/records.h"
 #include "shell/main_screen.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The litter of a zapping phase and of the opening scene, and the laser scope: where each piece
 // starts, how it drifts and leaves, what the scope moves to and which piece a shot hits. No
 // drawing here: the phase draws what these rules decide.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Raraz Uduvaz: right answers charge a laser; after every fifth problem, and at the end of a
 // round, the pupil aims the laser scope at litter drifting across the play area and zaps it.
 #pragma once
@@ -38,7 +39,7 @@ constexpr uint8_t kLaserCursor = 255;
 enum ButtonFrame : int { kButtonNormal = 1, kButtonFiring = 2, kButtonCharged = 3 };
 
 // The laser button, loaded with the drill's sounds and released with them.
-extern NamedBlock* laserButton;
+extern BlockHolder laserButton;
 void drawButton(int frame);
 // Whether a point of the screen lies on the laser button (its normal frame).
 bool onLaserButton(int16_t x, int16_t y);
@@ -58,7 +59,7 @@ struct ArtFailure {
 // Loads a collection of the program disk and keeps it only when it holds images 1..frames
 // whole for the display in effect: a short or damaged file counts as not loaded. A failure
 // goes into `failure` unless an earlier one is there.
-NamedBlock* loadFrames(const char* name, size_t size, int frames, ArtFailure& failure);
+BlockHolder loadFrames(const char* name, size_t size, int frames, ArtFailure& failure);
 // Says why a part of the activity could not be prepared: the collection that is missing,
 // unreadable or damaged, by its name; otherwise (memory was short, or a sound could not be
 // prepared) the activity's memory message with `memoryDetail`.

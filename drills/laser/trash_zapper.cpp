@@ -1,6 +1,7 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Raraz Uduvaz: its entry, its part of the drill engine, the help box, the laser's charge and
 // gauge, and the laser button.
-#include "drills/trash_zapper.h"
+#include "drills/laser/trash_zapper.h"
 
 #include <array>
 #include <string>
@@ -12,7 +13,7 @@
 #include "toolkit/toolkit.h"
 #include "wiz/wiz.h"
 
-NamedBlock* laserButton = nullptr;
+BlockHolder laserButton;
 
 namespace {
 
@@ -76,8 +77,7 @@ bool prepareLaserScreen() {
 }
 
 void releaseButton() {
-    freeImages(laserButton);
-    laserButton = nullptr;
+    laserButton.reset();
 }
 
 constexpr DrillSkin kLaserSkin = {
@@ -157,7 +157,7 @@ void chargeLaser() {
 }
 
 void drawButton(int frame) {
-    if (laserButton) drawImage(laserButton, frame, buttonX(), kButtonY);
+    if (laserButton) drawImage(laserButton.get(), frame, buttonX(), kButtonY);
 }
 
 bool onLaserButton(int16_t x, int16_t y) {
@@ -190,8 +190,8 @@ void paintSegment(int k, bool lit) {
     tkSetPort(&saved);
 }
 
-NamedBlock* loadFrames(const char* name, size_t size, int frames, ArtFailure& failure) {
-    NamedBlock* block = loadProgramResource(name, size, false);
+BlockHolder loadFrames(const char* name, size_t size, int frames, ArtFailure& failure) {
+    BlockHolder block = loadProgramResource(name, size, false);
     if (!block) {
         noteArtFailure(failure, name, reasonNotLoaded(lastResourceFailure()));
         return nullptr;
@@ -199,7 +199,6 @@ NamedBlock* loadFrames(const char* name, size_t size, int frames, ArtFailure& fa
     const PixelDepth depth = tkCgaClass() ? PixelDepth::Cga : PixelDepth::Ega;
     for (int frame = 1; frame <= frames; ++frame) {
         if (!findImage(block->span(), frame, depth).ok()) {
-            freeImages(block);
             noteArtFailure(failure, name, "is damaged.");
             return nullptr;
         }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The recycling machine on the screen: its art, the items in the gray number font, the gauge,
 // the round and score fields, the Vexonaut and the animations of a push and a score.
 #include <array>
@@ -5,7 +6,7 @@
 
 #include "core/settings.h"
 #include "drills/drill_engine.h"
-#include "drills/recycler_internal.h"
+#include "drills/recycler/recycler_internal.h"
 #include "platform/platform.h"
 #include "shell/main_screen.h"
 #include "sound/sound.h"
@@ -212,7 +213,7 @@ bool loadPicture() {
     artFolderPath(path, kProgramDisk, tkDrawingCode());
     if (!locateFile(path, name, kProgramDisk)) return fail("main pic File not found for act4.");
     art.screen = loadProgramResource(name, kScreenSize, false);
-    if (!pictureWhole(art.screen)) return fail("couldn't load act4 picture.");
+    if (!pictureWhole(art.screen.get())) return fail("couldn't load act4 picture.");
     return true;
 }
 
@@ -238,11 +239,12 @@ bool loadArt() {
     const bool cga = tkCgaClass();
     art.parts = loadProgramResource(cga ? "act4cga.clp" : "act4ega.clp",
                                     cga ? kPartsSizeCga : kPartsSizeEga, false);
-    if (!collectionComplete(art.parts, kPartImages)) return fail("couldn't load act4 graphics.");
+    if (!collectionComplete(art.parts.get(), kPartImages))
+        return fail("couldn't load act4 graphics.");
     if (!loadPicture()) return false;
     art.walker = loadProgramResource(cga ? "walkercg.clp" : "walkereg.clp",
                                      cga ? kWalkerSizeCga : kWalkerSizeEga, false);
-    if (!collectionComplete(art.walker, kWalkerImages)) {
+    if (!collectionComplete(art.walker.get(), kWalkerImages)) {
         return fail("couldn't load needed graphics.");
     }
     switch (openNumberFont(kGrayFontFile, art.gray)) {
@@ -260,9 +262,6 @@ bool loadArt() {
 void releaseArt() {
     art.sounds.release();
     closeNumberFont(art.gray);
-    freeImages(art.walker);
-    freeImages(art.parts);
-    freeNamed(art.screen ? art.screen->name.c_str() : "", art.screen);
     art = RecyclerArt{};
 }
 
@@ -305,7 +304,7 @@ int gaugeSegmentY(int n) {
 void drawGauge() {
     for (int n = 1; n <= gaugeSegments(); ++n) {
         const bool lit = n <= recyclerGame.equations;
-        drawImage(art.parts, lit ? kGaugeLit : kGaugeDark, kGaugeX,
+        drawImage(art.parts.get(), lit ? kGaugeLit : kGaugeDark, kGaugeX,
                   static_cast<int16_t>(gaugeSegmentY(n)));
     }
 }
@@ -313,7 +312,7 @@ void drawGauge() {
 void lightGaugeSegment(int count) {
     if (count < 1 || count > gaugeSegments()) return;
     playSound(kGaugeSegment);
-    drawImage(art.parts, kGaugeLit, kGaugeX, static_cast<int16_t>(gaugeSegmentY(count)));
+    drawImage(art.parts.get(), kGaugeLit, kGaugeX, static_cast<int16_t>(gaugeSegmentY(count)));
     // The speaker plays one sound at a time: the gauge's is heard to its end (about a quarter
     // of a second) before the score goes on to the recycled items' rise and its own sound.
     waitSteps(kGaugeSoundTicks);
@@ -329,7 +328,7 @@ void drawScore() {
 }
 
 void drawScreen() {
-    showPicture(art.screen, 0);
+    showPicture(art.screen.get(), 0);
     if (twoColourDisplay()) drawTwoColourFrames();
     tkDrawMenuBar();
     drawHelpLabel();
@@ -344,7 +343,7 @@ namespace {
 
 void showBox(int image, const char* name) {
     plat::TraceEvent("recycler-box").str("box", name).num("round", recyclerGame.round).emit();
-    drawImage(art.parts, image, kBoxX, kBoxY);
+    drawImage(art.parts.get(), image, kBoxX, kBoxY);
     if (image == kRoundBox) {
         char digits[4];
         std::snprintf(digits, sizeof digits, "%d", recyclerGame.round);
@@ -386,7 +385,7 @@ void drawWalker(int x, int image) {
     if (walkerShownX >= 0) {
         paintSolid(walkerShownX, kWalkerRow, walkerShownX + 16, kWalkerRow + 22, kStrip);
     }
-    drawImage(art.walker, image, static_cast<int16_t>(x), kWalkerRow);
+    drawImage(art.walker.get(), image, static_cast<int16_t>(x), kWalkerRow);
     walkerShownX = x;
 }
 
@@ -448,7 +447,7 @@ void animatePush(int column, bool destroyed) {
     if (destroyed) {
         playSound(kItemsDestroyed);
         for (int i = kZapFlash1; i <= kZapFlash3; ++i) {
-            drawImage(art.parts, i, static_cast<int16_t>(itemX(column) + kCellLeft), kZapY);
+            drawImage(art.parts.get(), i, static_cast<int16_t>(itemX(column) + kCellLeft), kZapY);
             waitSteps(2);
         }
     }
@@ -482,7 +481,8 @@ void flyAnswer() {
         width += items[c].width;
     }
     const TkRect probe{0, 0, static_cast<int16_t>(width + 16), kCellBottom};
-    NamedBlock* buffer = allocNamed("moveanswer", static_cast<size_t>(tkSaveBufferSize(probe)));
+    const BlockHolder buffer =
+        allocNamed("moveanswer", static_cast<size_t>(tkSaveBufferSize(probe)));
     if (!buffer) {
         plat::writeStdout("malloc ERROR in moveanswer!!!\n");
         fatalError(" out of memory");
@@ -506,7 +506,6 @@ void flyAnswer() {
         tkRestoreRect(&label);
     }
     tkShowCursor();
-    freeNamed("moveanswer", buffer);
 }
 
 void raiseRecycled() {
@@ -514,7 +513,8 @@ void raiseRecycled() {
     // it returns to; what lies under it is saved at each cell and put back as it moves on.
     const RecyclerRow recycled = recyclerMachine.recycle;
     const TkRect probe{0, 0, static_cast<int16_t>(kCellRight - kCellLeft + 16), kCellBottom};
-    NamedBlock* buffer = allocNamed("moverecycle", static_cast<size_t>(tkSaveBufferSize(probe)));
+    const BlockHolder buffer =
+        allocNamed("moverecycle", static_cast<size_t>(tkSaveBufferSize(probe)));
     if (!buffer) {
         plat::writeStdout("malloc ERROR in moverecycle!!!. Out of memory.\n");
         fatalError(" out of memory");
@@ -543,7 +543,6 @@ void raiseRecycled() {
         }
     }
     tkShowCursor();
-    freeNamed("moverecycle", buffer);
     stopSound();
 }
 

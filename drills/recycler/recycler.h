@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Verara Viziviru: a machine of five columns holds the cut-up parts of eight equations; the
 // pupil pushes columns until a true equation stands in the window, ten rounds deep.
 #pragma once

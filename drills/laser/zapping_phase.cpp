@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The zapping phase: ten pieces of litter drift from right to left across the play area, the
 // pupil aims the scope with the arrow keys and fires with any character key until the charge
 // is spent or nothing is left to zap.
@@ -5,8 +6,8 @@
 
 #include "core/settings.h"
 #include "drills/drill_engine.h"
-#include "drills/trash_items.h"
-#include "drills/trash_zapper.h"
+#include "drills/laser/trash_items.h"
+#include "drills/laser/trash_zapper.h"
 #include "platform/platform.h"
 #include "sound/sound.h"
 #include "toolkit/input/events.h"
@@ -34,8 +35,8 @@ struct Phase {
 constexpr std::array<SoundPair, 2> kPhaseSounds = {sound_effect::kLaserShot, sound_effect::kZap};
 
 bool loadPhase(Phase& phase, ArtFailure& failure) {
-    phase.trash.reset(loadFrames("trash.cmb", kTrashSize, kTrashKinds, failure));
-    phase.hot.reset(loadFrames("hot.cmb", kTrashSize, kTrashKinds, failure));
+    phase.trash = loadFrames("trash.cmb", kTrashSize, kTrashKinds, failure);
+    phase.hot = loadFrames("hot.cmb", kTrashSize, kTrashKinds, failure);
     laserButton = loadFrames("button.cmb", kButtonSize, kButtonCharged, failure);
     const bool soundsReady = phase.sounds.prepare(kPhaseSounds, SpeakerSounds::OnFailure::goOn);
     return phase.trash && phase.hot && laserButton && soundsReady;
@@ -44,8 +45,7 @@ bool loadPhase(Phase& phase, ArtFailure& failure) {
 void freePhase(Phase& phase) {
     phase.trash.reset();
     phase.hot.reset();
-    freeImages(laserButton);
-    laserButton = nullptr;
+    laserButton.reset();
     phase.sounds.release();
 }
 

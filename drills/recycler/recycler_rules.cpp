@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The rules of the recycling machine: generating a round, judging equations, pushing, undo and
 // scoring, without any drawing.
 #include <bitset>
@@ -7,7 +8,7 @@
 
 #include "core/random.h"
 #include "core/settings.h"
-#include "drills/recycler.h"
+#include "drills/recycler/recycler.h"
 #include "platform/platform.h"
 #include "results/result_texts.h"
 

@@ -1,9 +1,10 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The opening scene of Raraz Uduvaz: the trash alien's bag drifts across the play area with
 // three pieces of litter trailing behind it. Any input ends it at once.
 #include "core/settings.h"
 #include "drills/drill_engine.h"
-#include "drills/trash_items.h"
-#include "drills/trash_zapper.h"
+#include "drills/laser/trash_items.h"
+#include "drills/laser/trash_zapper.h"
 #include "sound/sound.h"
 #include "toolkit/input/events.h"
 #include "toolkit/toolkit.h"
@@ -105,8 +106,8 @@ void playOpeningScene() {
     Scene scene;
     scene.cga = tkCgaClass();
     ArtFailure failure;
-    scene.bag.reset(loadFrames("trashbag.cmb", kBagSize, 1, failure));
-    scene.trash.reset(loadFrames("trash.cmb", kTrashSize, kTrashKinds, failure));
+    scene.bag = loadFrames("trashbag.cmb", kBagSize, 1, failure);
+    scene.trash = loadFrames("trash.cmb", kTrashSize, kTrashKinds, failure);
     const SpeakerSounds sounds({sound_effect::kBagDrift}, SpeakerSounds::OnFailure::goOn);
     if (scene.bag && scene.trash && sounds.ready()) {
         tkHideCursor();

@@ -1,5 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Rezari Rodururu: its entry, the options dialog, the help box and the rocket parts.
-#include "drills/rocket.h"
+#include "drills/rocket/rocket.h"
 
 #include "core/keys.h"
 #include "core/random.h"
@@ -18,7 +19,7 @@ const RocketPartInfo kRocketPartInfo[kRocketParts] = {
     {"head.cmb", 30, 74, "head.cmb 11100"},
 };
 
-NamedBlock* rocketPictures[kRocketParts] = {};
+BlockHolder rocketPictures[kRocketParts];
 int16_t rocketVariants[kRocketParts] = {};
 
 namespace {
@@ -97,7 +98,7 @@ const NamedBlock* partPicture(int part) {
         rocketPictures[part] =
             loadProgramResource(kRocketPartInfo[part].picture, kRocketPartSize, false);
     }
-    return rocketPictures[part];
+    return rocketPictures[part].get();
 }
 
 void drawPart(int part, int16_t variant) {
@@ -128,8 +129,7 @@ void runRocketLauncher() {
 
 void freeRocketPictures() {
     for (int part = 0; part < kRocketParts; ++part) {
-        freeImages(rocketPictures[part]);
-        rocketPictures[part] = nullptr;
+        rocketPictures[part].reset();
         rocketVariants[part] = 0;
     }
 }

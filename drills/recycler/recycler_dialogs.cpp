@@ -1,10 +1,11 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The recycling machine's dialogs and boxes: the start dialog, the help boxes, Control-C's
 // answer, "Would you like to play again?", the end of round 10 with its certificates.
 #include <cstdio>
 
 #include "core/keys.h"
 #include "core/settings.h"
-#include "drills/recycler_internal.h"
+#include "drills/recycler/recycler_internal.h"
 #include "platform/platform.h"
 #include "results/certificates.h"
 #include "wiz/wiz.h"
