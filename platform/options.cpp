@@ -250,6 +250,7 @@ int runMain(int argc, char** argv, const std::function<void()>& program, const R
             return 0;
         }
     }
+    detail::keepRecordTools(tools);
     if (detail::isRecordToolCommand(argc, argv)) return detail::runRecordTool(argc, argv, tools);
     if (!parseOptions(argc, argv, options)) return 64;
     prepareInstallation(options);

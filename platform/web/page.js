@@ -296,43 +296,207 @@ Module.web = (function () {
     element("printouts").hidden = false;
   }
 
-  // ---- the class folder: "quorbix.conf" beside the page names a WebDAV folder of this site
+  // ---- the site's settings: "quorbix.conf" beside the page, the machine's settings file
 
-  // "drive N = /class/" (the configuration file's syntax): the folder's address when it is of
-  // this page's origin; anything else is refused.
-  function classFolderOf(text) {
-    var lines = text.split(/\r?\n/);
-    for (var i = 0; i < lines.length; ++i) {
-      var m = /^\s*drive\s+([D-Zd-z]):?\s*=\s*(\S+)\s*$/.exec(lines[i]);
-      if (!m) continue;
-      var url;
-      try {
-        url = new URL(m[2], location.href);
-      } catch (e) {
-        continue;
-      }
-      if (url.origin !== location.origin || url.username || url.password) {
-        say("The class folder " + m[2] + " is not on this site; it is not used.");
-        continue;
-      }
-      var href = url.href.replace(/[?#].*$/, "");
-      return {letter: m[1].toUpperCase(), url: /\/$/.test(href) ? href : href + "/"};
-    }
-    return null;
+  // The program reads the site's file as a desktop reads the machine's (/site/quorbix/
+  // quorbix.conf), with its own parser. Only the page knows where it was loaded from, so it
+  // makes each drive's folder ("drive N = /class/") the address of that folder on this site;
+  // a folder of another site is left out.
+  var SITE_SETTINGS_DIR = "/site";
+  var DRIVE_LINE = /^(\s*drive\s+([A-Za-z]):?\s*=\s*)(.*?)\s*$/;
+  var classFolder = null;  // {letter, url}: the first folder of this site the file maps
+
+  function pageFolder() {
+    // Without the page's own user name or password, which a URL of the site may carry.
+    return location.origin + location.pathname.replace(/[^\/]*$/, "");
   }
 
-  var classFolder = null;
+  function siteFolderAddress(folder) {
+    var url;
+    try {
+      url = new URL(folder, pageFolder());
+    } catch (e) {
+      return null;
+    }
+    if (url.origin !== location.origin || url.username || url.password) return null;
+    var href = url.origin + url.pathname;
+    return /\/$/.test(href) ? href : href + "/";
+  }
 
-  function readSiteConfiguration() {
+  function siteSettings(text) {
+    var refused = [];
+    var lines = text.split(/\r?\n/).map(function (line) {
+      var m = DRIVE_LINE.exec(line);
+      if (!m || !m[3]) return line;
+      var address = siteFolderAddress(m[3]);
+      if (!address) {
+        refused.push(m[3]);
+        return "# not on this site: " + line.trim();
+      }
+      if (!classFolder) classFolder = {letter: m[2].toUpperCase(), url: address};
+      return m[1] + address;
+    });
+    if (refused.length) {
+      showMessage("The class folder must be on this site; not used: " + refused.join(", "));
+    }
+    return lines.join("\n");
+  }
+
+  function readSiteSettings() {
     if (typeof fetch === "undefined" || typeof location === "undefined") return;
     addRunDependency("quorbix.conf");
-    fetch("quorbix.conf", {cache: "no-store"}).then(function (reply) {
-      return reply.ok ? reply.text() : "";
-    }).catch(function () { return ""; }).then(function (text) {
-      classFolder = classFolderOf(text);
-      // In place: the program took the array itself when it loaded.
-      if (classFolder) Module.arguments.push("--drive", classFolder.letter + "=" + classFolder.url);
-      removeRunDependency("quorbix.conf");
+    fetch(pageFolder() + "quorbix.conf", {cache: "no-store", credentials: "same-origin"})
+      .then(function (reply) { return reply.ok ? reply.text() : null; })
+      .catch(function () { return null; })
+      .then(function (text) {
+        if (text !== null) {
+          FS.mkdirTree(SITE_SETTINGS_DIR + "/quorbix");
+          FS.writeFile(SITE_SETTINGS_DIR + "/quorbix/quorbix.conf", siteSettings(text));
+          ENV.XDG_CONFIG_DIRS = SITE_SETTINGS_DIR;
+        }
+        removeRunDependency("quorbix.conf");
+      });
+  }
+
+  // ---- records for the teacher: the class folder's record files and this browser's, each
+  // offered as the file itself and as CSV (made by the program's own export)
+
+  var RECORD_NAME = /\.rec$/i;
+  var BROWSER_FILES = "/store/data/quorbix";  // drive C:'s files that this browser keeps
+  var LISTING = '<?xml version="1.0" encoding="utf-8"?>\n' +
+      '<D:propfind xmlns:D="DAV:"><D:prop><D:resourcetype/></D:prop></D:propfind>\n';
+
+  function download(name, bytes, type) {
+    var link = document.createElement("a");
+    link.href = URL.createObjectURL(new Blob([bytes], {type: type}));
+    link.download = name;
+    document.body.appendChild(link);
+    link.click();
+    link.remove();
+    setTimeout(function () { URL.revokeObjectURL(link.href); }, 60000);
+  }
+
+  var csvAnswer = null;
+
+  function takeRecordsCsv(made, text) {
+    csvAnswer = {made: made, text: text};
+  }
+
+  function recordsCsv(bytes) {
+    var at = Module._quorbix_record_file_buffer(bytes.length);
+    if (!at) return {made: false, text: "This is not a record file."};
+    HEAPU8.set(bytes, at);
+    csvAnswer = null;
+    Module._quorbix_records_csv();
+    return csvAnswer;
+  }
+
+  // The class folder's record files: [{name, read}], read answering a promise of the bytes.
+  function classRecordFiles() {
+    var folder = classFolder.url;
+    return fetch(folder, {method: "PROPFIND", body: LISTING, cache: "no-store",
+                          credentials: "same-origin",
+                          headers: {"Depth": "1", "Content-Type": "application/xml; charset=utf-8"}})
+      .then(function (reply) {
+        if (reply.status !== 207) throw new Error("status " + reply.status);
+        return reply.text();
+      })
+      .then(function (text) {
+        var xml = new DOMParser().parseFromString(text, "application/xml");
+        var hrefs = xml.getElementsByTagNameNS("DAV:", "href"), files = [];
+        for (var i = 0; i < hrefs.length; ++i) {
+          var url = new URL(hrefs[i].textContent.trim(), folder).href;
+          var name = decodeURIComponent(url.slice(url.lastIndexOf("/") + 1));
+          if (url.indexOf(folder) === 0 && RECORD_NAME.test(name)) files.push(classFile(url, name));
+        }
+        return files;
+      });
+  }
+
+  function classFile(url, name) {
+    return {name: classFolder.letter + ":\\" + name, read: function () {
+      return fetch(url, {cache: "no-store", credentials: "same-origin"}).then(function (reply) {
+        if (!reply.ok) throw new Error("status " + reply.status);
+        return reply.arrayBuffer();
+      }).then(function (bytes) { return new Uint8Array(bytes); });
+    }};
+  }
+
+  // This browser's record files on drive C:, in its folders too.
+  function browserRecordFiles(folder, files) {
+    var names = [];
+    try {
+      names = FS.readdir(folder);
+    } catch (e) {
+      return files;
+    }
+    names.sort().forEach(function (name) {
+      if (name === "." || name === "..") return;
+      var path = folder + "/" + name;
+      if (FS.isDir(FS.stat(path).mode)) {
+        browserRecordFiles(path, files);
+      } else if (RECORD_NAME.test(name)) {
+        files.push({name: "C:\\" + path.slice(BROWSER_FILES.length + 1).replace(/\//g, "\\"),
+                    read: function () { return Promise.resolve(FS.readFile(path)); }});
+      }
+    });
+    return files;
+  }
+
+  function recordLink(file, kind) {
+    var base = file.name.slice(file.name.lastIndexOf("\\") + 1);
+    var name = kind === "csv" ? base.replace(RECORD_NAME, "") + ".csv" : base;
+    var link = document.createElement("a");
+    link.href = "#";
+    link.textContent = kind === "csv" ? "as CSV (" + name + ")" : "the record file (" + name + ")";
+    link.dataset.file = file.name;
+    link.dataset.kind = kind;
+    link.addEventListener("click", function (e) {
+      e.preventDefault();
+      file.read().then(function (bytes) {
+        if (kind !== "csv") {
+          download(name, bytes, "application/octet-stream");
+          return;
+        }
+        var csv = recordsCsv(bytes);
+        if (csv.made) download(name, csv.text, "text/csv");
+        else say(file.name + ": " + csv.text);
+      }).catch(function () {
+        say(file.name + " cannot be read: the class folder does not answer.");
+      });
+    });
+    return link;
+  }
+
+  function listRecordFiles(title, files) {
+    var list = element("record-list");
+    var heading = document.createElement("li");
+    heading.textContent = files.length ? title : title + ": none yet";
+    list.appendChild(heading);
+    files.forEach(function (file) {
+      var item = document.createElement("li");
+      item.appendChild(document.createTextNode(file.name + ": "));
+      item.appendChild(recordLink(file, "rec"));
+      item.appendChild(document.createTextNode(", "));
+      item.appendChild(recordLink(file, "csv"));
+      list.appendChild(item);
+    });
+  }
+
+  // With a class folder its record files come first; this browser's follow where it has any,
+  // so that no record is kept only here.
+  function showRecords() {
+    if (typeof document === "undefined" || !running) return;
+    var list = element("record-list");
+    var listed = classFolder ? classRecordFiles() : Promise.resolve(null);
+    listed.catch(function () { return "unanswered"; }).then(function (classFiles) {
+      list.textContent = "";
+      var title = "The class's records (drive " + (classFolder ? classFolder.letter : "") + ":)";
+      if (classFiles === "unanswered") listRecordFiles(title + ": the class folder does not answer", []);
+      else if (classFiles) listRecordFiles(title, classFiles);
+      var own = browserRecordFiles(BROWSER_FILES, []);
+      if (!classFolder || own.length) listRecordFiles("This browser's records", own);
+      element("records").hidden = false;
     });
   }
 
@@ -384,6 +548,7 @@ Module.web = (function () {
     say("");
     layOut();
     canvas.focus();
+    showRecords();
   }
 
   function stop() {
@@ -405,6 +570,7 @@ Module.web = (function () {
     canvas.addEventListener("contextmenu", function (e) { e.preventDefault(); });
     window.addEventListener("resize", layOut);
     document.addEventListener("fullscreenchange", layOut);
+    element("records-again").addEventListener("click", showRecords);
     element("fullscreen").addEventListener("click", function () {
       unlockAudio();
       toggleFullscreen();
@@ -415,9 +581,8 @@ Module.web = (function () {
   // "?trace" in the page's address writes the program's trace (JSON lines, as on the desktop)
   // in memory, for the tests: Module.web.traceText() reads it.
   var TRACE_FILE = "/tmp/quorbix-trace.jsonl";
-  Module.arguments = Module.arguments || [];
   if (typeof location !== "undefined" && /[?&]trace(&|=|$)/.test(location.search)) {
-    Module.arguments.push("--trace", TRACE_FILE);
+    Module.arguments = ["--trace", TRACE_FILE];
   }
 
   function traceText() {
@@ -428,7 +593,12 @@ Module.web = (function () {
     }
   }
 
-  Module.preRun = [].concat(Module.preRun || [], [mountStorage, readSiteConfiguration]);
+  // The program's files beside the page, by addresses without the user name and password the
+  // page's own address may carry (fetch refuses those; the browser has the login by then).
+  if (typeof location !== "undefined") {
+    Module.locateFile = function (path) { return pageFolder() + path; };
+  }
+  Module.preRun = [].concat(Module.preRun || [], [mountStorage, readSiteSettings]);
   Module.setStatus = function (text) { if (!running) say(text || "Starting..."); };
   Module.onAbort = function () {
     running = false;
@@ -441,7 +611,6 @@ Module.web = (function () {
     showMessage: showMessage, saveStorage: saveStorage, offerFile: offerFile,
     audioOpen: audioOpen, audioMayOpenLater: function () { return audioSupported() && !audio.unlocked; },
     audioPlay: audioPlay, audioClose: audioClose, stats: stats, traceText: traceText,
-    davSend: davSend, davReply: function () { return davLast; },
-    classFolder: function () { return classFolder; }
+    davSend: davSend, davReply: function () { return davLast; }, takeRecordsCsv: takeRecordsCsv
   };
 })();

@@ -14,12 +14,13 @@ EM_ASYNC_JS(int, web_dav_send,
             (const char* method, const char* url, const char* headers, const uint8_t* body,
              int bodySize, int hasBody),
             {
-                return await Module.web.davSend(UTF8ToString(method), UTF8ToString(url),
-                                                UTF8ToString(headers),
-                                                hasBody ? HEAPU8.slice(body, body + bodySize) : null);
+                return await Module.web.davSend(
+                    UTF8ToString(method), UTF8ToString(url), UTF8ToString(headers),
+                    hasBody ? HEAPU8.slice(body, body + bodySize) : null);
             });
 EM_JS(int, web_dav_reply_size, (), { return Module.web.davReply().body.length; });
-EM_JS(void, web_dav_reply_copy, (uint8_t * into), { HEAPU8.set(Module.web.davReply().body, into); });
+EM_JS(void, web_dav_reply_copy, (uint8_t * into),
+      { HEAPU8.set(Module.web.davReply().body, into); });
 EM_JS(int, web_dav_reply_header, (const char* name, char* into, int size), {
     const value = Module.web.davReply().headers[UTF8ToString(name)] || "";
     stringToUTF8(value, into, size);
