@@ -10,6 +10,7 @@
 #include "core/display.h"
 #include "core/random.h"
 #include "core/settings.h"
+#include "core/translate.h"
 #include "platform/platform.h"
 #include "problems/problem_set.h"
 #include "results/records.h"
@@ -34,7 +35,7 @@ bool engineOpen = false;
 
 void messageAt(const char* const* lines, int count) {
     std::vector<uint16_t> aligns(static_cast<size_t>(count), wiz_align::kCentre);
-    showMessageBox(85, 60, lines, aligns.data(), count, nullptr, "OK", 0, nullptr);
+    showMessageBox(85, 60, lines, aligns.data(), count, nullptr, tr("OK"), 0, nullptr);
 }
 
 void releaseEverything() {
@@ -56,7 +57,10 @@ void failLoading(const char* text) {
 
 // Everything the game needs before the first hall of fame: 0 or the failure's text.
 const char* loadArcade() {
-    if (!arcadeSounds.prepare(kArcadeSounds, SpeakerSounds::OnFailure::stop)) return "Low memory";
+    if (!arcadeSounds.prepare(kArcadeSounds, SpeakerSounds::OnFailure::stop)) {
+        // TRANSLATORS: message box at x 85, at most 215 pixels
+        return tr("Low memory");
+    }
     seedRandom(getTicks());
     spriteSetDisplay(shellState.displayCode);
     if (const char* failure = loadStationPictures()) return failure;
@@ -123,9 +127,9 @@ void startPhase() {
         placeTimerAtStart();
         carrierArrival();
     }
-    static const char* const kBanners[kPhases] = {"Phase 1", "Phase 2", "Phase 3", "Phase 4",
-                                                  "Phase 5"};
-    showBanner(kBanners[game.phase], 20);
+    // TRANSLATORS: a banner over the playfield, at most 85 pixels; %d is 1 to 5
+    const std::string banner = formatMessage(tr("Phase %d"), game.phase + 1);
+    showBanner(banner.c_str(), 20);
 }
 
 void walkingPhase() {
@@ -190,9 +194,11 @@ void writeRecord() {
 // 0 Beginner, 1 Advanced, -1 when the box could not be shown.
 int askSkillLevel() {
     tkShowCursor();
-    const char* lines[] = {"Skill Level"};
+    // TRANSLATORS: message box at x 85, at most 215 pixels with both buttons
+    const char* lines[] = {tr("Skill Level")};
     const uint16_t aligns[] = {wiz_align::kCentre};
-    return showMessageBox(85, 60, lines, aligns, 1, "Beginner", "Advanced", 1, nullptr);
+    // TRANSLATORS: the two buttons of "Skill Level", together at most 185 pixels of text
+    return showMessageBox(85, 60, lines, aligns, 1, tr("Beginner"), tr("Advanced"), 1, nullptr);
 }
 
 // One game from the skill level to the record; false when the skill box failed.
@@ -204,7 +210,7 @@ bool playGame() {
     game.phase = static_cast<int16_t>(level == 0 ? 0 : 1);
     tkHideCursor();
     if (!setUpSprites()) {
-        failLoading("Low memory");
+        failLoading(tr("Low memory"));
         return false;
     }
     while (!game.quitGame) {
@@ -221,7 +227,8 @@ bool playGame() {
         }
         if (++game.phase >= kPhases) game.quitGame = 1;
     }
-    showBanner("Game Over", 20);
+    // TRANSLATORS: a banner over the playfield, at most 85 pixels
+    showBanner(tr("Game Over"), 20);
     endBonus();
     clearProblemBand();
     clearLabels();
@@ -237,9 +244,10 @@ bool playGame() {
 
 void refuseProblemSet() {
     const bool empty = activeProblems.image.count == 0;
-    const char* lines[] = {empty ? "This problem file has no problems."
-                                 : "The answers of this problem file cannot be played.",
-                           "Please choose another subject or level."};
+    // TRANSLATORS: message box at x 85, each line at most 215 pixels
+    const char* lines[] = {empty ? tr("This problem file has no problems.")
+                                 : tr("The answers of this problem file cannot be played."),
+                           tr("Please choose another subject or level.")};
     messageAt(lines, 2);
 }
 
@@ -253,7 +261,7 @@ const char* playfieldFailure(const char* name) {
         case ResourceFailure::kNoMemory:
             break;
     }
-    return "Low memory";
+    return tr("Low memory");
 }
 
 }  // namespace
@@ -298,7 +306,8 @@ void chooseFlightRound() {
         game.timerInterval = kBonusTimerInterval;
         clearProblemBand();
         clearLabels();
-        showBanner("Bonus", 20);
+        // TRANSLATORS: a banner over the playfield, at most 85 pixels
+        showBanner(tr("Bonus"), 20);
         game.correctInPhase = 0;
         traceRound();
         return;
@@ -365,7 +374,7 @@ void runArcade() {
     }
     loadHallOfFameOrReport();
     if (!spriteEngineOpen()) {
-        failLoading("Low memory");
+        failLoading(tr("Low memory"));
         return;
     }
     engineOpen = true;

@@ -3,9 +3,11 @@
 // score, the banners, the life icons and the help box.
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "arcade/arcade_internal.h"
 #include "core/settings.h"
+#include "core/translate.h"
 #include "toolkit/toolkit.h"
 #include "wiz/wiz.h"
 
@@ -150,22 +152,22 @@ void drawStationPictures() {
 }
 
 void showArcadeHelp() {
-    char moveLine[] = "* Move the Vexonaut with the 1 and 2.";
-    char upLine[] = "* To go up, press 4 or <Space>.";
-    // The digits stand for the arrow keys: the font's arrow symbols take their places.
-    for (char& c : moveLine) {
-        if (c == '1') c = static_cast<char>(kTkGlyphLeftArrow);
-        if (c == '2') c = static_cast<char>(kTkGlyphRightArrow);
-    }
-    for (char& c : upLine) {
-        if (c == '4') c = static_cast<char>(kTkGlyphUpArrow);
-    }
-    const char* lines[] = {"Help the Vexonaut reach the correct space station.", moveLine, upLine};
+    // The arrow keys are the font's arrow symbols.
+    // TRANSLATORS: help box 300 pixels wide at most; the two %c are the left and right arrow keys
+    const char* move = tr("* Move the Vexonaut with the %c and %c.");
+    const std::string moveLine = formatMessage(move, static_cast<char>(kTkGlyphLeftArrow),
+                                               static_cast<char>(kTkGlyphRightArrow));
+    // TRANSLATORS: help box 300 pixels wide at most; %c is the up arrow key
+    const char* up = tr("* To go up, press %c or <Space>.");
+    const std::string upLine = formatMessage(up, static_cast<char>(kTkGlyphUpArrow));
+    // TRANSLATORS: help box 300 pixels wide at most
+    const char* lines[] = {tr("Help the Vexonaut reach the correct space station."),
+                           moveLine.c_str(), upLine.c_str()};
     const uint16_t aligns[] = {wiz_align::kCentre, wiz_align::kLeft2, wiz_align::kLeft2};
     tkShowCursor();
     const uint16_t saved = getMessageBoxFlags();
     setMessageBoxFlags(kHelpFlags);
-    showMessageBox(0, 0, lines, aligns, 3, nullptr, "OK", 0, nullptr);
+    showMessageBox(0, 0, lines, aligns, 3, nullptr, tr("OK"), 0, nullptr);
     setMessageBoxFlags(saved);
     tkHideCursor();
 }

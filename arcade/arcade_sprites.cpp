@@ -10,6 +10,7 @@
 #include "arcade/sprite_file.h"
 #include "core/display.h"
 #include "core/settings.h"
+#include "core/translate.h"
 #include "sound/sound.h"
 #include "toolkit/resources/embedded_art.h"
 #include "toolkit/resources/resources.h"
@@ -156,11 +157,11 @@ const char* fillClipBlock(int file, bool masks, BlockHolder& block) {
     entryOffsets(file, total);
     const char* name = masks ? kClipFiles[file].masks : kClipFiles[file].images;
     block = allocNamed(name, total);
-    if (!block) return "Low memory";
+    if (!block) return tr("Low memory");
     const std::vector<std::span<uint8_t>> buffers = entryBuffers(block.get(), file);
     if (!cgaClassDisplay(shellState.displayCode)) {
         const std::string embedded = std::string(kClipFiles[file].embedded) + (masks ? "Mask" : "");
-        return readSpriteEntries(embeddedArt(embedded), buffers) ? nullptr : "Low memory";
+        return readSpriteEntries(embeddedArt(embedded), buffers) ? nullptr : tr("Low memory");
     }
     const SpriteFileResult loaded = loadSpriteFile(name, buffers);
     return loaded == SpriteFileResult::kOk ? nullptr : artFailureText(name, loaded);
@@ -217,7 +218,7 @@ const char* loadStationPictures() {
     const size_t needed = size_t(stationRowBytes()) * 32;
     for (int s = 0; s < kStations; ++s) {
         stationBuffers[s] = allocNamed(kStationBufferName, kStationBufferSize);
-        if (!stationBuffers[s]) return "Low memory";
+        if (!stationBuffers[s]) return tr("Low memory");
         buffers[s] = stationBuffers[s]->span().first(needed);
     }
     const char* name = cgaClassDisplay(shellState.displayCode) ? "STATS.CGA" : "STATS.EGA";
@@ -227,12 +228,16 @@ const char* loadStationPictures() {
 
 const char* artFailureText(const char* name, SpriteFileResult result) {
     static std::string text;
+    // TRANSLATORS: message box at x 85, at most 215 pixels; %s is a DOS file name
     if (result == SpriteFileResult::kNotFound) {
-        text = std::string("Can't find ") + name;
-    } else {
+        text = formatMessage(tr("Can't find %s"), name);
+    } else if (result == SpriteFileResult::kDamaged) {
         // Worded as the drills word a picture that keeps an activity out.
-        text = std::string("The picture \"") + name + "\"" +
-               (result == SpriteFileResult::kDamaged ? " is damaged." : " can't be read.");
+        // TRANSLATORS: message box at x 85, at most 215 pixels; %s is a DOS file name
+        text = formatMessage(tr("The picture \"%s\" is damaged."), name);
+    } else {
+        // TRANSLATORS: message box at x 85, at most 215 pixels; %s is a DOS file name
+        text = formatMessage(tr("The picture \"%s\" can't be read."), name);
     }
     return text.c_str();
 }

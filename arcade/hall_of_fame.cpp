@@ -10,6 +10,7 @@
 #include "core/dos_file.h"
 #include "core/dos_text.h"
 #include "core/settings.h"
+#include "core/translate.h"
 #include "platform/platform.h"
 #include "toolkit/resources/resources.h"
 #include "toolkit/resources/safe_save.h"
@@ -63,7 +64,7 @@ bool findListFile(std::string& path) {
 void showListMessage(const char* text) {
     const char* lines[] = {text};
     const uint16_t aligns[] = {wiz_align::kCentre};
-    showMessageBox(85, 60, lines, aligns, 1, nullptr, "OK", 0, nullptr);
+    showMessageBox(85, 60, lines, aligns, 1, nullptr, tr("OK"), 0, nullptr);
 }
 
 void drawScores(const TkRect& frame) {
@@ -130,7 +131,8 @@ void enterHallOfFame(uint32_t score) {
     HallOfFameEntry& entry = hallOfFame.entries[place];
     entry.score = score;
     setHallOfFameName(entry, fieldText(shellState.studentName));
-    if (!saveHallOfFame()) showListMessage("Could not save high score list.");
+    // TRANSLATORS: message box at x 85, at most 215 pixels
+    if (!saveHallOfFame()) showListMessage(tr("Could not save high score list."));
 }
 
 int showHallOfFame() {
@@ -141,7 +143,8 @@ int showHallOfFame() {
     setMessageBoxDrawHook(drawScores);
     const char* lines[1 + kHallOfFameEntries];
     uint16_t aligns[1 + kHallOfFameEntries];
-    lines[0] = "Vexonaut Hall of Fame";
+    // TRANSLATORS: the title of the high score list, a centred box at most 300 pixels wide
+    lines[0] = tr("Vexonaut Hall of Fame");
     aligns[0] = wiz_align::kCentre;
     for (int i = 0; i < kHallOfFameEntries; ++i) {
         lines[1 + i] = hallOfFame.entries[i].name.data();
@@ -149,7 +152,9 @@ int showHallOfFame() {
     }
     traceList();
     const int button =
-        showMessageBox(0, 0, lines, aligns, 1 + kHallOfFameEntries, "Esc", "Play", 0, nullptr);
+        // TRANSLATORS: the buttons of the high score list: leave the game, start a game
+        showMessageBox(0, 0, lines, aligns, 1 + kHallOfFameEntries, tr("Esc"), tr("Play"), 0,
+                       nullptr);
     tkHideCursor();
     setMessageBoxDrawHook(nullptr);
     setMessageBoxFlags(savedFlags);
@@ -158,7 +163,8 @@ int showHallOfFame() {
 
 void loadHallOfFameOrReport() {
     if (loadHallOfFame()) return;
-    showListMessage("Could not load high score list.");
+    // TRANSLATORS: message box at x 85, at most 215 pixels
+    showListMessage(tr("Could not load high score list."));
     // Made at once, so that the box does not come back at every start. A list that cannot be
     // written is reported when a score goes in ("Could not save high score list.").
     if (listMissing) saveHallOfFame();

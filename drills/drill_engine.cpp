@@ -8,6 +8,7 @@
 
 #include "core/random.h"
 #include "core/settings.h"
+#include "core/translate.h"
 #include "problems/problems.h"
 #include "results/records.h"
 #include "results/results_screen.h"
@@ -107,7 +108,8 @@ void addToMissed(int16_t problem) {
 // "Here's the answer.": the answer blinks twice in its field. A wide symbol typed may reach
 // past the field into the problem beside it, so the problem is drawn again first.
 void revealAnswer(const Presentation& p) {
-    showPrompt("Here's the answer.", true);
+    // TRANSLATORS: the prompt bar under the problem, at most 160 pixels
+    showPrompt(tr("Here's the answer."), true);
     paintProblemArea();
     drawProblem(p, skin().actmode, nullptr, nullptr);
     for (int blink = 0; blink < 2; ++blink) {
@@ -178,18 +180,21 @@ void launchWhenPerfect() {
 
 void showPictureKeepsActivityOut(const char* picture) {
     // Never a silent refusal: the user learns which file keeps the activity from starting.
-    const std::string file = std::string("The picture \"") + picture + "\"";
-    const char* lines[] = {"This activity can't start:", file.c_str(), "is missing or damaged."};
+    // TRANSLATORS: message box at x 60, each line at most 240 pixels; %s is a DOS file name
+    const std::string file = formatMessage(tr("The picture \"%s\""), picture);
+    const char* lines[] = {tr("This activity can't start:"), file.c_str(),
+                           tr("is missing or damaged.")};
     const uint16_t aligns[] = {wiz_align::kCentre, wiz_align::kCentre, wiz_align::kCentre};
-    showMessageBox(60, 60, lines, aligns, 3, nullptr, "OK", 0, nullptr);
+    showMessageBox(60, 60, lines, aligns, 3, nullptr, tr("OK"), 0, nullptr);
 }
 
 bool problemsToDrill() {
     if (activeProblems.image.count > 0) return true;
-    static const char* const kLines[] = {"This problem file has no problems.",
-                                         "Please choose another subject or level."};
+    // TRANSLATORS: message box at x 40, each line at most 260 pixels
+    const char* const lines[] = {tr("This problem file has no problems."),
+                                 tr("Please choose another subject or level.")};
     static const uint16_t kAligns[] = {wiz_align::kCentre, wiz_align::kCentre};
-    showMessageBox(40, 70, kLines, kAligns, 2, nullptr, "OK", 0, nullptr);
+    showMessageBox(40, 70, lines, kAligns, 2, nullptr, tr("OK"), 0, nullptr);
     return false;
 }
 
@@ -223,7 +228,8 @@ bool runProblem() {
     const bool firstTryMissed = !right && !answerMustEnd();
     const MissedTry missed = firstTryMissed ? missedTry(p, entry) : MissedTry{};
     if (firstTryMissed) {
-        showPrompt("Try again.", false);
+        // TRANSLATORS: the prompt bar under the problem, at most 160 pixels
+        showPrompt(tr("Try again."), false);
         right = tryOnce(p, entry);
     }
     showPrompt(nullptr, false);

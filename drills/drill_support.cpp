@@ -6,6 +6,7 @@
 
 #include "core/random.h"
 #include "core/settings.h"
+#include "core/translate.h"
 #include "drills/drill_engine.h"
 #include "problems/problem_display.h"
 #include "shell/main_screen.h"
@@ -18,7 +19,6 @@ namespace {
 
 constexpr int kPromptBaseline = 112;
 constexpr int kContinueBaseline = 121;
-constexpr const char* kContinueLine = "Press <Space> to continue.";
 
 // The sounds of both drills: the praises and the charge chime.
 constexpr std::array<SoundPair, 4> kDrillSounds = {
@@ -118,7 +118,8 @@ void showPrompt(const char* text, bool withContinue) {
     tkPenMode(kTkCopy);
     tkTextColor(promptTextColour());
     if (text) drawCentred(text, kPromptBaseline);
-    if (withContinue) drawCentred(kContinueLine, kContinueBaseline);
+    // TRANSLATORS: the prompt bar under the problem, at most 160 pixels
+    if (withContinue) drawCentred(tr("Press <Space> to continue."), kContinueBaseline);
     tkSetPort(&saved);
 }
 
@@ -184,7 +185,8 @@ void releaseDrillSounds() {
 }
 
 void showMemoryMessage(const char* detail) {
-    const char* lines[] = {"There is not enough memory to play this activity.", detail};
+    // TRANSLATORS: message box at x 30, the line at most 270 pixels
+    const char* lines[] = {tr("There is not enough memory to play this activity."), detail};
     static const uint16_t kAligns[] = {wiz_align::kCentre, wiz_align::kCentre};
-    showMessageBox(30, 70, lines, kAligns, 2, nullptr, "OK", 0, nullptr);
+    showMessageBox(30, 70, lines, kAligns, 2, nullptr, tr("OK"), 0, nullptr);
 }

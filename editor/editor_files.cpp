@@ -6,6 +6,7 @@
 
 #include "core/dos_text.h"
 #include "core/keys.h"
+#include "core/translate.h"
 #include "editor/editor_internal.h"
 #include "platform/platform.h"
 #include "wiz/file_requester.h"
@@ -20,10 +21,6 @@ constexpr int16_t kNoId = 1, kCancelId = 2, kYesId = 3;
 
 ProblemSet& file() {
     return editorState.file;
-}
-
-std::string quoted(const char* name) {
-    return std::string("\"") + name + "\"";
 }
 
 // The acceptance check of "Open file.": the chosen file must be a problem file.
@@ -54,15 +51,21 @@ SaveQuestion question;
 void buildQuestion() {
     constexpr uint8_t kEnds = wiz_behaviour::kEndsDialog;
     SaveQuestion& q = question;
-    q.yes.build(kYesId, 263, 45, 30, kWizButtonHeight, "Yes", kWizButtonKeys, kEnds);
-    q.cancel.build(kCancelId, 123, 45, 54, kWizButtonHeight, "Cancel", kWizButtonKeys, kEnds);
+    // TRANSLATORS: button 30 pixels wide, at most 26 pixels of text
+    q.yes.build(kYesId, 263, 45, 30, kWizButtonHeight, tr("Yes"), kWizButtonKeys, kEnds);
+    // TRANSLATORS: button 54 pixels wide, at most 50 pixels of text
+    q.cancel.build(kCancelId, 123, 45, 54, kWizButtonHeight, tr("Cancel"), kWizButtonKeys, kEnds);
     q.cancel.setHotKey(ascii::kEsc);
-    q.no.build(kNoId, 7, 45, 30, kWizButtonHeight, "No", kWizButtonKeys, kEnds);
+    // TRANSLATORS: button 30 pixels wide, at most 26 pixels of text
+    q.no.build(kNoId, 7, 45, 30, kWizButtonHeight, tr("No"), kWizButtonKeys, kEnds);
     q.yes.setFocus(true);
-    q.second =
-        WizLabel{0, 0x0F, kTkCopy, 10, 28, "last save.  Do you want to save new changes?", nullptr};
-    q.first = WizLabel{
-        0, 0x0F, kTkCopy, 10, 15, "The contents of your file have changed since the", &q.second};
+    // TRANSLATORS: the second line of a dialog 300 pixels wide, from x 10: at most 280 pixels
+    const char* second = tr("last save.  Do you want to save new changes?");
+    q.second = WizLabel{0, 0x0F, kTkCopy, 10, 28, second, nullptr};
+    // TRANSLATORS: the first line of a dialog 300 pixels wide, from x 10: at most 280 pixels;
+    // the sentence goes on in the second line
+    const char* first = tr("The contents of your file have changed since the");
+    q.first = WizLabel{0, 0x0F, kTkCopy, 10, 15, first, &q.second};
     WizDialog& d = q.dialog;
     d = makeWizDialog(0, 300, 65,
                       wiz_dialog::kSaveUnder | wiz_dialog::kZoomOpen | wiz_dialog::kZoomClose);
@@ -74,9 +77,10 @@ void buildQuestion() {
 }  // namespace
 
 void reportInvalidProblem(int number) {
-    const std::string first =
-        "Problem number " + std::to_string(number) + " is invalid.  This must";
-    showEditorMessage(25, 50, {first.c_str(), "be corrected before the file can be saved."});
+    // TRANSLATORS: message box at x 25, each line at most 275 pixels; %d is 1 to 39; the
+    // sentence goes on in the next line
+    const std::string first = formatMessage(tr("Problem number %d is invalid.  This must"), number);
+    showEditorMessage(25, 50, {first.c_str(), tr("be corrected before the file can be saved.")});
 }
 
 std::string editorFilePath() {
@@ -88,17 +92,23 @@ int checkSaveOver() {
     if (!opened.ok()) return 1;
     const plat::DosResult end = plat::dosSeek(opened.value, 0, plat::SeekFrom::end);
     plat::dosClose(opened.value);
-    const std::string name = quoted(file().fileName);
+    const char* name = file().fileName;
     if (!end.ok() || end.value != static_cast<int>(kProblemFileSize)) {
-        showEditorMessage(
-            45, 50, {("The file " + name).c_str(), "is locked, and can't be saved over.", ""});
+        // TRANSLATORS: message box at x 45, each line at most 255 pixels; %s is a DOS file name;
+        // the sentence goes on in the next line
+        const std::string line = formatMessage(tr("The file \"%s\""), name);
+        showEditorMessage(45, 50, {line.c_str(), tr("is locked, and can't be saved over."), ""});
         return 0;
     }
-    const std::string second = name + "?";
-    const char* lines[] = {"Replace contents of", second.c_str()};
+    // TRANSLATORS: message box at x 65, each line at most 235 pixels; the question goes on in
+    // the next line with the file's name
+    const char* first = tr("Replace contents of");
+    // TRANSLATORS: the end of "Replace contents of": %s is a DOS file name
+    const std::string second = formatMessage(tr("\"%s\"?"), name);
+    const char* lines[] = {first, second.c_str()};
     const uint16_t aligns[] = {wiz_align::kCentre, wiz_align::kCentre};
     // "No" holds the focus: Enter keeps the file as it is.
-    return showMessageBox(65, 50, lines, aligns, 2, "No", "Yes", 1, nullptr) == 0 ? 0 : 1;
+    return showMessageBox(65, 50, lines, aligns, 2, tr("No"), tr("Yes"), 1, nullptr) == 0 ? 0 : 1;
 }
 
 int saveProblemFile(bool withRequester) {
@@ -107,14 +117,17 @@ int saveProblemFile(bool withRequester) {
         return 0;
     }
     if (withRequester) {
-        if (requestEditorFile("Save file.", saveAcceptCheck) != kFileAccepted) return 0;
+        // TRANSLATORS: the title of the file requester, 154 pixels wide: at most 140 pixels
+        if (requestEditorFile(tr("Save file."), saveAcceptCheck) != kFileAccepted) return 0;
     } else if (!checkSaveOver()) {
         return 0;
     }
     if (!writeProblemFile(file())) {
         // The changes stay marked: nothing is lost by a write that did not happen.
-        showEditorMessage(45, 50,
-                          {("The file " + quoted(file().fileName)).c_str(), "could not be saved."});
+        // TRANSLATORS: message box at x 45, each line at most 255 pixels; %s is a DOS file name;
+        // the sentence goes on in the next line
+        const std::string line = formatMessage(tr("The file \"%s\""), file().fileName);
+        showEditorMessage(45, 50, {line.c_str(), tr("could not be saved.")});
         return 0;
     }
     editorState.changed = false;
@@ -151,7 +164,8 @@ bool newFileCommand() {
 bool openFileCommand() {
     if (editorState.changed && askSaveChanges() == kAnswerCancel) return false;
     const ProblemSet before = file();
-    if (requestEditorFile("Open file.", openAcceptCheck) != kFileAccepted) return false;
+    // TRANSLATORS: the title of the file requester, 154 pixels wide: at most 140 pixels
+    if (requestEditorFile(tr("Open file."), openAcceptCheck) != kFileAccepted) return false;
     if (!readProblemFile(file(), kCustomDataDisk)) {
         // The image is the old one: it keeps the name it belongs to, so that a later Save
         // cannot put it over the file that was refused.

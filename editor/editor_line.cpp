@@ -2,10 +2,10 @@
 // The editor's pure operations: the line being typed, answer marking, the slots of the image,
 // the position text and the direction list's window.
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
 
 #include "core/dos_text.h"
+#include "core/translate.h"
 #include "editor/editor_internal.h"
 #include "problems/number_font.h"
 
@@ -182,11 +182,14 @@ void removeSlot(ProblemFile& file, int index) {
 }
 
 std::string positionText(int index, int count) {
-    if (index + 1 > count) return "End of File ";
-    char text[40];
-    std::snprintf(text, sizeof text, "  %02d of %02d  ", std::clamp(index + 1, 0, 99),
-                  std::clamp(count, 0, 99));
-    return text;
+    // The blanks around the text cover a longer text drawn there before.
+    // TRANSLATORS: the editor, at the top right from x 250: at most 65 pixels
+    if (index + 1 > count) return std::string(tr("End of File")) + " ";
+    // TRANSLATORS: the editor, the problem shown and the number of problems (two digits each),
+    // at the top right from x 250: at most 55 pixels
+    const char* format = tr("%02d of %02d");
+    return "  " + formatMessage(format, std::clamp(index + 1, 0, 99), std::clamp(count, 0, 99)) +
+           "  ";
 }
 
 void directionUp(int& first, int& row) {

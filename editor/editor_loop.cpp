@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core/keys.h"
+#include "core/translate.h"
 #include "editor/editor.h"
 #include "editor/editor_internal.h"
 #include "platform/platform.h"
@@ -64,23 +65,29 @@ void showFirstProblem() {
 
 void showHelp() {
     // The arrows as this font draws them: Down for a new screen, Up to review.
-    const std::string first =
-        std::string("* Press ") + static_cast<char>(kTkGlyphDownArrow) + " to get to a new screen.";
+    // TRANSLATORS: help box at x 40, at most 260 pixels; %c is the down arrow key
+    const std::string first = formatMessage(tr("* Press %c to get to a new screen."),
+                                            static_cast<char>(kTkGlyphDownArrow));
+    // TRANSLATORS: help box at x 40, at most 260 pixels; %c is the up arrow key
     const std::string second =
-        std::string("* Press ") + static_cast<char>(kTkGlyphUpArrow) + " to review your file.";
+        formatMessage(tr("* Press %c to review your file."), static_cast<char>(kTkGlyphUpArrow));
     const char* lines[] = {first.c_str(), second.c_str()};
     const uint16_t aligns[] = {wiz_align::kLeft, wiz_align::kLeft};
-    showMessageBox(40, 30, lines, aligns, 2, nullptr, "OK", 0, nullptr);
+    showMessageBox(40, 30, lines, aligns, 2, nullptr, tr("OK"), 0, nullptr);
 }
 
 void reportCheck(int result) {
     if (result == kProblemNeedsSpaces) {
-        showEditorMessage(45, 50, {"Please insert spaces", "between numbers and symbols."});
+        // TRANSLATORS: message box at x 45, each line at most 255 pixels
+        showEditorMessage(45, 50, {tr("Please insert spaces"), tr("between numbers and symbols.")});
     } else if (result == kProblemIncomplete) {
-        showEditorMessage(55, 50, {"Your problem is incomplete."});
+        // TRANSLATORS: message box at x 55, at most 245 pixels
+        showEditorMessage(55, 50, {tr("Your problem is incomplete.")});
     } else if (result == kProblemUnmarked) {
+        // TRANSLATORS: message box at x 45, each line at most 255 pixels
         showEditorMessage(
-            45, 50, {"You must reassign the directions to", "your problem by pressing <Enter>."});
+            45, 50,
+            {tr("You must reassign the directions to"), tr("your problem by pressing <Enter>.")});
     }
 }
 
@@ -164,7 +171,8 @@ void markingKey(const WizEvent& ev) {
         }
     } else if (ev.kind == kEventKey && ev.ascii == ascii::kEnter) {
         if (markedInRange(s.buffer, s.mode) == 0) {
-            showEditorMessage(65, 45, {"You must select an answer."});
+            // TRANSLATORS: message box at x 65, at most 235 pixels
+            showEditorMessage(65, 45, {tr("You must select an answer.")});
             return;
         }
         setDirectionControls(true);
@@ -272,7 +280,8 @@ void deleteCommand() {
 void undoCommand() {
     EditorState& s = state();
     if (problemCount() >= kMaxProblems) {
-        showEditorMessage(45, 50, {"Only 39 problems allowed."});
+        // TRANSLATORS: message box at x 45, at most 255 pixels
+        showEditorMessage(45, 50, {tr("Only 39 problems allowed.")});
         return;
     }
     openSlot(s.file.image, s.index);
@@ -456,7 +465,8 @@ Leave editorPass() {
 int acceptProblem(EditBuffer& buffer) {
     EditorState& s = state();
     if (s.newProblem != kExisting && problemCount() >= kMaxProblems) {
-        showEditorMessage(45, 50, {"Only 39 problems allowed."});
+        // TRANSLATORS: message box at x 45, at most 255 pixels
+        showEditorMessage(45, 50, {tr("Only 39 problems allowed.")});
         return -1;
     }
     const int shape = checkProblemShape(lineOf(buffer));

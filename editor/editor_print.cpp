@@ -11,6 +11,7 @@
 #include "core/keys.h"
 #include "core/random.h"
 #include "core/settings.h"
+#include "core/translate.h"
 #include "editor/editor.h"
 #include "editor/editor_internal.h"
 #include "results/printing.h"
@@ -78,8 +79,10 @@ void buildField(int index, int y, char* text, WizControl* next) {
 void buildHeaderDialog() {
     HeaderDialog& h = headerDialog;
     const uint16_t keys = wiz_key::kEnter | wiz_key::kSpace;
-    h.ok.build(kOkId, 263, 145, 30, kWizButtonHeight, "OK", keys, wiz_behaviour::kEndsDialog);
-    h.esc.build(kEscId, 7, 145, 30, kWizButtonHeight, "Esc", keys, wiz_behaviour::kEndsDialog);
+    // TRANSLATORS: button 30 pixels wide, at most 26 pixels of text
+    h.ok.build(kOkId, 263, 145, 30, kWizButtonHeight, tr("OK"), keys, wiz_behaviour::kEndsDialog);
+    // TRANSLATORS: button 30 pixels wide naming the Esc key, at most 26 pixels of text
+    h.esc.build(kEscId, 7, 145, 30, kWizButtonHeight, tr("Esc"), keys, wiz_behaviour::kEndsDialog);
     h.esc.setHotKey(ascii::kEsc);
     h.esc.control.next = &h.ok.control;
     char* texts[kFields] = {header.title, header.teacher, header.date, header.directions};
@@ -90,8 +93,18 @@ void buildHeaderDialog() {
         next = &h.fields[static_cast<size_t>(i)].control;
     }
     h.fields[0].control.look |= wiz_look::kFocused;
-    const char* captions[] = {"Test Header", "Test title", "Class or teacher's name", "Date",
-                              "Directions"};
+    const char* captions[] = {
+        // TRANSLATORS: the title of the test header dialog, from x 105 of 300: at most 190
+        // pixels
+        tr("Test Header"),
+        // TRANSLATORS: a caption over a field of the test header dialog: at most 286 pixels
+        tr("Test title"),
+        // TRANSLATORS: a caption over a field of the test header dialog: at most 286 pixels
+        tr("Class or teacher's name"),
+        // TRANSLATORS: a caption over a field of the test header dialog: at most 286 pixels
+        tr("Date"),
+        // TRANSLATORS: a caption over a field of the test header dialog: at most 286 pixels
+        tr("Directions")};
     constexpr int16_t kCaptionX[] = {105, 7, 7, 7, 7};
     constexpr int16_t kCaptionY[] = {10, 23, 55, 85, 115};
     for (size_t i = 0; i < h.captions.size(); ++i) {
@@ -150,7 +163,8 @@ void printCentred(const char* text) {
 }
 
 void printTestTop() {
-    printLineOf("Name _____________________________");
+    // TRANSLATORS: the printed test, before the line the pupil writes the name on
+    printLineOf(std::string(tr("Name")) + " _____________________________");
     printLineOf(header.teacher);
     printLineOf(header.date);
     printBlankLines(3);
@@ -202,8 +216,9 @@ void printProblems(int mode) {
     std::iota(order.begin(), order.end(), 0);
     clearHeader();
     if (mode == kPrintModeFile) {
-        std::snprintf(header.title, sizeof header.title, "Print File of %s",
-                      editorState.file.fileName);
+        // TRANSLATORS: the title of a printed problem file; %s is a DOS file name
+        const std::string title = formatMessage(tr("Print File of %s"), editorState.file.fileName);
+        std::snprintf(header.title, sizeof header.title, "%s", title.c_str());
     } else if (!runTestHeader()) {
         return;
     }

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "core/keys.h"
+#include "core/translate.h"
 #include "editor/editor_internal.h"
 #include "platform/platform.h"
 #include "problems/number_font.h"
@@ -203,7 +204,7 @@ void redrawRows() {
     for (int r = 0; r < kDirectionRows; ++r) {
         WizControl& row = at(i16(kFirstRow + r));
         screen.labels[static_cast<size_t>(row.id - 1)].text =
-            directionText(editorState.firstDirection + r);
+            tr(directionText(editorState.firstDirection + r));
         row.look &= ~wiz_look::kPressed;
         if (r == editorState.selectedRow) row.look |= wiz_look::kPressed;
         drawWizControls(&row, screen.dialog, 1);
@@ -228,8 +229,10 @@ void drawCell(GlyphCode code, int x) {
 
 WizControl* buildEditorControls() {
     for (int i = 0; i < kControls; ++i) buildControl(kSpecs[i], i);
-    makeButton(kViewOk, "OK");
-    makeButton(kDirectionOk, "OK");
+    // TRANSLATORS: button 36 pixels wide, at most 32 pixels of text
+    makeButton(kViewOk, tr("OK"));
+    // TRANSLATORS: button 24 pixels wide, at most 20 pixels of text
+    makeButton(kDirectionOk, tr("OK"));
     makeArrow(kPrevious, screen.arrows[0], true);
     makeArrow(kNext, screen.arrows[1], false);
     makeArrow(kDirectionUp, screen.arrows[2], true);
@@ -306,7 +309,7 @@ void showEditorMessage(int x, int y, std::initializer_list<const char*> lines) {
         texts[static_cast<size_t>(count)] = line;
         aligns[static_cast<size_t>(count++)] = wiz_align::kCentre;
     }
-    showMessageBox(x, y, texts.data(), aligns.data(), count, nullptr, "OK", 0, nullptr);
+    showMessageBox(x, y, texts.data(), aligns.data(), count, nullptr, tr("OK"), 0, nullptr);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -357,8 +360,8 @@ void drawDirections() {
     // A problem being inserted has no directions yet.
     const ProblemFile& f = editorState.file.image;
     const bool inserting = editorState.newProblem == kInserting;
-    drawTextAt(52, 95, directionText(inserting ? 0 : rocketDirectionOf(f, editorState.index)));
-    drawTextAt(52, 105, directionText(inserting ? 0 : trashDirectionOf(f, editorState.index)));
+    drawTextAt(52, 95, tr(directionText(inserting ? 0 : rocketDirectionOf(f, editorState.index))));
+    drawTextAt(52, 105, tr(directionText(inserting ? 0 : trashDirectionOf(f, editorState.index))));
 }
 
 void drawPrompt() {
@@ -367,15 +370,23 @@ void drawPrompt() {
     const EditorState& s = editorState;
     const char* activity = s.mode == kRezariStep ? "Rezari Rodururu" : "Raraz Uduvaz";
     if (s.mode == kTyping) {
-        drawTextAt(70, 125, "Type a problem. <Enter>");
+        // TRANSLATORS: the editor's prompt, from x 70: at most 240 pixels
+        drawTextAt(70, 125, tr("Type a problem. <Enter>"));
     } else if (s.choosingDirection) {
-        drawTextAt(10, 125, std::string("Select a direction for ") + activity + ". <Enter>");
+        // TRANSLATORS: the editor's prompt, from x 10: at most 300 pixels; %s is an activity's
+        // name
+        drawTextAt(10, 125, formatMessage(tr("Select a direction for %s. <Enter>"), activity));
     } else {
         // The keys that move the answer arrow, as the font shows them.
-        const std::string keys = {static_cast<char>(kTkGlyphLeftArrow), ',', ' ',
-                                  static_cast<char>(kTkGlyphRightArrow)};
-        drawTextAt(10, 121, "Use " + keys + ", <Space> to select answer for");
-        drawTextAt(10, 130, std::string(activity) + ". <Enter>");
+        // TRANSLATORS: the editor's prompt, from x 10: at most 300 pixels; the two %c are the
+        // left and right arrow keys; the sentence goes on in the next line with the activity
+        const char* use = tr("Use %c, %c, <Space> to select answer for");
+        drawTextAt(10, 121,
+                   formatMessage(use, static_cast<char>(kTkGlyphLeftArrow),
+                                 static_cast<char>(kTkGlyphRightArrow)));
+        // TRANSLATORS: the end of the editor's prompt "Use ... to select answer for": %s is an
+        // activity's name
+        drawTextAt(10, 130, formatMessage(tr("%s. <Enter>"), activity));
     }
 }
 

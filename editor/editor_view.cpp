@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core/keys.h"
+#include "core/translate.h"
 #include "editor/editor.h"
 #include "editor/editor_internal.h"
 #include "problems/problem_set.h"
@@ -62,7 +63,8 @@ OkDialog okDialog;
 
 void runOkDialog() {
     OkDialog& o = okDialog;
-    o.ok.build(kOkId, 5, 4, 30, kWizButtonHeight, "OK", wiz_key::kEnter | wiz_key::kSpace,
+    // TRANSLATORS: button 30 pixels wide, at most 26 pixels of text
+    o.ok.build(kOkId, 5, 4, 30, kWizButtonHeight, tr("OK"), wiz_key::kEnter | wiz_key::kSpace,
                wiz_behaviour::kEndsDialog);
     o.ok.setHotKey(ascii::kEnter);
     o.ok.keys.hotKey2 = ascii::kEsc;

@@ -239,11 +239,11 @@ uint8_t glyphPenMode(int actmode) {
 const char* directionFor(int actmode) {
     switch (actmode) {
         case kActRocketSolve:
-            return directionText(rocketDirectionOf(activeProblems.image, currentProblem));
+            return tr(directionText(rocketDirectionOf(activeProblems.image, currentProblem)));
         case kActLaser:
-            return directionText(trashDirectionOf(activeProblems.image, currentProblem));
+            return tr(directionText(trashDirectionOf(activeProblems.image, currentProblem)));
         default:
-            return kStudyDirection;
+            return tr(kStudyDirection);
     }
 }
 

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "core/translate.h"
 #include "problems/problem_rules.h"
 
 // What printsmallnumbers hides and which direction it shows.
@@ -15,7 +16,8 @@ enum ActMode : int {
     kActRocketStudy = 3,  // Rezari Rodururu, Study: nothing hidden
 };
 
-constexpr const char* kStudyDirection = "Study, then press <Space>.";
+// TRANSLATORS: Study mode's direction, under the problem (breaks as the other directions do)
+constexpr const char* kStudyDirection = N_("Study, then press <Space>.");
 
 // The problem areas of the drills: both draw on row 57 with the direction at 87.
 constexpr int kRocketProblemLeft = 0, kRocketProblemRight = 320;

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+#include "core/translate.h"  // N_ only: problemc compiles this file without the catalogs
+
 namespace {
 
 int runLengthAt(const ProblemLine& line, int start) {
@@ -108,41 +110,76 @@ int checkProblemShape(const ProblemLine& line) {
     return shapeResult(line, equals);
 }
 
+// Under the problem, centred: a direction longer than 25 letters breaks into two lines at the
+// first space from letter 25.
 const std::array<const char*, kDirectionTextCount> directionTexts = {
     "          ",
-    "Find the sum. <Enter>",
-    "Find the missing addend. <Enter>",
-    "Find the difference. <Enter>",
-    "Find the minuend. <Enter>",
-    "Find the subtrahend. <Enter>",
-    "Find the product. <Enter>",
-    "Find the missing factor. <Enter>",
-    "Find the multiplier. <Enter>",
-    "Find the multiplicand. <Enter>",
-    "Find the quotient. <Enter>",
-    "Find the divisor. <Enter>",
-    "Find the dividend. <Enter>",
-    "Find the numerator. <Enter>",
-    "Find the denominator. <Enter>",
-    "Reduce to lowest terms. <Enter>",
-    "Simplify. <Enter>",
-    "Find the sum, then reduce. <Enter>",
-    "Find the difference, then reduce. <Enter>",
-    "Rename as a whole or mixed number. <Enter>",
-    "Express as a decimal. <Enter>",
-    "Find the missing denominator. <Enter>",
-    "Find the missing decimal. <Enter>",
-    "Express the fraction as a percent. <Enter>",
-    "Express the decimal as a percent. <Enter>",
-    "Find the equivalent decimal. <Enter>",
-    "Express the percentage as a fraction. <Enter>",
-    "Find the equivalent percentage. <Enter>",
-    "Find the percentage. <Enter>",
-    "Find the missing value. <Enter>",
-    "Express as a percent. <Enter>",
-    "Find the least common multiple. <Enter>",
-    "Solve. <Enter>",
-    "Find the missing sign. <Enter>",
+    // TRANSLATORS: a direction: past 25 letters it breaks at a space; each line fits 190 pixels
+    N_("Find the sum. <Enter>"),
+    // TRANSLATORS: a direction: past 25 letters it breaks at a space; each line fits 190 pixels
+    N_("Find the missing addend. <Enter>"),
+    // TRANSLATORS: a direction: past 25 letters it breaks at a space; each line fits 190 pixels
+    N_("Find the difference. <Enter>"),
+    // TRANSLATORS: a direction: past 25 letters it breaks at a space; each line fits 190 pixels
+    N_("Find the minuend. <Enter>"),
+    // TRANSLATORS: a direction: past 25 letters it breaks at a space; each line fits 190 pixels
+    N_("Find the subtrahend. <Enter>"),
+    // TRANSLATORS: a direction: past 25 letters it breaks at a space; each line fits 190 pixels
+    N_("Find the product. <Enter>"),
+    // TRANSLATORS: a direction: past 25 letters it breaks at a space; each line fits 190 pixels
+    N_("Find the missing factor. <Enter>"),
+    // TRANSLATORS: a direction: past 25 letters it breaks at a space; each line fits 190 pixels
+    N_("Find the multiplier. <Enter>"),
+    // TRANSLATORS: a direction: past 25 letters it breaks at a space; each line fits 190 pixels
+    N_("Find the multiplicand. <Enter>"),
+    // TRANSLATORS: a direction: past 25 letters it breaks at a space; each line fits 190 pixels
+    N_("Find the quotient. <Enter>"),
+    // TRANSLATORS: a direction: past 25 letters it breaks at a space; each line fits 190 pixels
+    N_("Find the divisor. <Enter>"),
+    // TRANSLATORS: a direction: past 25 letters it breaks at a space; each line fits 190 pixels
+    N_("Find the dividend. <Enter>"),
+    // TRANSLATORS: a direction: past 25 letters it breaks at a space; each line fits 190 pixels
+    N_("Find the numerator. <Enter>"),
+    // TRANSLATORS: a direction: past 25 letters it breaks at a space; each line fits 190 pixels
+    N_("Find the denominator. <Enter>"),
+    // TRANSLATORS: a direction: past 25 letters it breaks at a space; each line fits 190 pixels
+    N_("Reduce to lowest terms. <Enter>"),
+    // TRANSLATORS: a direction: past 25 letters it breaks at a space; each line fits 190 pixels
+    N_("Simplify. <Enter>"),
+    // TRANSLATORS: a direction: past 25 letters it breaks at a space; each line fits 190 pixels
+    N_("Find the sum, then reduce. <Enter>"),
+    // TRANSLATORS: a direction: past 25 letters it breaks at a space; each line fits 190 pixels
+    N_("Find the difference, then reduce. <Enter>"),
+    // TRANSLATORS: a direction: past 25 letters it breaks at a space; each line fits 190 pixels
+    N_("Rename as a whole or mixed number. <Enter>"),
+    // TRANSLATORS: a direction: past 25 letters it breaks at a space; each line fits 190 pixels
+    N_("Express as a decimal. <Enter>"),
+    // TRANSLATORS: a direction: past 25 letters it breaks at a space; each line fits 190 pixels
+    N_("Find the missing denominator. <Enter>"),
+    // TRANSLATORS: a direction: past 25 letters it breaks at a space; each line fits 190 pixels
+    N_("Find the missing decimal. <Enter>"),
+    // TRANSLATORS: a direction: past 25 letters it breaks at a space; each line fits 190 pixels
+    N_("Express the fraction as a percent. <Enter>"),
+    // TRANSLATORS: a direction: past 25 letters it breaks at a space; each line fits 190 pixels
+    N_("Express the decimal as a percent. <Enter>"),
+    // TRANSLATORS: a direction: past 25 letters it breaks at a space; each line fits 190 pixels
+    N_("Find the equivalent decimal. <Enter>"),
+    // TRANSLATORS: a direction: past 25 letters it breaks at a space; each line fits 190 pixels
+    N_("Express the percentage as a fraction. <Enter>"),
+    // TRANSLATORS: a direction: past 25 letters it breaks at a space; each line fits 190 pixels
+    N_("Find the equivalent percentage. <Enter>"),
+    // TRANSLATORS: a direction: past 25 letters it breaks at a space; each line fits 190 pixels
+    N_("Find the percentage. <Enter>"),
+    // TRANSLATORS: a direction: past 25 letters it breaks at a space; each line fits 190 pixels
+    N_("Find the missing value. <Enter>"),
+    // TRANSLATORS: a direction: past 25 letters it breaks at a space; each line fits 190 pixels
+    N_("Express as a percent. <Enter>"),
+    // TRANSLATORS: a direction: past 25 letters it breaks at a space; each line fits 190 pixels
+    N_("Find the least common multiple. <Enter>"),
+    // TRANSLATORS: a direction: past 25 letters it breaks at a space; each line fits 190 pixels
+    N_("Solve. <Enter>"),
+    // TRANSLATORS: a direction: past 25 letters it breaks at a space; each line fits 190 pixels
+    N_("Find the missing sign. <Enter>"),
 };
 
 const char* directionText(int number) {

@@ -57,6 +57,7 @@ int firstInvalidProblem(const ProblemFile& file);
 int checkProblemShape(const ProblemLine& line);
 
 // Direction texts, indexed by direction number 0 to 33; entry 0 is ten blanks (no direction).
+// They are the English texts (the catalogs' ids): the screens show them through tr().
 constexpr int kDirectionTextCount = kMaxDirection + 1;
 extern const std::array<const char*, kDirectionTextCount> directionTexts;
 

@@ -7,6 +7,7 @@
 
 #include "core/dos_text.h"
 #include "core/settings.h"
+#include "core/translate.h"
 #include "platform/platform.h"
 #include "problems/problem_rules.h"
 #include "toolkit/resources/safe_save.h"
@@ -21,6 +22,7 @@ int16_t currentProblem = 0;
 
 namespace {
 
+// The built-in files' names come from these (English in every language).
 const char* const kSubjectMenuNames[] = {
     "Addition", "Subtraction", "Multiplication", "Division", "Fractions, Decimals, Percents",
     "Review",
@@ -46,25 +48,26 @@ void reportProblemFile(const char* name, const std::string& reason) {
         *quietReason = reason;
         return;
     }
-    const std::string first = std::string("The file \"") + bareName(name) + "\"";
-    const char* lines[] = {first.c_str(), reason.c_str(), "Please choose another file."};
+    const std::string first = formatMessage(tr("The file \"%s\""), bareName(name));
+    const char* lines[] = {first.c_str(), reason.c_str(), tr("Please choose another file.")};
     const uint16_t aligns[] = {wiz_align::kCentre, wiz_align::kCentre, wiz_align::kCentre};
-    showMessageBox(45, 50, lines, aligns, loadingBuiltIn ? 2 : 3, nullptr, "OK", 0, nullptr);
+    showMessageBox(45, 50, lines, aligns, loadingBuiltIn ? 2 : 3, nullptr, tr("OK"), 0, nullptr);
 }
 
 // The box's second line for a file that cannot be opened: missing, a folder, or not readable.
 std::string reasonOf(OpenFailure failure) {
     switch (failure) {
         case OpenFailure::kMissing:
-            return "can't be located.";
+            // TRANSLATORS: a reason: the line under 'The file "NAME"'
+            return tr("can't be located.");
         case OpenFailure::kFolder:
-            return "is a folder, not a problem file.";
+            return tr("is a folder, not a problem file.");
         case OpenFailure::kDenied:
-            return "can't be read (permission denied).";
+            return tr("can't be read (permission denied).");
         case OpenFailure::kUnreadable:
             break;
     }
-    return "can't be read.";
+    return tr("can't be read.");
 }
 
 std::string openFailure(const std::string& path, int error) {
@@ -107,7 +110,7 @@ static int loadSet() {
     // ("Please reinstall"), the file's own report says what is wrong with it.
     const bool installed = shellState.hardDiskInstall || shellState.networkInstall;
     if (!(own && installed) && !locateFile(directory, name, disk)) {
-        if (own) reportProblemFile(name, "can't be located.");
+        if (own) reportProblemFile(name, tr("can't be located."));
         return 0;
     }
     // The lookup may have put a drive in front of the directory.
@@ -117,7 +120,7 @@ static int loadSet() {
     // A set with a malformed problem would be drilled with blanks and wrong answers: none of it
     // is presented.
     if (const int bad = firstInvalidProblem(activeProblems.image)) {
-        reportProblemFile(name, "has an invalid problem (number " + std::to_string(bad) + ").");
+        reportProblemFile(name, formatMessage(tr("has an invalid problem (number %d)."), bad));
         clearProblemFile(activeProblems.image);
         return 0;
     }
@@ -132,11 +135,11 @@ int loadProblemSet() {
 }
 
 void endWithoutProblemSet() {
-    fatalEndAfterBox("The problem set cannot be reloaded.");
+    fatalEndAfterBox(tr("The problem set cannot be reloaded."));
 }
 
 int loadProblemSetQuietly(std::string& reason) {
-    reason = "could not be opened.";
+    reason = tr("could not be opened.");
     // On a hard disk or network the lookup would end with "Please reinstall the program." for a
     // teacher's file that is simply gone: it is not looked for on other drives.
     char directory[kMaxPathText];
@@ -165,7 +168,7 @@ int checkProblemFile(const char* directory, const char* name) {
     const plat::DosResult end = plat::dosSeek(file.value, 0, plat::SeekFrom::end);
     plat::dosClose(file.value);
     if (!end.ok() || end.value != static_cast<int>(kProblemFileSize)) {
-        reportProblemFile(name, "could not be opened.");
+        reportProblemFile(name, tr("could not be opened."));
         return 0;
     }
     return 1;
@@ -195,7 +198,7 @@ int readProblemFile(ProblemSet& set, int disk) {
     const plat::DosResult got = plat::dosRead(file.value, bytes);
     plat::dosClose(file.value);
     if (!got.ok() || !decodeProblemFile(std::span(bytes, size_t(got.value)), set.image)) {
-        reportProblemFile(set.fileName, "could not be opened.");
+        reportProblemFile(set.fileName, tr("could not be opened."));
         return 0;
     }
     return 1;

@@ -2,10 +2,10 @@
 // The text certificate and the graphic certificate.
 #include "results/certificates.h"
 
-#include <cstring>
 #include <string>
 
 #include "core/settings.h"
+#include "core/translate.h"
 #include "platform/platform.h"
 #include "problems/number_font.h"
 #include "results/printing.h"
@@ -28,7 +28,9 @@ void printFramedLine() {
 
 std::string courseText(int activity, int subject) {
     if (activity == kMachine) return machineSubjectName(subject);
-    return subjectText() + " Level " + levelText();
+    // TRANSLATORS: the printed certificate, a line of at most 76 characters: the subject (or
+    // the pupil's own problem file) and the level (a number, or "Your Data")
+    return formatMessage(tr("%s Level %s"), subjectText().c_str(), levelText().c_str());
 }
 
 void drawTextAt(int x, int y, const std::string& text) {
@@ -69,16 +71,27 @@ void waitForKeyOrClick() {
     } while (event.kind != kEventButtonUp);
 }
 
-// The date line's two tabs close the frame at column 78 for dates of up to 16 characters; a
-// longer date ("December 24, 2026") ends past column 64, so it gets one tab instead.
+// The date line starts at column 40; its two tabs close the frame at column 78 for a line of
+// up to 23 characters (a date of up to 16 after "Date:  "); a longer one ("Date:  December 24,
+// 2026") ends past column 64, so it gets one tab instead.
 void printDateLine() {
-    constexpr size_t kLongestForTwoTabs = 16;
-    const bool longDate = std::strlen(shellState.dateText) > kLongestForTwoTabs;
-    if (longDate) {
-        printFormatted("**\t\t\t\t\tDate:  %s\t      **", shellState.dateText);
+    constexpr size_t kLongestForTwoTabs = 23;
+    // TRANSLATORS: the printed certificate, from column 40: with the date at most 31 characters
+    const std::string line = formatMessage(tr("Date:  %s"), shellState.dateText);
+    if (line.size() > kLongestForTwoTabs) {
+        printFormatted("**\t\t\t\t\t%s\t      **", line.c_str());
     } else {
-        printFormatted("**\t\t\t\t\tDate:  %s\t\t      **", shellState.dateText);
+        printFormatted("**\t\t\t\t\t%s\t\t      **", line.c_str());
     }
+}
+
+// "Signed" and the line to sign on, from column 40 to the frame at column 78.
+void printSignedLine() {
+    constexpr size_t kUpToTheFrame = 38;
+    // TRANSLATORS: the printed certificate, before a line to sign on: at most 16 characters
+    std::string line = std::string(tr("Signed")) + " _____________________";
+    if (line.size() < kUpToTheFrame) line.append(kUpToTheFrame - line.size(), ' ');
+    printFormatted("**\t\t\t\t\t%s**", line.c_str());
 }
 
 }  // namespace
@@ -89,14 +102,16 @@ void printTextCertificate(int activity, int subject) {
     printFramedEmpty();
     printFramedCentred("Quorbix");
     printFramedEmpty();
-    printFramedCentred("CERTIFICATE OF MASTERY");
+    // TRANSLATORS: the printed certificate, centred in 76 characters
+    printFramedCentred(tr("CERTIFICATE OF MASTERY"));
     printFramedEmpty();
     printFramedRule();
     printFramedEmpty();
     printFramedEmpty();
     printFramedCentred(shellState.studentName);
     printFramedEmpty();
-    printFramedCentred("HAS SUCCESSFULLY COMPLETED");
+    // TRANSLATORS: the printed certificate, centred in 76 characters
+    printFramedCentred(tr("HAS SUCCESSFULLY COMPLETED"));
     printFramedEmpty();
     printFramedCentred(activityName(activity));
     printFramedEmpty();
@@ -105,11 +120,12 @@ void printTextCertificate(int activity, int subject) {
     if (activity == kMachine) {
         printFramedLine();
     } else {
-        printFramedCentred("WITH A SCORE OF 100 %");
+        // TRANSLATORS: the printed certificate, centred in 76 characters
+        printFramedCentred(tr("WITH A SCORE OF 100 %"));
     }
     for (int i = 0; i < 5; ++i) printFramedEmpty();
     printNewLine();
-    printFormatted("**\t\t\t\t\tSigned _____________________          **");
+    printSignedLine();
     printFramedEmpty();
     printNewLine();
     printDateLine();
@@ -134,7 +150,9 @@ void showGraphicCertificate(int activity, int subject) {
         drawTextAt(160, 143, machineSubjectName(subject));
     } else {
         drawTextAt(160, 143, subjectText());
-        drawTextAt(160, 159, "Level " + levelText());
+        // TRANSLATORS: the graphic certificate, from the middle of the screen: at most 160
+        // pixels; %s is the level (a number, or "Your Data")
+        drawTextAt(160, 159, formatMessage(tr("Level %s"), levelText().c_str()));
     }
     tkSetPort(&saved);
     if (activity == kMachine) {

@@ -15,7 +15,8 @@ namespace class_report {
 
 std::string pupilName(const std::array<char, kRecordNameSize>& name) {
     const std::string text = plat::pcTextToUtf8(recordText(name));
-    return text.empty() ? "(no name)" : text;
+    // TRANSLATORS: the class report, a pupil whose name is empty
+    return text.empty() ? utf8(tr("(no name)")) : text;
 }
 
 std::string subjectLabel(const RecordRow& row) {
@@ -95,16 +96,41 @@ std::vector<std::string> pupilLine(const std::string& name,
 
 ReportTable pupilsTable(const Pupils& pupils) {
     ReportTable t;
-    t.caption = "Pupils";
-    t.headings = {"Pupil", "Rounds", "Drills %", "Add.",   "Sub.",    "Mult.",
-                  "Div.",  "Frac.",  "Rev.",     "Verara", "Quorbix", "Last played"};
+    // TRANSLATORS: a caption of the class report
+    t.caption = utf8(tr("Pupils"));
+    // The headings of narrow columns: the note under the table says what they stand for.
+    t.headings = {
+        // TRANSLATORS: class report, a column heading, in 14% of the page's width
+        utf8(tr("Pupil")),
+        // TRANSLATORS: class report, a column heading, in 8% of the page's width
+        utf8(tr("Rounds")),
+        // TRANSLATORS: class report, a column heading, in 8% of the page's width
+        utf8(tr("Drills %")),
+        // TRANSLATORS: class report, a column heading for Addition, in 5% of the page's width
+        utf8(tr("Add.")),
+        // TRANSLATORS: class report, a column heading for Subtraction, in 5% of the page's width
+        utf8(tr("Sub.")),
+        // TRANSLATORS: class report, a column heading for Multiplication, in 6% of the page's
+        // width
+        utf8(tr("Mult.")),
+        // TRANSLATORS: class report, a column heading for Division, in 5% of the page's width
+        utf8(tr("Div.")),
+        // TRANSLATORS: class report, a column heading for Fractions, Decimals, Percents, in 6%
+        // of the page's width
+        utf8(tr("Frac.")),
+        // TRANSLATORS: class report, a column heading for Review, in 5% of the page's width
+        utf8(tr("Rev.")), "Verara", "Quorbix",
+        // TRANSLATORS: class report, a column heading, in 15% of the page's width
+        utf8(tr("Last played"))};
     t.widths = {0.145, 0.085, 0.088, 0.058, 0.058, 0.068, 0.058, 0.065, 0.058, 0.078, 0.089, 0.15};
     t.numbers = {false, true, true, true, true, true, true, true, true, true, true, false};
-    t.note =
-        "Drills %: the average score of Rezari Rodururu and Raraz Uduvaz. Add. to Rev.: the "
-        "highest level played in Addition, Subtraction, Multiplication, Division, Fractions, "
-        "Decimals, Percents and Review (the drills and Quorbix). Verara: the furthest round of "
-        "Verara Viziviru. Quorbix: the best score. \"-\": not played.";
+    t.note = utf8(
+        // TRANSLATORS: the note under the class report's table of pupils, naming its columns'
+        // headings as they are translated; "Verara" and "Quorbix" are names
+        tr("Drills %: the average score of Rezari Rodururu and Raraz Uduvaz. Add. to Rev.: the "
+           "highest level played in Addition, Subtraction, Multiplication, Division, Fractions, "
+           "Decimals, Percents and Review (the drills and Quorbix). Verara: the furthest round "
+           "of Verara Viziviru. Quorbix: the best score. \"-\": not played."));
     for (const std::string& name : pupils.order)
         t.rows.push_back(pupilLine(name, pupils.members.at(name)));
     return t;
@@ -119,8 +145,12 @@ ReportTable drillAverages(const std::vector<ResultRecord>& records) {
         groups.add({row.activity, subjectLabel(row), row.level}, r);
     }
     ReportTable t;
-    t.caption = "Rezari Rodururu and Raraz Uduvaz: the average score per subject and level";
-    t.headings = {"Activity", "Subject", "Level", "Rounds", "Average %"};
+    t.caption = utf8(
+        // TRANSLATORS: a caption of the class report
+        tr("Rezari Rodururu and Raraz Uduvaz: the average score per subject and level"));
+    // TRANSLATORS: class report, column headings, in 22%, 40%, 10%, 12% and 16% of the page
+    t.headings = {utf8(tr("Activity")), utf8(tr("Subject")), utf8(tr("Level")), utf8(tr("Rounds")),
+                  utf8(tr("Average %"))};
     t.widths = {0.22, 0.40, 0.10, 0.12, 0.16};
     t.numbers = {false, false, true, true, true};
     for (const Key& key : groups.order) {
@@ -140,8 +170,11 @@ ReportTable pointsPerSubject(const std::vector<ResultRecord>& records) {
         groups.add({row.activity, subjectLabel(row)}, r);
     }
     ReportTable t;
-    t.caption = "Verara Viziviru and Quorbix: the points per subject";
-    t.headings = {"Activity", "Subject", "Rounds", "Average", "Best"};
+    // TRANSLATORS: a caption of the class report
+    t.caption = utf8(tr("Verara Viziviru and Quorbix: the points per subject"));
+    // TRANSLATORS: class report, column headings, in 22%, 40%, 12%, 13% and 13% of the page
+    t.headings = {utf8(tr("Activity")), utf8(tr("Subject")), utf8(tr("Rounds")),
+                  utf8(tr("Average")), utf8(tr("Best"))};
     t.widths = {0.22, 0.40, 0.12, 0.13, 0.13};
     t.numbers = {false, false, true, true, true};
     for (const Key& key : groups.order) {
@@ -157,18 +190,25 @@ ReportTable pointsPerSubject(const std::vector<ResultRecord>& records) {
 ReportPage summaryPage(const std::vector<ResultRecord>& records, const Pupils& pupils,
                        const std::vector<MissedProblem>& misses, const std::string& missesTrouble) {
     ReportPage page;
-    page.title = "Quorbix class report";
-    page.lines.push_back("Pupils: " + std::to_string(pupils.order.size()) +
-                         "    Rounds: " + std::to_string(records.size()));
+    // TRANSLATORS: the title of the class report
+    page.title = utf8(tr("Quorbix class report"));
+    // TRANSLATORS: class report: the number of pupils and the number of rounds
+    page.lines.push_back(formatMessage(utf8(tr("Pupils: %zu    Rounds: %zu")).c_str(),
+                                       pupils.order.size(), records.size()));
     if (!records.empty()) {
-        page.lines.push_back("From " + recordRow(records.front()).date + " to " +
-                             recordRow(records.back()).date + " (in the order kept)");
+        // TRANSLATORS: class report: the dates of the first and the last round kept, as they
+        // are stored in the record file
+        page.lines.push_back(formatMessage(utf8(tr("From %s to %s (in the order kept)")).c_str(),
+                                           recordRow(records.front()).date.c_str(),
+                                           recordRow(records.back()).date.c_str()));
     }
     page.tables = {pupilsTable(pupils), drillAverages(records), pointsPerSubject(records)};
     if (missesTrouble.empty()) {
         page.tables.push_back(classMisses(misses));
     } else {
-        page.lines.push_back(missesTrouble + " The missed problems are left out of this report.");
+        // TRANSLATORS: class report: %s is what is wrong with the file of missed problems
+        const std::string format = utf8(tr("%s The missed problems are left out of this report."));
+        page.lines.push_back(formatMessage(format.c_str(), missesTrouble.c_str()));
     }
     return page;
 }
@@ -187,10 +227,15 @@ std::vector<ReportChart> pupilCharts(const std::vector<const ResultRecord*>& rou
     for (const Key& key : series.order) {
         const auto& [activity, subject, level] = key;
         ReportChart chart;
-        chart.title = activity + ": " + subject + (level.empty() ? "" : ", level " + level);
+        // TRANSLATORS: class report, a chart's title: the activity, the subject and its level
+        const std::string format = utf8(tr("%s: %s, level %s"));
+        chart.title = level.empty() ? activity + ": " + subject
+                                    : formatMessage(format.c_str(), activity.c_str(),
+                                                    subject.c_str(), level.c_str());
         const auto& rs = series.members[key];
         const bool percent = isDrill(rs.front()->activity);
-        chart.unit = percent ? "%" : "points";
+        // TRANSLATORS: class report, the unit of a chart's value axis
+        chart.unit = percent ? "%" : utf8(tr("points"));
         chart.top = 100;
         for (const ResultRecord* r : rs) {
             chart.labels.push_back(shortDate(*r));
@@ -204,15 +249,22 @@ std::vector<ReportChart> pupilCharts(const std::vector<const ResultRecord*>& rou
 
 ReportTable roundsTable(const std::vector<const ResultRecord*>& rounds) {
     ReportTable table;
-    table.caption = "Rounds in the order played";
-    table.headings = {"Date", "Activity", "Subject", "Level", "Correct", "Score", "Rounds"};
+    // TRANSLATORS: a caption of the class report
+    table.caption = utf8(tr("Rounds in the order played"));
+    // TRANSLATORS: class report, column headings, in 20%, 17%, 27%, 7%, 10%, 10% and 9% of the
+    // page
+    table.headings = {utf8(tr("Date")),  utf8(tr("Activity")), utf8(tr("Subject")),
+                      utf8(tr("Level")), utf8(tr("Correct")),  utf8(tr("Score")),
+                      utf8(tr("Rounds"))};
     table.widths = {0.20, 0.17, 0.27, 0.07, 0.10, 0.10, 0.09};
     table.numbers = {false, false, false, true, true, true, true};
     for (const ResultRecord* r : rounds) {
         const RecordRow row = recordRow(*r);
         const std::string correct = row.total.empty() ? "" : row.correct + " / " + row.total;
+        // TRANSLATORS: class report, a score in points, in 10% of the page's width
+        const std::string points = formatMessage(utf8(tr("%s pts")).c_str(), row.score.c_str());
         const std::string score = isDrill(r->activity)        ? row.score + " %"
-                                  : scoresPoints(r->activity) ? row.score + " pts"
+                                  : scoresPoints(r->activity) ? points
                                                               : "";
         const std::string played =
             row.startRound.empty() ? "" : row.startRound + "-" + row.endRound;
@@ -227,10 +279,14 @@ ReportPage pupilPage(const std::string& name, const std::vector<const ResultReco
                      const std::vector<const MissedProblem*>* misses) {
     ReportPage page;
     page.title = name;
-    page.lines.push_back("Rounds: " + std::to_string(rounds.size()));
-    if (misses)
-        page.lines.back() +=
-            "    Problems missed at the first try: " + std::to_string(misses->size());
+    if (misses) {
+        // TRANSLATORS: class report: a pupil's rounds and the problems missed at the first try
+        const std::string format = utf8(tr("Rounds: %zu    Problems missed at the first try: %zu"));
+        page.lines.push_back(formatMessage(format.c_str(), rounds.size(), misses->size()));
+    } else {
+        // TRANSLATORS: class report: a pupil's rounds
+        page.lines.push_back(formatMessage(utf8(tr("Rounds: %zu")).c_str(), rounds.size()));
+    }
     page.charts = pupilCharts(rounds);
     if (misses) page.tables.push_back(pupilMisses(*misses));
     page.tables.push_back(roundsTable(rounds));
@@ -250,8 +306,8 @@ bool buildClassReport(const plat::RecordToolFiles& files, ReportDocument& report
     for (const ResultRecord& r : records) pupils.add(pupilName(r.studentName), r);
     Groups<std::string, MissedProblem> missesOf;
     for (const MissedProblem& m : misses) missesOf.add(pupilName(m.studentName), m);
-    report.title = "Quorbix class report";
-    report.footer = "Quorbix class report";
+    report.title = utf8(tr("Quorbix class report"));
+    report.footer = report.title;
     report.pages.push_back(summaryPage(records, pupils, misses, missesTrouble));
     for (const std::string& name : pupils.order) {
         const bool known = missesTrouble.empty();

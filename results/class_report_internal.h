@@ -7,9 +7,16 @@
 #include <string>
 #include <vector>
 
+#include "core/translate.h"
+#include "platform/pc_charset.h"
 #include "results/record_export.h"
 
 namespace class_report {
+
+// The report is set in UTF-8; the messages come in the PC character set.
+inline std::string utf8(const char* pcText) {
+    return plat::pcTextToUtf8(pcText);
+}
 
 // Groups in the order of their first member.
 template <typename Key, typename Member>

@@ -7,6 +7,8 @@
 #include <cstring>
 
 #include "core/little_endian.h"
+#include "core/translate.h"
+#include "platform/pc_charset.h"
 #include "results/records_internal.h"
 #include "toolkit/resources/safe_save.h"
 
@@ -28,10 +30,6 @@ static_assert(kZerosOffset + 3 == kMissSize);
 static_assert(kMissMagicOffset + kMissMagicSize == kMissHeaderSize);
 // Both files grow by the same append, up to what their 16-bit counts number.
 static_assert(kMaxMisses == kMaxRecords);
-
-std::string number(long value) {
-    return std::to_string(value);
-}
 
 bool isPathSeparator(char c) {
     return c == '\\' || c == '/';
@@ -118,23 +116,30 @@ bool missesOfFile(std::span<const uint8_t> file, std::vector<MissedProblem>& mis
     MissHeaderBytes header{};
     uint16_t count = 0;
     if (file.size() < kMissHeaderSize) {
-        error = "The file of missed problems is damaged: it is shorter than its header.";
+        error = plat::pcTextToUtf8(
+            tr("The file of missed problems is damaged: it is shorter than its header."));
         return false;
     }
     std::copy_n(file.begin(), kMissHeaderSize, header.begin());
     if (!decodeMissHeader(header, count)) {
-        error = "This is not a file of missed problems.";
+        error = plat::pcTextToUtf8(tr("This is not a file of missed problems."));
         return false;
     }
     const size_t present = (file.size() - kMissHeaderSize) / kMissSize;
     if (present > static_cast<size_t>(kMaxMisses)) {
-        error = "The file of missed problems is damaged: it holds more than " + number(kMaxMisses) +
-                " entries, more than its count can number.";
+        error = plat::pcTextToUtf8(
+            formatMessage(tr("The file of missed problems is damaged: it holds more than %ld "
+                             "entries, more than its count can number."),
+                          long{kMaxMisses}));
         return false;
     }
     if (count > present) {
-        error = "The file of missed problems is damaged: its header counts " + number(count) +
-                " entries, but it holds " + number(static_cast<long>(present)) + " whole entries.";
+        const char* format =
+            // TRANSLATORS: the first number is the count in the file's header, the second how
+            // many entries the file holds
+            tr("The file of missed problems is damaged: its header counts %ld "
+               "entries, but it holds %ld whole entries.");
+        error = plat::pcTextToUtf8(formatMessage(format, long{count}, static_cast<long>(present)));
         return false;
     }
     misses.clear();

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "core/translate.h"
 #include "platform/pc_charset.h"
 #include "platform/platform.h"
 #include "toolkit/toolkit.h"
@@ -19,6 +20,14 @@ namespace {
 constexpr int16_t kAbandoned = 5;  // wizError: the user gave up on a printer error
 constexpr size_t kPieceChars = kPrintLineSize - 1;
 constexpr int kFrameWidth = 76;  // columns between the two "**" frames
+
+// The platform names files in UTF-8; the screen shows the PC character set.
+std::string pcText(const std::string& utf8) {
+    std::string text;
+    for (const uint8_t code : plat::pcCodesForUtf8(utf8))
+        text += code != 0 ? static_cast<char>(code) : '?';
+    return text;
+}
 
 }  // namespace
 
@@ -44,14 +53,21 @@ void endPrintout() {
 }
 
 std::string printoutPlaceText(const plat::PrintoutPlaces& places) {
+    const std::string first = pcText(places.first);
+    const std::string last = pcText(places.last);
+    // The box breaks these sentences into lines of 280 pixels after blanks and separators.
     switch (places.kind) {
         case plat::PrintoutPlaces::printer:
-            return "Printed on " + (places.first.empty() ? "the default printer" : places.first) +
-                   ".";
+            if (first.empty()) return tr("Printed on the default printer.");
+            // TRANSLATORS: %s is the printer's name
+            return formatMessage(tr("Printed on %s."), first.c_str());
         case plat::PrintoutPlaces::file:
-            if (places.count > 1 && places.first != places.last)
-                return "Saved as " + places.first + " to " + places.last + ".";
-            return "Saved as " + places.first + ".";
+            if (places.count > 1 && places.first != places.last) {
+                // TRANSLATORS: the first and the last file of a printout saved as several
+                return formatMessage(tr("Saved as %s to %s."), first.c_str(), last.c_str());
+            }
+            // TRANSLATORS: %s is the file with its path
+            return formatMessage(tr("Saved as %s."), first.c_str());
         case plat::PrintoutPlaces::nowhere:
             break;
     }
@@ -94,10 +110,7 @@ void showPrintoutPlace() {
     constexpr int kMaxLineWidth = 280;  // the box stays on the screen
     constexpr size_t kMaxLines = 8;
     constexpr uint16_t kCentredBoxFlags = 0x67;
-    // The platform names files in UTF-8; the screen shows the PC character set.
-    std::string text;
-    for (const uint8_t code : plat::pcCodesForUtf8(printoutPlaceText(plat::printoutPlaces())))
-        text += code != 0 ? static_cast<char>(code) : '?';
+    const std::string text = printoutPlaceText(plat::printoutPlaces());
     if (text.empty()) return;
     std::vector<std::string> lines = printoutPlaceLines(
         text, kMaxLineWidth,
@@ -113,8 +126,8 @@ void showPrintoutPlace() {
     const uint16_t flags = getMessageBoxFlags();
     setMessageBoxFlags(kCentredBoxFlags);
     tkShowCursor();
-    showMessageBox(0, 0, texts.data(), aligns.data(), static_cast<int>(texts.size()), nullptr, "OK",
-                   0, nullptr);
+    showMessageBox(0, 0, texts.data(), aligns.data(), static_cast<int>(texts.size()), nullptr,
+                   tr("OK"), 0, nullptr);
     setMessageBoxFlags(flags);
 }
 

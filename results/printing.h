@@ -27,8 +27,9 @@ void endPrintout();
 // After a printout's end: a box with "OK" says where it went ("Printed on ..." or "Saved as
 // ..."); nothing when nothing was delivered.
 void showPrintoutPlace();
-// The box's sentence for the printouts delivered ("" for none), and a text cut into lines no
-// wider than maxWidth pixels of `widthOf`, broken after blanks and path separators.
+// The box's sentence for the printouts delivered ("" for none), in the PC character set as the
+// screen shows it; and a text cut into lines no wider than maxWidth pixels of `widthOf`, broken
+// after blanks and path separators.
 std::string printoutPlaceText(const plat::PrintoutPlaces& places);
 std::vector<std::string> wrapText(const std::string& text, int maxWidth,
                                   int (*widthOf)(const std::string&));

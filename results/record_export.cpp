@@ -6,6 +6,7 @@
 #include <cctype>
 #include <cstdio>
 
+#include "core/translate.h"
 #include "platform/pc_charset.h"
 #include "results/missed_problems.h"
 #include "results/result_texts.h"
@@ -33,6 +34,7 @@ std::string csvField(const std::string& value, bool fromFile) {
     return quoted + "\"";
 }
 
+// The date texts stored in records are English, in every language.
 constexpr const char* kMonthNames[12] = {"January",   "February", "March",    "April",
                                          "May",       "June",     "July",     "August",
                                          "September", "October",  "November", "December"};
@@ -109,18 +111,25 @@ bool recordsOfFile(std::span<const uint8_t> file, std::vector<ResultRecord>& rec
                    std::string& error) {
     const RecordFileImage image = decodeRecordFile(file);
     if (!image.info.magicOk) {
-        error = "This is not a record file.";
+        error = plat::pcTextToUtf8(tr("This is not a record file."));
         return false;
     }
     // A count cannot number more: the rest would be left out of the export without a word.
     if (image.info.recordsPresent > kMaxRecords) {
-        error = "The record file is damaged: it holds more than " + number(kMaxRecords) +
-                " records, more than a record file can count.";
+        error = plat::pcTextToUtf8(formatMessage(
+            tr("The record file is damaged: it holds more than %ld records, more than a record "
+               "file can count."),
+            long{kMaxRecords}));
         return false;
     }
     if (image.info.headerCount > image.info.recordsPresent) {
-        error = "The record file is damaged: its header counts " + number(image.info.headerCount) +
-                " records, but it holds " + number(image.info.recordsPresent) + " whole records.";
+        const char* format =
+            // TRANSLATORS: the first number is the count in the file's header, the second how
+            // many records the file holds
+            tr("The record file is damaged: its header counts %ld records, but "
+               "it holds %ld whole records.");
+        error = plat::pcTextToUtf8(
+            formatMessage(format, long{image.info.headerCount}, long{image.info.recordsPresent}));
         return false;
     }
     records = image.records;
@@ -134,7 +143,8 @@ RecordRow recordRow(const ResultRecord& r) {
     row.isoDate = isoDateOf(recordText(r.dateText));
     row.activity = recordActivityName(r.activity);
     const bool custom = r.subject == kRecordCustomSubject && r.activity != kRecordMachine;
-    row.subject = custom ? "Your Data" : recordSubjectText(r);
+    // The rows are UTF-8; the subjects' names come in the PC character set.
+    row.subject = plat::pcTextToUtf8(custom ? tr("Your Data") : recordSubjectText(r));
     if (custom) row.problemFile = plat::pcTextToUtf8(recordText(r.customFile));
     if (r.activity == kRecordMachine) {
         row.score = number(r.score);
@@ -230,7 +240,8 @@ bool missesOfTool(const plat::RecordToolFiles& files, std::vector<MissedProblem>
         case plat::RecordToolFiles::Misses::kAbsent:
             return true;  // no problem was missed at its first try since the file was made
         case plat::RecordToolFiles::Misses::kUnreadable:
-            error = "The file of missed problems beside the record file cannot be read.";
+            error = plat::pcTextToUtf8(
+                tr("The file of missed problems beside the record file cannot be read."));
             return false;
         case plat::RecordToolFiles::Misses::kRead:
             break;

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "core/settings.h"
+#include "core/translate.h"
 #include "platform/platform.h"
 #include "results/records.h"
 #include "results/records_internal.h"
@@ -47,13 +48,17 @@ int findRecordFileAt(const char* directory, const char* name, bool offerNewFile)
         // A file that is there but cannot be opened (the user may have been told why by the
         // critical-error box) is never reported missing.
         const bool missing = openFailureOf(path, opened.error) == OpenFailure::kMissing;
-        const std::string line = (missing ? "Cannot find: " : "Cannot open: ") + path;
+        // TRANSLATORS: message box at x 85, at most 215 pixels; %s is a DOS path
+        const char* format = missing ? tr("Cannot find: %s") : tr("Cannot open: %s");
+        const std::string line = formatMessage(format, path.c_str());
         const char* lines[] = {line.c_str()};
-        if (showMessageBox(85, 60, lines, kAligns, 1, "Continue", "Retry", 0, nullptr) == 1)
+        if (showMessageBox(85, 60, lines, kAligns, 1, tr("Continue"), tr("Retry"), 0, nullptr) == 1)
             continue;
         if (!offerNewFile) return 0;
-        static const char* const kAsk[] = {"Choose a new record file?"};
-        if (showMessageBox(85, 60, kAsk, kAligns, 1, "Cancel", "OK", 0, nullptr) != 1) return 0;
+        // TRANSLATORS: message box at x 85, at most 215 pixels
+        const char* const ask[] = {tr("Choose a new record file?")};
+        if (showMessageBox(85, 60, ask, kAligns, 1, tr("Cancel"), tr("OK"), 0, nullptr) != 1)
+            return 0;
         return chooseRecordFile();
     }
 }
@@ -82,12 +87,13 @@ int checkFileToDelete() {
 }
 
 bool confirmDelete(const std::string& name) {
-    const std::string question = "Delete File " + name + "?";
+    // TRANSLATORS: message box at x 60, at most 240 pixels; %s is a DOS file name
+    const std::string question = formatMessage(tr("Delete File %s?"), name.c_str());
     const char* lines[] = {question.c_str()};
     static const uint16_t kAligns[] = {wiz_align::kCentre};
     tkShowCursor();
     // "No" holds the focus: Enter keeps the file.
-    return showMessageBox(60, 70, lines, kAligns, 1, "No", "Yes", 1, nullptr) == 1;
+    return showMessageBox(60, 70, lines, kAligns, 1, tr("No"), tr("Yes"), 1, nullptr) == 1;
 }
 
 // DOS names are the same in any case.
@@ -105,7 +111,9 @@ void deleteMissesBeside(const std::string& recordPath) {
     const int error = plat::dosDelete(misses).error;
     if (error == 0 || error == plat::dos_error::kFileNotFound) return;
     const size_t name = misses.find_last_of("\\:") + 1;
-    showRecordMessage(60, 70, "Could not delete " + misses.substr(name) + "?", "Ok");
+    // TRANSLATORS: message box at x 60, at most 240 pixels; %s is a DOS file name
+    showRecordMessage(
+        60, 70, formatMessage(tr("Could not delete %s?"), misses.substr(name).c_str()), tr("Ok"));
 }
 
 }  // namespace
@@ -126,8 +134,10 @@ int chooseRecordFile() {
     recordRequestMode = kRecordModeChoose;
     resetExtension();
     const int answer =
-        requestFile("     Choose a record file.", recordNameBuffer, kNameSize, recordDirBuffer,
-                    kDirSize, requestExtension, sizeof requestExtension, prepareRecordFile);
+        // TRANSLATORS: the title of the file requester, 154 pixels wide: at most 120 pixels
+        requestFile((std::string(5, ' ') + tr("Choose a record file.")).c_str(), recordNameBuffer,
+                    kNameSize, recordDirBuffer, kDirSize, requestExtension, sizeof requestExtension,
+                    prepareRecordFile);
     return answer == kFileAccepted ? 1 : 0;
 }
 
@@ -147,11 +157,13 @@ int checkRecordFile(const char* directory, const char* name) {
     const RecordFileInfo info = inspectRecordFile(joinDosPath(directory, name));
     if (!info.opened) return 0;
     if (!info.magicOk) {
-        showRecordMessage(135, 75, "This is not a record file.", "Retry");
+        // TRANSLATORS: message box at x 135, at most 165 pixels with its button
+        showRecordMessage(135, 75, tr("This is not a record file."), tr("Retry"));
         return 0;
     }
     if (recordRequestMode == kRecordModeChoose || info.usableCount() != 0) return 1;
-    showRecordMessage(135, 75, "This record file is empty.", "Retry");
+    // TRANSLATORS: message box at x 135, at most 165 pixels with its button
+    showRecordMessage(135, 75, tr("This record file is empty."), tr("Retry"));
     return 0;
 }
 
@@ -166,17 +178,19 @@ void reportAppend(AppendResult result) {
     switch (result) {
         case AppendResult::kNotRecordFile:
             // Another file took the record file's place: it is left as it is.
-            showRecordMessage(135, 75, "This is not a record file.", "OK");
+            showRecordMessage(135, 75, tr("This is not a record file."), tr("OK"));
             break;
         case AppendResult::kFull:
-            showRecordMessage(135, 75, "The record file is full.", "OK");
+            // TRANSLATORS: message box at x 135, at most 165 pixels
+            showRecordMessage(135, 75, tr("The record file is full."), tr("OK"));
             break;
         case AppendResult::kNotOpened:
         case AppendResult::kNotLocked:
         case AppendResult::kWriteFailed:
         case AppendResult::kNotAnswered:
             // A record is kept only when it and its count reached the disk.
-            showRecordMessage(135, 75, "The record could not be saved.", "OK");
+            // TRANSLATORS: message box at x 135, at most 165 pixels
+            showRecordMessage(135, 75, tr("The record could not be saved."), tr("OK"));
             break;
         case AppendResult::kAppended:
         case AppendResult::kBusy:  // the user gave up at "The record file is in use."
@@ -206,8 +220,9 @@ bool appendToClassFolder(const std::string& path) {
     if (!keepUnsentRecord(path, resultRecord))
         reportAppend(result);
     else if (!othersWait)
-        showRecordMessage(60, 75, "Saved on this machine; it will be sent to the class folder.",
-                          "OK");
+        // TRANSLATORS: message box at x 60, at most 240 pixels
+        showRecordMessage(60, 75, tr("Saved on this machine; it will be sent to the class folder."),
+                          tr("OK"));
     return true;
 }
 
@@ -227,13 +242,14 @@ bool deleteRecordFile() {
     deleteName[0] = '\0';
     copyTextCutting(deleteDir, recordDirBuffer);
     resetExtension();
-    if (requestFile("   Delete a record file.", deleteName, deleteDir, requestExtension,
-                    checkFileToDelete) != kFileAccepted)
+    // TRANSLATORS: the title of the file requester, 154 pixels wide: at most 130 pixels
+    if (requestFile((std::string(3, ' ') + tr("Delete a record file.")).c_str(), deleteName,
+                    deleteDir, requestExtension, checkFileToDelete) != kFileAccepted)
         return false;
     if (!confirmDelete(deleteName)) return false;
     const std::string path = joinDosPath(deleteDir, deleteName);
     if (!plat::dosDelete(path).ok()) {
-        showRecordMessage(60, 70, std::string("Could not delete ") + deleteName + "?", "Ok");
+        showRecordMessage(60, 70, formatMessage(tr("Could not delete %s?"), deleteName), tr("Ok"));
         return false;
     }
     deleteMissesBeside(path);

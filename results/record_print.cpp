@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core/keys.h"
+#include "core/translate.h"
 #include "platform/platform.h"
 #include "results/printing.h"
 #include "results/record_view_internal.h"
@@ -60,7 +61,8 @@ void onPrintPressed(WizControl* print, WizDialog*) {
         return;
     }
     print->behaviour &= static_cast<uint8_t>(~wiz_behaviour::kEndsDialog);
-    records_detail::showRecordMessage(80, 125, "Incorrect numbers selected.", "Retry");
+    // TRANSLATORS: message box at x 80, at most 220 pixels with its button
+    records_detail::showRecordMessage(80, 125, tr("Incorrect numbers selected."), tr("Retry"));
     // Back to the first number, so that a corrected range can be typed at once.
     focusWizControl(&range.from.control);
 }
@@ -68,18 +70,23 @@ void onPrintPressed(WizControl* print, WizDialog*) {
 void buildRangeDialog() {
     constexpr int kWidth = 150, kHeight = 75;
     const uint8_t text = wizColours.messageText;
-    range.toLabel = WizLabel{0, text, kTkCopy, 87, 35, "to", nullptr};
-    range.fromLabel = WizLabel{0, text, kTkCopy, 12, 35, "from", &range.toLabel};
-    range.caption =
-        WizLabel{0, text, kTkCopy, 12, 15, "Select record(s) to print:", &range.fromLabel};
+    // TRANSLATORS: the print range dialog: "from" NUMBER "to" NUMBER; at most 20 pixels
+    range.toLabel = WizLabel{0, text, kTkCopy, 87, 35, tr("to"), nullptr};
+    // TRANSLATORS: the print range dialog: "from" NUMBER "to" NUMBER; at most 31 pixels
+    range.fromLabel = WizLabel{0, text, kTkCopy, 12, 35, tr("from"), &range.toLabel};
+    // TRANSLATORS: the title of the print range dialog, 150 pixels wide: at most 130 pixels
+    const char* caption = tr("Select record(s) to print:");
+    range.caption = WizLabel{0, text, kTkCopy, 12, 15, caption, &range.fromLabel};
     range.from.build(kFromId, 45, 25, 28, 11, 5);
     range.from.setNumber(1);
     range.from.control.look |= wiz_look::kFocused;
     range.to.build(kToId, 109, 25, 28, 11, 5);
     range.to.setNumber(recordView.count);
-    range.esc.build(kEscId, 12, 55, 40, 11, "Esc", kWizButtonKeys);
+    // TRANSLATORS: button 40 pixels wide naming the Esc key, at most 36 pixels of text
+    range.esc.build(kEscId, 12, 55, 40, 11, tr("Esc"), kWizButtonKeys);
     range.esc.setHotKey(ascii::kEsc, false);
-    range.print.build(kPrintId, 98, 55, 40, 11, "Print", kWizButtonKeys);
+    // TRANSLATORS: button 40 pixels wide, at most 36 pixels of text
+    range.print.build(kPrintId, 98, 55, 40, 11, tr("Print"), kWizButtonKeys);
     range.print.setHotKey(ascii::kEnter, false);
     range.print.keys.onActivate = onPrintPressed;
 
@@ -93,9 +100,11 @@ void buildRangeDialog() {
 
 void buildPrintingBox() {
     constexpr int kWidth = 120, kHeight = 45;
-    box.caption =
-        WizLabel{0, wizColours.messageText, kTkCopy, 17, 16, "Printing records.", nullptr};
-    box.stop.build(kStopId, 40, 26, 40, 11, "Stop", kWizButtonKeys);
+    // TRANSLATORS: a box 120 pixels wide, the text from x 17: at most 96 pixels
+    const char* caption = tr("Printing records.");
+    box.caption = WizLabel{0, wizColours.messageText, kTkCopy, 17, 16, caption, nullptr};
+    // TRANSLATORS: button 40 pixels wide, at most 36 pixels of text
+    box.stop.build(kStopId, 40, 26, 40, 11, tr("Stop"), kWizButtonKeys);
     box.stop.setHotKey(ascii::kEnter, false);
     box.stop.setFocus(true);
     WizDialog& d = box.dialog;
@@ -153,18 +162,18 @@ void printLevelAndScore(const ResultRecord& r) {
     if (machine) {
         printRepeat(' ', kValueColumn);
     } else if (r.subject == kRecordCustomSubject) {
-        printFormatted("Your Data");
-        printRepeat(' ', 31);
+        // TRANSLATORS: printed records, the level of a pupil's own problem file: at most 39
+        // characters
+        printPadded(tr("Your Data"), kValueColumn);
     } else {
         printFormatted("%u", static_cast<unsigned>(r.level));
         printRepeat(' ', 39);
     }
-    printFormatted("Score: ");
-    if (drill) {
-        printFormatted("%u%c", static_cast<unsigned>(scorePercent(r.correct, r.total)), '%');
-    } else {
-        printFormatted("%ld", static_cast<long>(r.score));
-    }
+    const std::string score =
+        drill ? std::to_string(static_cast<unsigned>(scorePercent(r.correct, r.total))) + "%"
+              : std::to_string(r.score);
+    // TRANSLATORS: printed records, from column 40: %s is a percentage or a number of points
+    printString(formatMessage(tr("Score: %s"), score.c_str()).c_str());
 }
 
 }  // namespace
@@ -180,15 +189,22 @@ void printRecord(const ResultRecord& r) {
     printNewLine();
     if (drill || machine) {
         printPadded(recordActivityName(r.activity), kValueColumn);
-        printFormatted(machine ? "Start Round: %u" : "Total: %u",
-                       static_cast<unsigned>(machine ? r.startRound : r.total));
+        // TRANSLATORS: printed records, in the 40 characters from column 40
+        const char* startRound = tr("Start Round: %u");
+        // TRANSLATORS: printed records, in the 40 characters from column 40
+        const char* total = tr("Total: %u");
+        printString(
+            formatMessage(machine ? startRound : total, unsigned{machine ? r.startRound : r.total})
+                .c_str());
     } else {
         printString(recordActivityName(r.activity));
     }
     printNewLine();
     printPadded(recordSubjectText(r), kValueColumn);
-    if (machine) printFormatted("End Round: %u", static_cast<unsigned>(r.endRound));
-    if (drill) printFormatted("Correct: %u", static_cast<unsigned>(r.correct));
+    // TRANSLATORS: printed records, in the 40 characters from column 40
+    if (machine) printString(formatMessage(tr("End Round: %u"), unsigned{r.endRound}).c_str());
+    // TRANSLATORS: printed records, in the 40 characters from column 40
+    if (drill) printString(formatMessage(tr("Correct: %u"), unsigned{r.correct}).c_str());
     printLevelAndScore(r);
     printNewLine();
 }
@@ -201,8 +217,8 @@ void printRecordRange(int from, int to) {
     // The box first: a printer error on the heading is then asked about over it.
     if (openWizDialog(&box.dialog, 110, 85) != 0) return;
     startPrintout("records", fileNameStem(recordView.fileName));
-    printString("Record Filename: ");
-    printString(recordView.fileName.c_str());
+    // TRANSLATORS: the first line of the printed records; %s is a DOS file name
+    printString(formatMessage(tr("Record Filename: %s"), recordView.fileName.c_str()).c_str());
     printString("\n\r\n\r");
     DoDialog(printStep);
     closeWizDialog();

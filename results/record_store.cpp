@@ -7,6 +7,7 @@
 
 #include "core/dos_file.h"
 #include "core/little_endian.h"
+#include "core/translate.h"
 #include "platform/platform.h"
 #include "results/records.h"
 #include "results/records_internal.h"
@@ -49,9 +50,10 @@ int32_t recordOffset(int index) {
 
 bool askToWaitLonger() {
     tkShowCursor();
-    static const char* const kLines[] = {"The record file is in use.", "Try again?"};
+    // TRANSLATORS: message box at x 85, each line at most 215 pixels
+    const char* const lines[] = {tr("The record file is in use."), tr("Try again?")};
     static const uint16_t kAligns[] = {wiz_align::kCentre, wiz_align::kCentre};
-    return showMessageBox(85, 60, kLines, kAligns, 2, "Cancel", "Retry", 0, nullptr) == 1;
+    return showMessageBox(85, 60, lines, kAligns, 2, tr("Cancel"), tr("Retry"), 0, nullptr) == 1;
 }
 
 // Waits for the file's lock while another machine appends: kAppended once it is held. A lock

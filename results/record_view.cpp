@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/keys.h"
+#include "core/translate.h"
 #include "platform/platform.h"
 #include "results/record_view_internal.h"
 #include "results/records.h"
@@ -24,9 +25,28 @@ constexpr int16_t kUpId = 1, kDownId = 2, kBarId = 3, kEscId = 4, kPrintId = 5;
 constexpr int16_t kViewDialogId = 11;
 constexpr int kWidth = 300, kHeight = 150;
 
+// The record viewer's labels end at x 82: each has at most 72 pixels.
 constexpr const char* kFieldLabels[] = {
-    "Name:",  "Date:",    "Activity:", "Subject:",     "Level:",
-    "Total:", "Correct:", "Score:",    "Start round:", "End round:"};
+    // TRANSLATORS: a label of the record viewer, at most 72 pixels
+    N_("Name:"),
+    // TRANSLATORS: a label of the record viewer, at most 72 pixels
+    N_("Date:"),
+    // TRANSLATORS: a label of the record viewer, at most 72 pixels
+    N_("Activity:"),
+    // TRANSLATORS: a label of the record viewer, at most 72 pixels
+    N_("Subject:"),
+    // TRANSLATORS: a label of the record viewer, at most 72 pixels
+    N_("Level:"),
+    // TRANSLATORS: a label of the record viewer, at most 72 pixels
+    N_("Total:"),
+    // TRANSLATORS: a label of the record viewer, at most 72 pixels
+    N_("Correct:"),
+    // TRANSLATORS: a label of the record viewer, at most 72 pixels
+    N_("Score:"),
+    // TRANSLATORS: a label of the record viewer, at most 72 pixels
+    N_("Start round:"),
+    // TRANSLATORS: a label of the record viewer, at most 72 pixels
+    N_("End round:")};
 constexpr int kFields = kRecordViewFields;
 
 struct ViewDialog {
@@ -66,9 +86,13 @@ void drawRecord(const WizDialog* d) {
     fill(x + 100, y + 7, x + 295, y + 15, kWizHighlightColour);
     tkPenMode(kTkCopy);
     drawText(x + 100, y + 15, recordView.fileName);
-    drawText(x + 252, y + 15, number(recordView.index + 1) + " of " + number(recordView.count));
+    // TRANSLATORS: the record shown and the number of records, at most 43 pixels
+    const char* position = tr("%ld of %ld");
+    drawText(x + 252, y + 15,
+             formatMessage(position, long{recordView.index + 1}, long{recordView.count}));
     for (int i = 0; i < kFields; ++i) {
-        drawText(x + 82 - tkTextWidth(kFieldLabels[i]), y + 28 + 10 * i + 4, kFieldLabels[i]);
+        const char* label = tr(kFieldLabels[i]);
+        drawText(x + 82 - tkTextWidth(label), y + 28 + 10 * i + 4, label);
     }
     fill(x + 105, y + 24, x + 269, y + 121, kWizHighlightColour);
     tkPenMode(kTkCopy);
@@ -153,13 +177,18 @@ void buildViewDialog() {
     buildScrollBar();
     const uint16_t buttonKeys =
         wiz_key::kTab | wiz_key::kLeft | wiz_key::kRight | wiz_key::kEnter | wiz_key::kSpace;
-    view.esc.build(kEscId, 12, 130, 40, 11, "Esc", buttonKeys);
+    // TRANSLATORS: button 40 pixels wide naming the Esc key, at most 36 pixels of text
+    view.esc.build(kEscId, 12, 130, 40, 11, tr("Esc"), buttonKeys);
     view.esc.setHotKey(ascii::kEsc, false);
     view.esc.setFocus(true);
-    view.print.build(kPrintId, 248, 130, 40, 11, "Print", buttonKeys, wiz_behaviour::kTakesFocus);
+    // TRANSLATORS: button 40 pixels wide, at most 36 pixels of text
+    view.print.build(kPrintId, 248, 130, 40, 11, tr("Print"), buttonKeys,
+                     wiz_behaviour::kTakesFocus);
     view.print.keys.onActivate = onPrint;
-    view.caption =
-        WizLabel{0, wizColours.messageText, kTkCopy, 10, 15, "Record Filename: ", nullptr};
+    static std::string caption;
+    // TRANSLATORS: the record viewer, before the file's name at x 100: at most 85 pixels
+    caption = std::string(tr("Record Filename:")) + " ";
+    view.caption = WizLabel{0, wizColours.messageText, kTkCopy, 10, 15, caption.c_str(), nullptr};
 
     WizDialog& d = view.dialog;
     d = makeWizDialog(kViewDialogId, kWidth, kHeight, wiz_dialog::kSaveUnder);
@@ -192,7 +221,9 @@ std::array<std::string, kRecordViewFields> recordFieldValues(const ResultRecord&
     } else if (r.activity == kRecordRocket || r.activity == kRecordLaser ||
                r.activity == kRecordArcade) {
         v[3] = recordSubjectText(r);
-        v[4] = custom ? "Your data" : number(r.level);
+        // TRANSLATORS: the record viewer, the level of a pupil's own problem file: at most 155
+        // pixels
+        v[4] = custom ? tr("Your data") : number(r.level);
         if (r.activity == kRecordArcade) {
             v[7] = number(r.score);
         } else {
@@ -219,8 +250,9 @@ void viewRecordFile() {
     recordView.name[0] = '\0';
     copyTextCutting(recordView.directory, recordDirBuffer);
     char extension[4] = "REC";
-    if (requestFile("   View a record file.", recordView.name, recordView.directory, extension,
-                    checkFileToView) != kFileAccepted)
+    // TRANSLATORS: the title of the file requester, 154 pixels wide: at most 130 pixels
+    if (requestFile((std::string(3, ' ') + tr("View a record file.")).c_str(), recordView.name,
+                    recordView.directory, extension, checkFileToView) != kFileAccepted)
         return;
     recordView.path = joinDosPath(recordView.directory, recordView.name);
     recordView.fileName = recordView.name;

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "core/translate.h"
+#include "platform/pc_charset.h"
 #include "results/report_document.h"
 
 namespace {
@@ -110,8 +112,11 @@ private:
     void startSheet(const ReportPage& p, bool continued) {
         ++sheet_;
         y_ = kMargin + kTitleSize;
-        fittedText(kMargin, y_, p.title + (continued ? " (continued)" : ""), {kTitleSize, true},
-                   contentWidth());
+        // TRANSLATORS: class report, a page's title on its further sheets
+        const std::string format = plat::pcTextToUtf8(tr("%s (continued)"));
+        const std::string title =
+            continued ? formatMessage(format.c_str(), p.title.c_str()) : p.title;
+        fittedText(kMargin, y_, title, {kTitleSize, true}, contentWidth());
         rule(pages_, kMargin, right(), y_ + 6, 1.2, kBlack);
         y_ += 12;
     }
@@ -119,7 +124,8 @@ private:
         const DocumentFont font{kSmallSize + 1};
         const double y = pages_.pageHeight() - kMargin + 4;
         pages_.text(kMargin, y, doc_.footer, font);
-        const std::string number = "Page " + std::to_string(sheet_);
+        // TRANSLATORS: class report, the number of a sheet at its foot
+        const std::string number = formatMessage(plat::pcTextToUtf8(tr("Page %d")).c_str(), sheet_);
         pages_.text(right() - pages_.textWidth(number, font), y, number, font);
         pages_.endPage();
     }
@@ -180,7 +186,9 @@ private:
             need(p, kRowHeight + (first ? kLineGap : 0));
             if (first) {
                 y_ += kLineGap;
-                fittedText(kMargin, y_, "Played once", {kTextSize, true}, contentWidth());
+                // TRANSLATORS: class report, over the scores of what was played only once
+                fittedText(kMargin, y_, plat::pcTextToUtf8(tr("Played once")), {kTextSize, true},
+                           contentWidth());
                 first = false;
             }
             y_ += kRowHeight;
@@ -238,7 +246,8 @@ private:
         drawHeadings(t);
         if (t.rows.empty()) {
             y_ += kRowHeight;
-            pages_.text(kMargin + 3, y_ - 3.5, "None.", {kTableSize});
+            // TRANSLATORS: class report, an empty table
+            pages_.text(kMargin + 3, y_ - 3.5, plat::pcTextToUtf8(tr("None.")), {kTableSize});
         }
         for (size_t r = 0; r < t.rows.size(); ++r) {
             if (y_ + kRowHeight > bottom()) {

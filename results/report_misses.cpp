@@ -41,7 +41,8 @@ std::string answersTyped(const std::vector<const MissedProblem*>& misses) {
     Groups<std::string, MissedProblem> answers;
     for (const MissedProblem* m : misses) {
         const std::string typed = plat::pcTextToUtf8(recordText(m->missed.answer));
-        answers.add(typed.empty() ? "(nothing)" : typed, *m);
+        // TRANSLATORS: class report: an answer left empty
+        answers.add(typed.empty() ? utf8(tr("(nothing)")) : typed, *m);
     }
     std::vector<std::string> order = answers.order;
     std::stable_sort(order.begin(), order.end(), [&](const std::string& a, const std::string& b) {
@@ -73,8 +74,11 @@ Groups<ProblemKey, MissedProblem> byProblem(const std::vector<const MissedProble
 
 ReportTable pupilMisses(const std::vector<const MissedProblem*>& misses) {
     ReportTable t;
-    t.caption = "The problems missed most at the first try";
-    t.headings = {"Problem", "Subject", "Level", "Missed", "Answers typed"};
+    // TRANSLATORS: a caption of the class report
+    t.caption = utf8(tr("The problems missed most at the first try"));
+    // TRANSLATORS: class report, column headings, in 24%, 26%, 8%, 10% and 32% of the page
+    t.headings = {utf8(tr("Problem")), utf8(tr("Subject")), utf8(tr("Level")), utf8(tr("Missed")),
+                  utf8(tr("Answers typed"))};
     t.widths = {0.24, 0.26, 0.08, 0.10, 0.32};
     t.numbers = {false, false, true, true, false};
     const Groups<ProblemKey, MissedProblem> problems = byProblem(misses);
@@ -88,8 +92,11 @@ ReportTable pupilMisses(const std::vector<const MissedProblem*>& misses) {
 
 ReportTable classMisses(const std::vector<MissedProblem>& misses) {
     ReportTable t;
-    t.caption = "The problems the class missed most at the first try";
-    t.headings = {"Problem", "Subject", "Level", "Missed", "Pupils", "Answers typed"};
+    // TRANSLATORS: a caption of the class report
+    t.caption = utf8(tr("The problems the class missed most at the first try"));
+    // TRANSLATORS: class report, column headings, in 22%, 24%, 7%, 9%, 9% and 29% of the page
+    t.headings = {utf8(tr("Problem")), utf8(tr("Subject")), utf8(tr("Level")),
+                  utf8(tr("Missed")),  utf8(tr("Pupils")),  utf8(tr("Answers typed"))};
     t.widths = {0.22, 0.24, 0.07, 0.09, 0.09, 0.29};
     t.numbers = {false, false, true, true, true, false};
     std::vector<const MissedProblem*> all;

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "core/settings.h"
+#include "core/translate.h"
 
 namespace {
 
@@ -13,12 +14,29 @@ constexpr int kCustomSubject = 8;
 
 constexpr const char* kActivityNames[] = {"Rezari Rodururu", "Raraz Uduvaz", "Verara Viziviru",
                                           "Quorbix"};
+// The subjects are translated where they are shown; the activities' names are names.
+// Verara Viziviru's subjects are the radio buttons of its start dialog, 136 pixels wide, and
+// stand on the graphic certificate from the middle of the screen.
 constexpr const char* kMachineSubjects[] = {
-    "Addition",       "Subtraction", "Addition, Subtraction",
-    "Multiplication", "Division",    "Multiplication, Division"};
-constexpr const char* kSubjectNames[] = {
-    "Addition", "Subtraction", "Multiplication", "Division", "Fractions, Decimals, Percents",
-    "Review"};
+    // TRANSLATORS: a subject: a button 136 pixels wide (at most 120 pixels of text)
+    N_("Addition"),
+    // TRANSLATORS: a subject: a button 136 pixels wide (at most 120 pixels of text)
+    N_("Subtraction"),
+    // TRANSLATORS: a subject: a button 136 pixels wide (at most 120 pixels of text)
+    N_("Addition, Subtraction"),
+    // TRANSLATORS: a subject: a button 136 pixels wide (at most 120 pixels of text)
+    N_("Multiplication"),
+    // TRANSLATORS: a subject: a button 136 pixels wide (at most 120 pixels of text)
+    N_("Division"),
+    // TRANSLATORS: a subject: a button 136 pixels wide (at most 120 pixels of text)
+    N_("Multiplication, Division")};
+// The subjects of the Subject menu, as the results and the certificates name them.
+constexpr const char* kSubjectNames[] = {N_("Addition"),
+                                         N_("Subtraction"),
+                                         N_("Multiplication"),
+                                         N_("Division"),
+                                         N_("Fractions, Decimals, Percents"),
+                                         N_("Review")};
 
 }  // namespace
 
@@ -27,11 +45,11 @@ const char* activityName(int activity) {
 }
 
 const char* machineSubjectName(int subject) {
-    return subject >= 1 && subject <= 6 ? kMachineSubjects[subject - 1] : kUnknown;
+    return subject >= 1 && subject <= 6 ? tr(kMachineSubjects[subject - 1]) : kUnknown;
 }
 
 const char* builtInSubjectName(int zeroBasedSubject) {
-    return zeroBasedSubject >= 0 && zeroBasedSubject <= 5 ? kSubjectNames[zeroBasedSubject]
+    return zeroBasedSubject >= 0 && zeroBasedSubject <= 5 ? tr(kSubjectNames[zeroBasedSubject])
                                                           : kUnknown;
 }
 
@@ -41,7 +59,8 @@ std::string subjectText() {
 }
 
 std::string levelText() {
-    if (shellState.subject == kCustomSubject) return "Your Data";
+    // TRANSLATORS: the level of a pupil's own problem file
+    if (shellState.subject == kCustomSubject) return tr("Your Data");
     return std::to_string(shellState.level);
 }
 

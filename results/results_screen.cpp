@@ -2,10 +2,13 @@
 // The results screen and the printed scoreboard.
 #include "results/results_screen.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "core/settings.h"
+#include "core/translate.h"
 #include "problems/problem_set.h"
 #include "results/certificates.h"
 #include "results/printing.h"
@@ -29,16 +32,22 @@ constexpr uint16_t kCentredBoxFlags = 0x67;
 
 struct ButtonSpec {
     int16_t id;
-    const char* text;
+    const char* text;  // translated when the dialog is built
     int x, y, width;
 };
 constexpr ButtonSpec kButtonSpecs[kButtons] = {
-    {kPrintScoreboardId, "Print Scoreboard", 15, 105, 110},
-    {kTextCertificateId, "Text Certificate", 15, 130, 110},
-    {kGraphicCertificateId, "Graphic Certificate", 15, 155, 110},
-    {kRetakeId, "Retake", 140, 105, 85},
-    {kNextLevelId, "Next Level", 140, 130, 85},
-    {kMainScreenId, "Main Screen", 140, 155, 85},
+    // TRANSLATORS: button 110 pixels wide, at most 106 pixels of text
+    {kPrintScoreboardId, N_("Print Scoreboard"), 15, 105, 110},
+    // TRANSLATORS: button 110 pixels wide, at most 106 pixels of text
+    {kTextCertificateId, N_("Text Certificate"), 15, 130, 110},
+    // TRANSLATORS: button 110 pixels wide, at most 106 pixels of text
+    {kGraphicCertificateId, N_("Graphic Certificate"), 15, 155, 110},
+    // TRANSLATORS: button 85 pixels wide, at most 81 pixels of text
+    {kRetakeId, N_("Retake"), 140, 105, 85},
+    // TRANSLATORS: button 85 pixels wide, at most 81 pixels of text
+    {kNextLevelId, N_("Next Level"), 140, 130, 85},
+    // TRANSLATORS: button 85 pixels wide, at most 81 pixels of text
+    {kMainScreenId, N_("Main Screen"), 140, 155, 85},
 };
 
 struct LabelSpec {
@@ -50,12 +59,26 @@ constexpr int kLabels = 13;
 constexpr LabelSpec kLabelSpecs[kLabels] = {{90, 15},  {20, 33},  {20, 48},  {20, 63},  {20, 78},
                                             {20, 93},  {50, 93},  {160, 33}, {193, 33}, {145, 48},
                                             {193, 48}, {155, 63}, {193, 63}};
+constexpr int kLevelLabel = 5, kLevel = 6, kTotalLabel = 7, kCorrectLabel = 9, kScoreLabel = 11;
+constexpr int kNumbersX = 193, kLabelGap = 3;
+
+// A label longer than its place (a translation's) pushes the level to the right, and the
+// labels before the numbers to the left, rather than running into what follows it.
+int labelX(int i, const char* const* texts) {
+    const int x = kLabelSpecs[i].x;
+    if (i == kLevel)
+        return std::max(x, kLabelSpecs[kLevelLabel].x + tkTextWidth(texts[kLevelLabel]));
+    if (i == kTotalLabel || i == kCorrectLabel || i == kScoreLabel)
+        return std::min(x, kNumbersX - kLabelGap - tkTextWidth(texts[i]));
+    return x;
+}
 
 struct ResultsDialog {
     WizDoubleFrame frame;
     WizLabel labels[kLabels];
     WizButton buttons[kButtons];
     ResultTexts texts;
+    std::string levelLabel;  // "Level " before the level
     WizDialog dialog;
 };
 ResultsDialog results;
@@ -63,19 +86,28 @@ RoundScore shownRound;  // the round the open results dialog is about
 
 void buildLabels() {
     const ResultTexts& t = results.texts;
-    const char* const texts[kLabels] = {"Scoreboard",        shellState.studentName,
-                                        shellState.dateText, t.activity.c_str(),
-                                        t.subject.c_str(),   "Level ",
-                                        t.level.c_str(),     "Total:",
-                                        t.total.c_str(),     "Correct:",
-                                        t.correct.c_str(),   "Score:",
-                                        t.score.c_str()};
+    // TRANSLATORS: the results dialog, before the level (a number, or "Your Data"), from x 20:
+    // the level moves right of a label wider than 26 pixels
+    results.levelLabel = std::string(tr("Level")) + " ";
+    const char* const texts[kLabels] = {
+        // TRANSLATORS: the title of the results dialog, from x 90 of 240: at most 140 pixels
+        tr("Scoreboard"), shellState.studentName, shellState.dateText, t.activity.c_str(),
+        t.subject.c_str(), results.levelLabel.c_str(), t.level.c_str(),
+        // TRANSLATORS: the results dialog, a label ending 3 pixels before a number at x 193:
+        // at most 75 pixels (longer than 30 it starts further left)
+        tr("Total:"), t.total.c_str(),
+        // TRANSLATORS: the results dialog, a label ending 3 pixels before a number at x 193:
+        // at most 75 pixels (longer than 45 it starts further left)
+        tr("Correct:"), t.correct.c_str(),
+        // TRANSLATORS: the results dialog, a label ending 3 pixels before a number at x 193:
+        // at most 75 pixels (longer than 35 it starts further left)
+        tr("Score:"), t.score.c_str()};
     for (int i = 0; i < kLabels; ++i) {
         WizLabel* next = i + 1 < kLabels ? &results.labels[i + 1] : nullptr;
         results.labels[i] = WizLabel{0,
                                      0x0F,
                                      kTkCopy,
-                                     static_cast<int16_t>(kLabelSpecs[i].x),
+                                     static_cast<int16_t>(labelX(i, texts)),
                                      static_cast<int16_t>(kLabelSpecs[i].y),
                                      texts[i],
                                      next};
@@ -88,7 +120,7 @@ void buildResultsDialog() {
     const int focus = initialResultsFocus(shownRound);
     for (int i = 0; i < kButtons; ++i) {
         const ButtonSpec& s = kButtonSpecs[i];
-        results.buttons[i].build(s.id, s.x, s.y, s.width, 15, s.text, kWizButtonKeys);
+        results.buttons[i].build(s.id, s.x, s.y, s.width, 15, tr(s.text), kWizButtonKeys);
         results.buttons[i].setFocus(s.id == focus);
     }
     WizDialog& d = results.dialog;
@@ -101,18 +133,21 @@ void buildResultsDialog() {
 }
 
 void refuseCertificate() {
-    showResultMessage("To earn a certificate,", "you must complete a file and score 100%",
-                      "the first time through the problems.");
+    // TRANSLATORS: a centred box, each line at most 300 pixels
+    showResultMessage(tr("To earn a certificate,"), tr("you must complete a file and score 100%"),
+                      tr("the first time through the problems."));
 }
 
 // "Next Level": false (and a message) when there is none.
 bool raiseLevel() {
     if (shellState.subject > kLastBuiltInSubject) {
-        showResultMessage("Your data only has one level.", " ", " ");
+        // TRANSLATORS: a centred box, at most 300 pixels
+        showResultMessage(tr("Your data only has one level."), " ", " ");
         return false;
     }
     if (shellState.level >= kTopLevel) {
-        showResultMessage("You are at the highest level.", " ", " ");
+        // TRANSLATORS: a centred box, at most 300 pixels
+        showResultMessage(tr("You are at the highest level."), " ", " ");
         return false;
     }
     tkCheckItem(shell_menu::kLevel, shellState.level, false);
@@ -145,15 +180,42 @@ bool showGraphicAndReopen(int activity) {
     return openWizDialog(&results.dialog, kDialogX, kDialogY) == 0;
 }
 
-void printValueLine(const char* format, const std::string& value) {
+void printValueLine(const char* label, const std::string& value) {
     printIndentedLine();
-    printFormatted(format, value.c_str());
+    printFormatted("*\t\t%s%s", scoreboardLabel(label).c_str(), value.c_str());
     printRepeat(' ', 30 - static_cast<int>(value.size()));
     printFormatted("*");
     printScoreboardEmpty();
 }
 
 }  // namespace
+
+// The frame runs from column 8 to column 70; a title is centred on column 40 and the frame
+// closed by tabs as far as they reach, as the scoreboard has always been laid out.
+std::string scoreboardTitleLine(const std::string& title) {
+    constexpr int kTitleCentre = 40, kLastTabStop = 64, kClosingStar = 70;
+    const int length = static_cast<int>(title.size());
+    const int start = std::max(9, kTitleCentre - (length + 1) / 2);
+    std::string line = "*";
+    int column = 9;
+    for (; (column / 8 + 1) * 8 <= start; column = (column / 8 + 1) * 8) line += '\t';
+    line.append(static_cast<size_t>(start - column), ' ');
+    line += title;
+    column = start + length;
+    for (; column < kLastTabStop; column = (column / 8 + 1) * 8) line += '\t';
+    line.append(static_cast<size_t>(std::max(0, kClosingStar - column)), ' ');
+    return line + '*';
+}
+
+// A label starts at column 24 and its value at column 40: the gap between them is laid out as
+// the scoreboard has always been, a blank when the label reaches past column 39.
+std::string scoreboardLabel(const std::string& label) {
+    const size_t length = label.size();
+    if (length <= 4) return label + "\t\t";
+    if (length <= 7) return label + "\t        ";
+    if (length <= 15) return label + "\t";
+    return label + " ";
+}
 
 ResultTexts makeResultTexts(const RoundScore& round) {
     ResultTexts t;
@@ -181,7 +243,7 @@ void showResultMessage(const char* line1, const char* line2, const char* line3) 
     static const uint16_t kAligns[] = {wiz_align::kCentre, wiz_align::kCentre, wiz_align::kCentre};
     const uint16_t flags = getMessageBoxFlags();
     setMessageBoxFlags(kCentredBoxFlags);
-    showMessageBox(0, 0, lines, kAligns, 3, nullptr, "OK", 0, nullptr);
+    showMessageBox(0, 0, lines, kAligns, 3, nullptr, tr("OK"), 0, nullptr);
     setMessageBoxFlags(flags);
 }
 
@@ -216,7 +278,8 @@ int showResults(const RoundScore& round, bool retaken) {
                 break;
             case kRetakeId:
                 if (round.perfect) {
-                    showResultMessage("There are no problems to retake.", " ", " ");
+                    // TRANSLATORS: a centred box, at most 300 pixels
+                    showResultMessage(tr("There are no problems to retake."), " ", " ");
                 } else {
                     choice = kResultsRetake;
                 }
@@ -244,18 +307,27 @@ void printScoreboard(const RoundScore& round) {
     printScoreboardBorder();
     printScoreboardEmpty();
     printIndentedLine();
-    printFormatted("*\t\t\t   Scoreboard\t\t\t      *");
+    // TRANSLATORS: the title of the printed scoreboard, at most 56 characters
+    printString(scoreboardTitleLine(tr("Scoreboard")).c_str());
     printScoreboardEmpty();
     printScoreboardBorder();
     printScoreboardEmpty();
-    printValueLine("*\t\tName\t\t%s", shellState.studentName);
-    printValueLine("*\t\tDate\t\t%s", shellState.dateText);
-    printValueLine("*\t\tSubject\t        %s", t.subject);
-    printValueLine("*\t\tLevel\t        %s", t.level);
-    printValueLine("*\t\tActivity\t%s", t.activity);
-    printValueLine("*\t\tCorrect\t        %s", t.correct);
-    printValueLine("*\t\tTotal\t        %s", t.total);
-    printValueLine("*\t\tScore\t        %s", t.score);
+    // TRANSLATORS: a label of the printed scoreboard, at most 15 characters
+    printValueLine(tr("Name"), shellState.studentName);
+    // TRANSLATORS: a label of the printed scoreboard, at most 15 characters
+    printValueLine(tr("Date"), shellState.dateText);
+    // TRANSLATORS: a label of the printed scoreboard, at most 15 characters
+    printValueLine(tr("Subject"), t.subject);
+    // TRANSLATORS: a label of the printed scoreboard, at most 15 characters
+    printValueLine(tr("Level"), t.level);
+    // TRANSLATORS: a label of the printed scoreboard, at most 15 characters
+    printValueLine(tr("Activity"), t.activity);
+    // TRANSLATORS: a label of the printed scoreboard, at most 15 characters
+    printValueLine(tr("Correct"), t.correct);
+    // TRANSLATORS: a label of the printed scoreboard, at most 15 characters
+    printValueLine(tr("Total"), t.total);
+    // TRANSLATORS: a label of the printed scoreboard, at most 15 characters
+    printValueLine(tr("Score"), t.score);
     printScoreboardBorder();
     printFormFeed();
     endPrintout();
@@ -265,13 +337,14 @@ void printScoreboard(const RoundScore& round) {
 bool loadNextLevelSet() {
     if (loadProblemSet()) return true;
     // The pupil stays where the last round was played: that level and its set come back.
-    const std::string failed =
-        "Level " + std::to_string(shellState.level) + " could not be loaded.";
+    // TRANSLATORS: a centred box, at most 300 pixels; %d is the level, 1 to 6
+    const std::string failed = formatMessage(tr("Level %d could not be loaded."), shellState.level);
     tkCheckItem(shell_menu::kLevel, shellState.level, false);
     --shellState.level;
     tkCheckItem(shell_menu::kLevel, shellState.level, true);
     if (!loadProblemSet()) endWithoutProblemSet();
-    const std::string staying = "You stay at Level " + std::to_string(shellState.level) + ".";
+    // TRANSLATORS: a centred box, at most 300 pixels; %d is the level, 1 to 6
+    const std::string staying = formatMessage(tr("You stay at Level %d."), shellState.level);
     showResultMessage(failed.c_str(), staying.c_str(), " ");
     return false;
 }

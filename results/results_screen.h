@@ -47,5 +47,9 @@ int showResults(const RoundScore& round, bool retaken);
 // program is asked to end.
 bool loadNextLevelSet();
 void printScoreboard(const RoundScore& round);
+// The printed scoreboard's lines, from column 8 (tabs every 8 columns): a title in the frame
+// of columns 8 to 70, and a label that starts at column 24 with the gap to its value at 40.
+std::string scoreboardTitleLine(const std::string& title);
+std::string scoreboardLabel(const std::string& label);
 // A centred box with three lines and "OK"; the results dialog goes on afterwards.
 void showResultMessage(const char* line1, const char* line2, const char* line3);

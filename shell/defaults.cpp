@@ -12,6 +12,7 @@
 
 #include "core/dos_file.h"
 #include "core/dos_text.h"
+#include "core/translate.h"
 #include "platform/platform.h"
 #include "shell/main_screen.h"
 #include "shell/shell_internal.h"
@@ -108,9 +109,9 @@ void copyStateToRecord(DefaultsRecord& r) {
 
 void reportFailedSave() {
     tkShowCursor();
-    static const char* const kLines[] = {"Could not save menu defaults."};
+    const char* const lines[] = {tr("Could not save menu defaults.")};
     static const uint16_t kAligns[] = {wiz_align::kCentre};
-    showMessageBox(85, 60, kLines, kAligns, 1, nullptr, "OK", 0, nullptr);
+    showMessageBox(85, 60, lines, kAligns, 1, nullptr, tr("OK"), 0, nullptr);
 }
 
 // The copy beside the file, then the swap (saveFileSafely); any failure (the copy not written
@@ -138,52 +139,62 @@ bool defaultsFolder(char (&dir)[kMaxPathText]) {
 const char* formatName(int format) {
     switch (format) {
         case 1:
-            return "Mixed";
+            return tr("Mixed");
         case 2:
-            return "Vertical";
+            return tr("Vertical");
         default:
-            return "Horizontal";
+            return tr("Horizontal");
     }
 }
 
 const char* onOff(int16_t flag) {
-    return flag ? "On" : "Off";
+    return flag ? trc("setting", "On") : trc("setting", "Off");
 }
 
-// The five lines naming what will be saved, each at most 46 characters.
+// The five lines naming what will be saved, indented, each at most 46 characters.
 void settingLines(std::string (&lines)[5]) {
     const ShellState& s = shellState;
     const bool custom = s.subject == shell::kYourDataSubject;
     const char* name = subjectName(s.subject);
-    lines[0] = custom ? std::string("    Subject - Custom Data: ") + s.customDataFile
-                      : std::string("    Subject - ") + (name ? name : "");
-    lines[1] = custom ? "    Level - " : "    Level - " + std::to_string(s.level);
-    lines[2] = std::string("    Format - ") + formatName(s.format);
-    lines[3] = std::string("    Record Keeping - ") + onOff(s.recordKeeping);
-    lines[4] = std::string("    Sound - ") + onOff(s.soundOn);
-    for (std::string& line : lines) line.resize(std::min<size_t>(line.size(), 46));
+    const std::string level = custom ? "" : std::to_string(s.level);
+    lines[0] = custom ? formatMessage(tr("Subject - Custom Data: %s"), s.customDataFile)
+                      : formatMessage(tr("Subject - %s"), name ? name : "");
+    lines[1] = formatMessage(tr("Level - %s"), level.c_str());
+    lines[2] = formatMessage(tr("Format - %s"), formatName(s.format));
+    lines[3] = formatMessage(tr("Record Keeping - %s"), onOff(s.recordKeeping));
+    lines[4] = formatMessage(tr("Sound - %s"), onOff(s.soundOn));
+    for (std::string& line : lines) {
+        line = "    " + line;
+        line.resize(std::min<size_t>(line.size(), 46));
+    }
 }
 
 bool confirmSave() {
     std::string settings[5];
     settingLines(settings);
-    const char* lines[14] = {"Directions for Saving Defaults:",
-                             " ",
-                             "The next time you start Quorbix,",
-                             "these menu items will be selected:",
-                             settings[0].c_str(),
-                             settings[1].c_str(),
-                             settings[2].c_str(),
-                             settings[3].c_str(),
-                             settings[4].c_str(),
-                             " ",
-                             "If these are not the correct options, press ESC",
-                             "or click on Cancel.  From the main screen,",
-                             "select the Subject, Level and Format.",
-                             "Turn Record Keeping and Sound off or on."};
+    const char* lines[14] = {
+        // TRANSLATORS: the defaults box at x = 16: a line fits 280 pixels
+        tr("Directions for Saving Defaults:"),
+        " ",
+        tr("The next time you start Quorbix,"),
+        tr("these menu items will be selected:"),
+        settings[0].c_str(),
+        settings[1].c_str(),
+        settings[2].c_str(),
+        settings[3].c_str(),
+        settings[4].c_str(),
+        " ",
+        // TRANSLATORS: this line and the next three are one paragraph in the box's lines;
+        // "Cancel" is the button's label
+        tr("If these are not the correct options, press ESC"),
+        tr("or click on Cancel.  From the main screen,"),
+        tr("select the Subject, Level and Format."),
+        tr("Turn Record Keeping and Sound off or on."),
+    };
     uint16_t aligns[14];
     for (uint16_t& a : aligns) a = wiz_align::kLeft;
-    return showMessageBox(16, 3, lines, aligns, 14, "Cancel", "Save Defaults", 0, nullptr) == 1;
+    return showMessageBox(16, 3, lines, aligns, 14, tr("Cancel"), tr("Save Defaults"), 0,
+                          nullptr) == 1;
 }
 
 }  // namespace

@@ -8,9 +8,11 @@
 #include "shell/intro.h"
 
 #include <cstring>
+#include <string>
 
 #include "core/display.h"
 #include "core/dos_text.h"
+#include "core/translate.h"
 #include "platform/platform.h"
 #include "shell/shell_internal.h"
 #include "shell/shell_state.h"
@@ -161,15 +163,17 @@ void greeting() {
         TkPort saved;
         tkGetPort(&saved);
         tkTextColor(0x0F);  // black on the white bubble
-        char firstLine[sizeof shellState.studentName + 1];
-        std::strcpy(firstLine, shellState.studentName);
-        std::strcat(firstLine, ",");
+        // TRANSLATORS: the speech bubble's three lines, each fits 130 pixels: the pupil's
+        // name, then "join Zibb and me on our" / "space adventures."
+        const std::string firstLine = formatMessage(tr("%s,"), shellState.studentName);
         tkMoveTo(90, 40);
-        tkDrawText(firstLine);
+        tkDrawText(firstLine.c_str());
         tkMoveTo(90, 50);
-        tkDrawText("join Zibb and me on our");
+        // TRANSLATORS: the speech bubble's second line, fits 130 pixels
+        tkDrawText(tr("join Zibb and me on our"));
         tkMoveTo(90, 60);
-        tkDrawText("space adventures.");
+        // TRANSLATORS: the speech bubble's third line, fits 130 pixels
+        tkDrawText(tr("space adventures."));
         tkSetPort(&saved);
     }
 }
@@ -197,12 +201,12 @@ void spaceIntro() {
 }  // namespace
 
 bool askStudentName() {
-    static const char* const kLines[] = {"Please enter your name."};
+    const char* const lines[] = {tr("Please enter your name.")};
     static const uint16_t kAligns[] = {wiz_align::kCentre};
     for (;;) {
         char name[kNameLength + 1] = "";
-        const int answer =
-            showInputBox(80, 70, kLines, kAligns, 1, name, kNameLength, "Esc", "OK", nullptr);
+        const int answer = showInputBox(80, 70, lines, kAligns, 1, name, kNameLength, tr("Esc"),
+                                        tr("OK"), nullptr);
         if (answer != 1) return false;
         if (name[0] != '\0') {
             std::strcpy(shellState.studentName, name);
@@ -223,6 +227,7 @@ void waitTicksStamped(uint32_t n) {
     setEventTimestamps(false);
 }
 
+// The date text goes into the record files as it is, so it stays English in every language.
 std::string dateText(int year, int month, int day) {
     static const char* const kMonths[] = {"January",   "February", "March",    "April",
                                           "May",       "June",     "July",     "August",

@@ -3,9 +3,11 @@
 // and one visit of the screen.
 #include "shell/main_screen.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
+#include "core/translate.h"
 #include "shell/shell_internal.h"
 #include "shell/shell_state.h"
 #include "toolkit/menus.h"
@@ -29,11 +31,15 @@ constexpr const char* kMainPicture = "Main.pak";
 // The panels' pictures: image n shows panel n plain, image 4 + n highlighted.
 constexpr const char* kPanelImages = "panels.cmb";
 constexpr size_t kPanelImagesSize = 24000;
+// The Help label stands at x = 280, or further left where a longer label would pass this (it
+// stays right of x = 270, where a click on the bar means Help).
+constexpr int kHelpLabelEnd = 318;
 
 constexpr const char* kSubjectNames[] = {
-    nullptr,          "Addition", "Subtraction",
-    "Multiplication", "Division", "Fractions, Decimals, Percents",
-    "Review",
+    nullptr,           N_("Addition"),
+    N_("Subtraction"), N_("Multiplication"),
+    N_("Division"),    N_("Fractions, Decimals, Percents"),
+    N_("Review"),
 };
 
 // Loaded for each visit of the main screen.
@@ -61,13 +67,14 @@ std::string statusRightText() {
     if (shellState.subject == shell::kYourDataSubject) return shellState.customDataFile;
     const char* name = subjectName(shellState.subject);
     if (!name) return "";
-    return std::string(name) + " " + std::to_string(shellState.level);
+    // TRANSLATORS: the status line's right end: a subject and its level ("Addition 3")
+    return formatMessage(trc("status line", "%s %d"), name, shellState.level);
 }
 
 }  // namespace
 
 const char* subjectName(int subject) {
-    return subject >= 1 && subject <= 6 ? kSubjectNames[subject] : nullptr;
+    return subject >= 1 && subject <= 6 ? tr(kSubjectNames[subject]) : nullptr;
 }
 
 void drawPanel(int panel, bool highlighted) {
@@ -100,8 +107,10 @@ int panelAt(int x, int y) {
 void drawHelpLabel() {
     PortKeeper keep;
     tkTextColor(shell::statusTextColour());
-    tkMoveTo(280, 9);
-    tkDrawText("Help \x06");
+    // TRANSLATORS: at the menu bar's right end, beside the F1 key cap; fits 36 pixels
+    const std::string label = std::string(tr("Help")) + " \x06";
+    tkMoveTo(static_cast<int16_t>(std::min(280, kHelpLabelEnd - tkTextWidth(label.c_str()))), 9);
+    tkDrawText(label.c_str());
 }
 
 void drawStatusLine() {

@@ -59,7 +59,8 @@ void onActivityCommand(int item);
 void onSubjectCommand(int item);
 void onLevelCommand(int item);
 
-// The subject names of the menu and the status line (index = subject 1..6); null otherwise.
+// The subject names of the menu and the status line (index = subject 1..6), translated; null
+// otherwise.
 const char* subjectName(int subject);
 
 // Whether the main loop has something to run for an activity number; commands that would start

@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The main bar's commands: File, Activity, Subject and Level.
 
+#include <string>
+
 #include "core/dos_text.h"
+#include "core/translate.h"
 #include "problems/problem_set.h"
 #include "results/records.h"
 #include "shell/defaults.h"
@@ -20,25 +23,31 @@ namespace {
 namespace menu = shell_menu;
 
 void showAbout() {
-    static const char* const kLines[] = {
-        "Quorbix   Version 1.0",
+    const std::string version = "Quorbix   " + formatMessage(tr("Version %s"), "1.0");
+    const char* const lines[] = {
+        version.c_str(),
         " ",
-        "Game design: the Quorbix classroom team",
-        "Programming: the Quorbix developers",
-        "Graphics: the Quorbix art studio",
-        "Problem sets: teachers of the Quorbix circle",
-        "Sound effects: the Quorbix sound desk",
+        // TRANSLATORS: the About box at x = 20: a line fits 270 pixels
+        tr("Game design: the Quorbix classroom team"),
+        tr("Programming: the Quorbix developers"),
+        tr("Graphics: the Quorbix art studio"),
+        tr("Problem sets: teachers of the Quorbix circle"),
+        tr("Sound effects: the Quorbix sound desk"),
         " ",
-        "Made for classrooms. Copy and share it freely.",
+        tr("Made for classrooms. Copy and share it freely."),
     };
-    shell::showOkBox(20, 0, kLines, 9, wiz_align::kCentre);
+    shell::showOkBox(20, 0, lines, 9, wiz_align::kCentre);
 }
 
 void askToQuit() {
     flushEvents();
-    static const char* const kLines[] = {"Do you really want to quit?"};
+    const char* const lines[] = {tr("Do you really want to quit?")};
     static const uint16_t kAligns[] = {wiz_align::kCentre};
-    const int answer = showMessageBox(80, 70, kLines, kAligns, 1, "NO", "YES", 0, nullptr);
+    // TRANSLATORS: a button of "Do you really want to quit?", in capitals
+    const char* const no = tr("NO");
+    // TRANSLATORS: a button of "Do you really want to quit?", in capitals
+    const char* const yes = tr("YES");
+    const int answer = showMessageBox(80, 70, lines, kAligns, 1, no, yes, 0, nullptr);
     shellState.quitRequested = answer == 1 ? 1 : 0;
 }
 
@@ -46,9 +55,9 @@ void askToQuit() {
 void stopRecordKeeping() {
     shellState.recordKeeping = 0;
     tkCheckItem(menu::kFile, menu::file::kRecordKeeping, false);
-    static const char* const kLines[] = {"Record keeping is now off.",
-                                         "Turn it on again in the File menu."};
-    shell::showOkBox(50, 70, kLines, 2, wiz_align::kCentre);
+    const char* const lines[] = {tr("Record keeping is now off."),
+                                 tr("Turn it on again in the File menu.")};
+    shell::showOkBox(50, 70, lines, 2, wiz_align::kCentre);
 }
 
 void newStudent() {
@@ -115,7 +124,8 @@ int acceptCustomData() {
 void chooseCustomData() {
     shellState.customDataFile[0] = '\0';
     char extension[4] = "DAT";
-    const int ended = requestFile("Open a data file.", shellState.customDataFile,
+    // TRANSLATORS: the file requester's title, fits 146 pixels
+    const int ended = requestFile(tr("Open a data file."), shellState.customDataFile,
                                   shellState.customDataDir, extension, acceptCustomData);
     if (ended != kFileAccepted) return;
     shellState.subject = shell::kYourDataSubject;
@@ -130,7 +140,7 @@ void chooseCustomData() {
 void shell::showOkBox(int x, int y, const char* const* lines, int count, uint16_t align) {
     uint16_t aligns[16];
     for (int i = 0; i < count && i < 16; ++i) aligns[i] = align;
-    showMessageBox(x, y, lines, aligns, count < 16 ? count : 16, nullptr, "OK", 0, nullptr);
+    showMessageBox(x, y, lines, aligns, count < 16 ? count : 16, nullptr, tr("OK"), 0, nullptr);
 }
 
 void onFileCommand(int item) {

@@ -2,6 +2,7 @@
 // The shell's event handler: the menu bar, panel drags, function and control keys, and the
 // request flags the running activity reads after each call.
 #include "core/keys.h"
+#include "core/translate.h"
 #include "platform/platform.h"
 #include "shell/main_screen.h"
 #include "shell/shell_internal.h"
@@ -202,13 +203,14 @@ void showShellHelp() {
         for (int16_t& flag : shellState.helpRequested) flag = 1;
         return;
     }
-    static const char* const kLines[] = {
-        "To pull down a menu:",
-        "* Press the corresponding function key or",
-        "* Click and drag with the mouse",
+    const char* const lines[] = {
+        // TRANSLATORS: the main screen's help box at x = 40: a line fits 250 pixels
+        tr("To pull down a menu:"),
+        tr("* Press the corresponding function key or"),
+        tr("* Click and drag with the mouse"),
         " ",
-        "To get help during the activities or in the editor:",
-        "* Press F1",
+        tr("To get help during the activities or in the editor:"),
+        tr("* Press F1"),
     };
-    shell::showOkBox(40, 30, kLines, 6, wiz_align::kLeft);
+    shell::showOkBox(40, 30, lines, 6, wiz_align::kLeft);
 }

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 
+#include "core/translate.h"
 #include "toolkit/toolkit.h"
 
 namespace shell {
@@ -39,9 +40,15 @@ constexpr uint16_t menuChoice(int16_t menu, int16_t item) {
     return static_cast<uint16_t>((menu & 0xFF) | (item << 8));
 }
 
+// A fatal message as it ends on the screen (the catalogs hold it without the line's end).
+inline std::string withNewline(const char* message) {
+    return std::string(message) + "\n";
+}
+
 // The fatal message of a start-up picture that cannot be shown.
 inline std::string pictureFailedMessage(const char* file) {
-    return std::string("Can't show ") + file + ": the file is missing or damaged.\n";
+    return withNewline(
+        formatMessage(tr("Can't show %s: the file is missing or damaged."), file).c_str());
 }
 
 // The messages shared by several commands.

@@ -5,6 +5,7 @@
 
 #include "arcade/arcade.h"
 #include "core/random.h"
+#include "core/translate.h"
 #include "drills/laser/trash_zapper.h"
 #include "drills/recycler/recycler.h"
 #include "drills/rocket/rocket.h"
@@ -16,6 +17,7 @@
 #include "shell/defaults.h"
 #include "shell/intro.h"
 #include "shell/main_screen.h"
+#include "shell/shell_internal.h"
 #include "shell/shell_state.h"
 #include "shell/startup_notices.h"
 #include "sound/sound.h"
@@ -39,11 +41,12 @@ int16_t markerExists(const char* name) {
 
 int16_t readDisplayCode() {
     const plat::DosResult file = plat::dosOpen("grafinfo", plat::OpenMode::read);
-    if (!file.ok()) fatalError("Can't find grafinfo\n");
+    if (!file.ok()) fatalError(shell::withNewline(tr("Can't find grafinfo")).c_str());
     uint8_t code = 0;
     const plat::DosResult got = plat::dosRead(file.value, std::span<uint8_t>(&code, 1));
     plat::dosClose(file.value);
-    if (!got.ok() || got.value < 1) fatalError("Grafinfo must contain 1 character\n");
+    if (!got.ok() || got.value < 1)
+        fatalError(shell::withNewline(tr("Grafinfo must contain 1 character")).c_str());
     // Every value above 4 selects the EGA display; keeping it as 4 lets the palette handling,
     // which looks for 3 and 4 exactly, show the art in its own colours.
     return code > 4 ? 4 : code;
@@ -87,10 +90,10 @@ bool loadSetOrAddition() {
     std::string reason;
     if (shellState.subject != kCustomSubject) return loadProblemSet() != 0;
     if (loadProblemSetQuietly(reason)) return true;
-    const std::string file = std::string("The file \"") + shellState.customDataFile + "\"";
-    const char* lines[] = {file.c_str(), reason.c_str(), "Addition is used instead."};
+    const std::string file = formatMessage(tr("The file \"%s\""), shellState.customDataFile);
+    const char* lines[] = {file.c_str(), reason.c_str(), tr("Addition is used instead.")};
     const uint16_t aligns[] = {wiz_align::kCentre, wiz_align::kCentre, wiz_align::kCentre};
-    showMessageBox(45, 50, lines, aligns, 3, nullptr, "OK", 0, nullptr);
+    showMessageBox(45, 50, lines, aligns, 3, nullptr, tr("OK"), 0, nullptr);
     shellState.subject = 1;
     return loadProblemSet() != 0;
 }
@@ -137,7 +140,8 @@ bool startSession() {
 void initProgram() {
     installResourceBoxes();
     shellScreen.toolkitBuffer = allocNamed("Toolkit", kToolkitBufferSize);
-    if (!shellScreen.toolkitBuffer) fatalError("Not enough memory for toolkit\n");
+    if (!shellScreen.toolkitBuffer)
+        fatalError(shell::withNewline(tr("Not enough memory for toolkit")).c_str());
     tkSetWorkBuffer(shellScreen.toolkitBuffer->span());
 
     shellState.displayCode = readDisplayCode();
@@ -170,7 +174,7 @@ void initProgram() {
 // file; the end is a failure (status 1, standard error, the `fatal` line), never a quiet 0.
 namespace {
 [[noreturn]] void endFailedStart() {
-    fatalEndAfterBox("Start-up ended: a file the program needs could not be loaded.");
+    fatalEndAfterBox(tr("Start-up ended: a file the program needs could not be loaded."));
 }
 }  // namespace
 

@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "core/translate.h"
 #include "platform/platform.h"
 #include "wiz/wiz.h"
 
@@ -19,6 +20,6 @@ void showStartupNotices() {
             lines[count] = line.c_str();
             aligns[count++] = wiz_align::kCentre;
         }
-        if (count > 0) showMessageBox(60, 60, lines, aligns, count, nullptr, "OK", 0, nullptr);
+        if (count > 0) showMessageBox(60, 60, lines, aligns, count, nullptr, tr("OK"), 0, nullptr);
     }
 }

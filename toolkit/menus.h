@@ -28,11 +28,18 @@ struct MenuItem {
     uint8_t flags;
     uint8_t mark;  // mark character, shown with kMarked
     uint16_t spare;
-    const char* text;  // padded so that a shortcut stands at the pull-down's right edge
+    // What the pull-down shows, made when the bar is selected: the translated label, padded
+    // with spaces so that a shortcut stands at the pull-down's right edge; a separator is a
+    // line of dashes as wide as the widest item.
+    const char* text;
+    const char* label;     // the English label (a catalog id), nullptr for a separator
+    const char* shortcut;  // the key shown at the right edge ("^N", "Esc"), or nullptr
 };
 
 struct MenuItems {
     uint8_t count;
+    // Where the shortcuts end, in pixels from the items' left (a longer label moves it on).
+    int16_t shortcutEdge;
     std::array<MenuItem, kTkMaxMenuItems> items;
     // tkDisableMenu keeps the item flags here while the whole menu is dimmed.
     std::array<uint8_t, kTkMaxMenuItems> savedFlags;
@@ -40,8 +47,12 @@ struct MenuItems {
 };
 
 struct Menu {
-    int16_t id;         // 1, 2, 3 ... in bar order; the low byte is reported
-    const char* title;  // ends with the key-cap glyph of the function key that opens it
+    int16_t id;  // 1, 2, 3 ... in bar order; the low byte is reported
+    // " File " and the key-cap glyph of the function key that opens it, made from the
+    // translated label when the bar is selected.
+    const char* title;
+    const char* label;  // the English title (a catalog id)
+    char keyCap;
     MenuItems* items;
 };
 

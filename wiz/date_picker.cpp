@@ -7,6 +7,7 @@
 #include <string>
 
 #include "core/keys.h"
+#include "core/translate.h"
 #include "platform/platform.h"
 #include "wiz/wiz.h"
 #include "wiz/wiz_internal.h"
@@ -22,9 +23,36 @@ constexpr int16_t kMonthId = 0, kDayId = 1, kYearId = 2, kUpId = 3, kDownId = 4,
 constexpr int kControls = 6;
 constexpr int16_t kDialogId = 2;
 
-constexpr const char* kMonthNames[12] = {"January",   "February", "March",    "April",
-                                         "May",       "June",     "July",     "August",
-                                         "September", "October",  "November", "December"};
+// The month field's text (index 0..11).
+const char* monthName(int index) {
+    const char* const names[12] = {
+        // TRANSLATORS: the date picker's month field, fits 56 pixels
+        trc("month", "January"),
+        // TRANSLATORS: the date picker's month field, fits 56 pixels
+        trc("month", "February"),
+        // TRANSLATORS: the date picker's month field, fits 56 pixels
+        trc("month", "March"),
+        // TRANSLATORS: the date picker's month field, fits 56 pixels
+        trc("month", "April"),
+        // TRANSLATORS: the date picker's month field, fits 56 pixels
+        trc("month", "May"),
+        // TRANSLATORS: the date picker's month field, fits 56 pixels
+        trc("month", "June"),
+        // TRANSLATORS: the date picker's month field, fits 56 pixels
+        trc("month", "July"),
+        // TRANSLATORS: the date picker's month field, fits 56 pixels
+        trc("month", "August"),
+        // TRANSLATORS: the date picker's month field, fits 56 pixels
+        trc("month", "September"),
+        // TRANSLATORS: the date picker's month field, fits 56 pixels
+        trc("month", "October"),
+        // TRANSLATORS: the date picker's month field, fits 56 pixels
+        trc("month", "November"),
+        // TRANSLATORS: the date picker's month field, fits 56 pixels
+        trc("month", "December"),
+    };
+    return names[index];
+}
 
 char dayText[8] = "";
 char yearText[8] = "";
@@ -86,17 +114,19 @@ void buildControl(int16_t id, const char* text) {
 void buildPicker() {
     static const char kUpArrow[] = {static_cast<char>(kTkGlyphUpArrow), '\0'};
     static const char kDownArrow[] = {static_cast<char>(kTkGlyphDownArrow), '\0'};
-    buildControl(kMonthId, kMonthNames[0]);
+    buildControl(kMonthId, monthName(0));
     buildControl(kDayId, dayText);
     buildControl(kYearId, yearText);
     buildControl(kUpId, kUpArrow);
     buildControl(kDownId, kDownArrow);
-    buildControl(kOkId, "OK");
+    // TRANSLATORS: the date picker's button, fits 26 pixels
+    buildControl(kOkId, tr("OK"));
     controlWithId(kMonthId).look |= wiz_look::kFocused;
 
     constexpr int16_t kWidth = 170, kHeight = 80;
-    picker.title =
-        WizLabel{0, wizColours.messageText, kTkCopy, 12, 15, "Use arrows to select date:", nullptr};
+    // TRANSLATORS: the date picker's title, fits 150 pixels
+    const char* title = tr("Use arrows to select date:");
+    picker.title = WizLabel{0, wizColours.messageText, kTkCopy, 12, 15, title, nullptr};
     WizDialog& d = picker.dialog;
     d = makeWizDialog(kDialogId, kWidth, kHeight,
                       wiz_dialog::kSaveUnder | wiz_dialog::kZoomOpen | wiz_dialog::kZoomClose);
@@ -110,7 +140,7 @@ void buildPicker() {
 void writeDateTexts() {
     std::snprintf(dayText, sizeof dayText, "%d", pickerDate.dayIndex + 1);
     std::snprintf(yearText, sizeof yearText, "%d", pickerDate.year);
-    picker.controls[kMonthId].label.text = kMonthNames[pickerDate.monthIndex];
+    picker.controls[kMonthId].label.text = monthName(pickerDate.monthIndex);
 }
 
 int16_t wrapped(int value, int first, int last) {
@@ -142,10 +172,12 @@ void stepFocusedField(WizControl* button, WizDialog* dialog) {
 }
 
 void tellMonthLength(const WizDialog* dialog, int days) {
-    const std::string line = "This month has only " + std::to_string(days) + " days.";
+    const std::string line = formatMessage(
+        trn("This month has only %d day.", "This month has only %d days.", days), days);
     const char* lines[] = {line.c_str()};
     const uint16_t aligns[] = {wiz_align::kCentre};
-    showMessageBox(dialog->x + 20, dialog->y + 40, lines, aligns, 1, nullptr, "Retry", 0, nullptr);
+    showMessageBox(dialog->x + 20, dialog->y + 40, lines, aligns, 1, nullptr, tr("Retry"), 0,
+                   nullptr);
 }
 
 void acceptDate(WizControl* ok, WizDialog* dialog) {

@@ -12,6 +12,7 @@
 
 #include "core/dos_text.h"
 #include "core/keys.h"
+#include "core/translate.h"
 #include "platform/platform.h"
 #include "toolkit/resources/resources.h"
 #include "toolkit/toolkit.h"
@@ -51,9 +52,9 @@ bool legalName(const char* name) {
 namespace {
 
 void showIllegalName() {
-    static const char* const kLines[] = {"Illegal filename."};
+    const char* const lines[] = {tr("Illegal filename.")};
     static const uint16_t kAligns[] = {wiz_align::kCentre};
-    showMessageBox(45, 50, kLines, kAligns, 1, nullptr, "OK", 0, nullptr);
+    showMessageBox(45, 50, lines, kAligns, 1, nullptr, tr("OK"), 0, nullptr);
 }
 
 }  // namespace
@@ -550,8 +551,10 @@ void buildRows(WizControl* next) {
 
 void buildControls() {
     rq.noKeys = WizKeys{0, 0, 0, 0, 0, nullptr, nullptr};
-    buildButton(rq.ok, 114, "OK", kOkId, onOk, nullptr);
-    buildButton(rq.esc, 10, "Esc", kEscId, nullptr, &rq.ok.control);
+    // TRANSLATORS: the file requester's button, fits 26 pixels
+    buildButton(rq.ok, 114, tr("OK"), kOkId, onOk, nullptr);
+    // TRANSLATORS: the file requester's button, fits 26 pixels
+    buildButton(rq.esc, 10, tr("Esc"), kEscId, nullptr, &rq.ok.control);
     rq.esc.setHotKey(ascii::kEsc);
 
     rq.scroll = WizScrollBar{};
@@ -586,8 +589,12 @@ void buildDialog(const char* title) {
     buildControls();
     rq.title = WizLabel{0,  kTextColour, kTkCopy, i16((kWidth - tkTextWidth(title)) / 2),
                         13, title,       nullptr};
-    rq.extensionCaption = WizLabel{0, kTextColour, kTkCopy, 10, 46, "Extension:", nullptr};
-    rq.nameCaption = WizLabel{0, kTextColour, kTkCopy, 10, 31, "Filename:", &rq.extensionCaption};
+    // TRANSLATORS: the file requester's caption, left of its field: fits 52 pixels
+    const char* extension = tr("Extension:");
+    // TRANSLATORS: the file requester's caption, left of its field: fits 52 pixels
+    const char* name = tr("Filename:");
+    rq.extensionCaption = WizLabel{0, kTextColour, kTkCopy, 10, 46, extension, nullptr};
+    rq.nameCaption = WizLabel{0, kTextColour, kTkCopy, 10, 31, name, &rq.extensionCaption};
     rq.title.next = &rq.nameCaption;
     WizShape* list = rq.listFrame.set(8, 67, 104, 130);
     WizDialog& d = rq.dialog;

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "core/settings.h"
+#include "core/translate.h"
 #include "drills/drill_engine.h"
 #include "problems/problems.h"
 #include "sound/sound.h"
@@ -30,9 +31,11 @@ void noteArtFailure(ArtFailure& failure, const char* name, const char* reason) {
 const char* reasonNotLoaded(ResourceFailure failure) {
     switch (failure) {
         case ResourceFailure::kMissing:
-            return "is missing.";
+            // TRANSLATORS: the second line under 'The picture "NAME"'
+            return tr("is missing.");
         case ResourceFailure::kUnreadable:
-            return "can't be read.";
+            // TRANSLATORS: the second line under 'The picture "NAME"'
+            return tr("can't be read.");
         case ResourceFailure::kNoMemory:
             break;
     }
@@ -127,17 +130,23 @@ void runTrashZapper() {
 }
 
 void showTrashHelp() {
-    char aim[] = "* Use the  ,  ,   and   to aim the laser scope";
-    // The four arrow keys: the text font's arrow characters.
-    aim[10] = kTkGlyphUpArrow;
-    aim[13] = kTkGlyphDownArrow;
-    aim[16] = kTkGlyphLeftArrow;
-    aim[22] = kTkGlyphRightArrow;
-    const char* lines[] = {"Help the Vexonaut clean up the trash alien's litter.", aim,
-                           "  at the trash.", "* Press <Space> to zap the trash."};
+    // The four arrow keys: the text font's arrow characters (up, down, left, right).
+    // TRANSLATORS: help box at x 18, each line at most 282 pixels; the four %c are the arrow
+    // keys up, down, left and right; the sentence goes on in the next line, "at the trash."
+    const char* use = tr("* Use the %c, %c, %c and %c to aim the laser scope");
+    const std::string aim = formatMessage(use, kTkGlyphUpArrow, kTkGlyphDownArrow,
+                                          kTkGlyphLeftArrow, kTkGlyphRightArrow);
+    // The continued line is indented under the text after its star.
+    // TRANSLATORS: help box at x 18, each line at most 282 pixels
+    const std::string aimEnd = std::string("  ") + tr("at the trash.");
+    // TRANSLATORS: help box at x 18, each line at most 282 pixels
+    const char* help = tr("Help the Vexonaut clean up the trash alien's litter.");
+    // TRANSLATORS: help box at x 18, each line at most 282 pixels
+    const char* zap = tr("* Press <Space> to zap the trash.");
+    const char* lines[] = {help, aim.c_str(), aimEnd.c_str(), zap};
     static const uint16_t kAligns[] = {wiz_align::kLeft, wiz_align::kLeft, wiz_align::kLeft,
                                        wiz_align::kLeft};
-    showMessageBox(18, 45, lines, kAligns, 4, nullptr, "OK", 0, nullptr);
+    showMessageBox(18, 45, lines, kAligns, 4, nullptr, tr("OK"), 0, nullptr);
 }
 
 void chargeLaser() {
@@ -199,7 +208,8 @@ BlockHolder loadFrames(const char* name, size_t size, int frames, ArtFailure& fa
     const PixelDepth depth = tkCgaClass() ? PixelDepth::Cga : PixelDepth::Ega;
     for (int frame = 1; frame <= frames; ++frame) {
         if (!findImage(block->span(), frame, depth).ok()) {
-            noteArtFailure(failure, name, "is damaged.");
+            // TRANSLATORS: the second line under 'The picture "NAME"'
+            noteArtFailure(failure, name, tr("is damaged."));
             return nullptr;
         }
     }
@@ -212,10 +222,11 @@ void reportArtFailure(const ArtFailure& failure, const char* memoryDetail) {
         return;
     }
     // Worded as the drill engine words a picture that keeps an activity out.
-    const std::string first = "The picture \"" + failure.file + "\"";
+    // TRANSLATORS: message box at x 30, the line at most 270 pixels; %s is a DOS file name
+    const std::string first = formatMessage(tr("The picture \"%s\""), failure.file.c_str());
     const char* lines[] = {first.c_str(), failure.reason};
     static const uint16_t kAligns[] = {wiz_align::kCentre, wiz_align::kCentre};
-    showMessageBox(30, 70, lines, kAligns, 2, nullptr, "OK", 0, nullptr);
+    showMessageBox(30, 70, lines, kAligns, 2, nullptr, tr("OK"), 0, nullptr);
 }
 
 TkPort playAreaPort() {

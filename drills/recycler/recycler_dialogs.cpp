@@ -2,9 +2,11 @@
 // The recycling machine's dialogs and boxes: the start dialog, the help boxes, Control-C's
 // answer, "Would you like to play again?", the end of round 10 with its certificates.
 #include <cstdio>
+#include <string>
 
 #include "core/keys.h"
 #include "core/settings.h"
+#include "core/translate.h"
 #include "drills/recycler/recycler_internal.h"
 #include "platform/platform.h"
 #include "results/certificates.h"
@@ -20,7 +22,7 @@ constexpr uint16_t kHelpBoxFlags = 0x07;  // save under, zoom open and close; no
 void okBox(int x, int y, const char* const* lines, int count, uint16_t align) {
     uint16_t aligns[12];
     for (int i = 0; i < count && i < 12; ++i) aligns[i] = align;
-    showMessageBox(x, y, lines, aligns, count, nullptr, "OK", 0, nullptr);
+    showMessageBox(x, y, lines, aligns, count, nullptr, tr("OK"), 0, nullptr);
 }
 
 // ----- the start dialog
@@ -62,10 +64,13 @@ void buildStartDialog() {
     static const char kUpArrow[] = {static_cast<char>(kTkGlyphUpArrow), '\0'};
     static const char kDownArrow[] = {static_cast<char>(kTkGlyphDownArrow), '\0'};
     std::snprintf(roundText, sizeof roundText, "%d", lastRound);
-    start.subjectTitle = WizLabel{0,  wizColours.messageText, kTkCopy,          12,
-                                  15, "Choose a subject.",    &start.roundTitle};
-    start.roundTitle =
-        WizLabel{0, wizColours.messageText, kTkCopy, 12, 112, "Choose a starting round.", nullptr};
+    // TRANSLATORS: a label in a dialog 160 pixels wide, at most 136 pixels
+    const char* subjectTitle = tr("Choose a subject.");
+    // TRANSLATORS: a label in a dialog 160 pixels wide, at most 136 pixels
+    const char* roundTitle = tr("Choose a starting round.");
+    start.subjectTitle =
+        WizLabel{0, wizColours.messageText, kTkCopy, 12, 15, subjectTitle, &start.roundTitle};
+    start.roundTitle = WizLabel{0, wizColours.messageText, kTkCopy, 12, 112, roundTitle, nullptr};
     uint32_t group = 0;
     for (int i = 0; i < kRecyclerSubjects; ++i) group |= 1u << i;
     for (int i = 0; i < kRecyclerSubjects; ++i) {
@@ -85,9 +90,11 @@ void buildStartDialog() {
     start.down.build(kDownId, 96, 120, 14, 12, kDownArrow, kArrowKeys, 0);
     start.down.setHotKey(plat::scan::kDown, true);
     start.down.keys.onActivate = stepRound;
-    start.ok.build(kOkId, 15, 143, 55, 15, "OK", kWizButtonKeys);
+    // TRANSLATORS: button 55 pixels wide, at most 51 pixels of text
+    start.ok.build(kOkId, 15, 143, 55, 15, tr("OK"), kWizButtonKeys);
     start.ok.setFocus(true);
-    start.cancel.build(kCancelId, 90, 143, 55, 15, "Cancel", kWizButtonKeys);
+    // TRANSLATORS: button 55 pixels wide, at most 51 pixels of text
+    start.cancel.build(kCancelId, 90, 143, 55, 15, tr("Cancel"), kWizButtonKeys);
     start.cancel.setHotKey(ascii::kEsc, false);
 
     WizDialog& d = start.dialog;
@@ -123,8 +130,10 @@ CongratulationsDialog congrats;
 
 // After a certificate was printed the focus is on "Cancel": another Enter does not print again.
 void buildCongratulations(bool printed) {
-    const char* title = "Congratulations!";
-    const char* line = "You have completed Round 10.";
+    // TRANSLATORS: title of a dialog 172 pixels wide, at most 160 pixels
+    const char* title = tr("Congratulations!");
+    // TRANSLATORS: a line of a dialog 172 pixels wide, at most 160 pixels
+    const char* line = tr("You have completed Round 10.");
     congrats.title = WizLabel{0,
                               wizColours.messageText,
                               kTkCopy,
@@ -137,10 +146,14 @@ void buildCongratulations(bool printed) {
                  kTkCopy, static_cast<int16_t>((kCongratsWidth - tkTextWidth(line)) / 2),
                  28,      line,
                  nullptr};
-    congrats.text.build(kTextCertificateId, 31, 36, 110, 15, "Text Certificate", kWizButtonKeys);
-    congrats.graphic.build(kGraphicCertificateId, 31, 56, 110, 15, "Graphic Certificate",
+    // TRANSLATORS: button 110 pixels wide, at most 106 pixels of text
+    congrats.text.build(kTextCertificateId, 31, 36, 110, 15, tr("Text Certificate"),
+                        kWizButtonKeys);
+    // TRANSLATORS: button 110 pixels wide, at most 106 pixels of text
+    congrats.graphic.build(kGraphicCertificateId, 31, 56, 110, 15, tr("Graphic Certificate"),
                            kWizButtonKeys);
-    congrats.cancel.build(kCongratsCancelId, 56, 77, 60, 15, "Cancel", kWizButtonKeys);
+    // TRANSLATORS: button 60 pixels wide, at most 56 pixels of text
+    congrats.cancel.build(kCongratsCancelId, 56, 77, 60, 15, tr("Cancel"), kWizButtonKeys);
     congrats.cancel.setHotKey(ascii::kEsc, false);
     (printed ? congrats.cancel : congrats.text).setFocus(true);
     WizDialog& d = congrats.dialog;
@@ -187,24 +200,37 @@ void showLoadFailure(const char* text) {
 }
 
 void showRecyclerHelp() {
-    static char arrows[80];
-    std::snprintf(arrows, sizeof arrows, "* Use %c and %c to move the Vexonaut.",
-                  static_cast<char>(kTkGlyphLeftArrow), static_cast<char>(kTkGlyphRightArrow));
-    const char* const first[] = {"Help the Vexonaut recycle numbers and symbols into",
-                                 "equations.",
+    // TRANSLATORS: the left and right arrow keys; help box at x 3, at most 297 pixels
+    const char* move = tr("* Use %c and %c to move the Vexonaut.");
+    const std::string arrows = formatMessage(move, static_cast<char>(kTkGlyphLeftArrow),
+                                             static_cast<char>(kTkGlyphRightArrow));
+    // Continued lines are indented under the text after their star.
+    const std::string indent = "  ";
+    // TRANSLATORS: help box at x 3, each line at most 297 pixels; some sentences go on in the
+    // next line
+    const std::string windowEnd = indent + tr("in the window.");
+    const std::string roundEnd = indent + tr("end the round.");
+    const char* const first[] = {tr("Help the Vexonaut recycle numbers and symbols into"),
+                                 tr("equations."),
                                  " ",
-                                 arrows,
-                                 "* Press <Space> to push down a number or symbol.",
-                                 "* Press Control-U to undo last move.",
-                                 "* Press <Enter> when a correct equation appears",
-                                 "  in the window.",
-                                 "* Press Control-C to check for equations or to",
-                                 "  end the round."};
-    const char* const zap[] = {"Zap Chamber", "Caution! A zapped number is gone forever."};
-    const char* const recycle[] = {"Recycling Chamber", "A number in this chamber will recycle",
-                                   "back into the machine."};
-    const char* const window[] = {"Make equations in this window."};
-    const char* const gauge[] = {"  Fill up this gauge to go to the next round."};
+                                 arrows.c_str(),
+                                 tr("* Press <Space> to push down a number or symbol."),
+                                 tr("* Press Control-U to undo last move."),
+                                 tr("* Press <Enter> when a correct equation appears"),
+                                 windowEnd.c_str(),
+                                 tr("* Press Control-C to check for equations or to"),
+                                 roundEnd.c_str()};
+    // TRANSLATORS: help box at x 44 beside the zap chamber, each line at most 256 pixels
+    const char* const zap[] = {tr("Zap Chamber"), tr("Caution! A zapped number is gone forever.")};
+    // TRANSLATORS: help box at x 58 beside the recycling chamber, each line at most 242 pixels
+    const char* const recycle[] = {tr("Recycling Chamber"),
+                                   tr("A number in this chamber will recycle"),
+                                   tr("back into the machine.")};
+    // TRANSLATORS: help box at x 77 above the window, at most 223 pixels
+    const char* const window[] = {tr("Make equations in this window.")};
+    // TRANSLATORS: help box at x 60 beside the gauge, at most 236 pixels
+    const std::string gaugeLine = indent + tr("Fill up this gauge to go to the next round.");
+    const char* const gauge[] = {gaugeLine.c_str()};
     struct Page {
         int x, y;
         const char* const* lines;
@@ -226,8 +252,10 @@ void showRecyclerHelp() {
     setMessageBoxFlags(kHelpBoxFlags);
     for (int i = 0; i < kPages; ++i) {
         const Page& p = pages[i];
-        const char* right = i + 1 < kPages ? "More" : "OK";
-        if (showMessageBox(p.x, p.y, p.lines, aligns, p.count, "Cancel", right, 0, nullptr) != 1)
+        // TRANSLATORS: the button to the next help box
+        const char* right = i + 1 < kPages ? tr("More") : tr("OK");
+        if (showMessageBox(p.x, p.y, p.lines, aligns, p.count, tr("Cancel"), right, 0, nullptr) !=
+            1)
             break;
     }
     setMessageBoxFlags(flags);
@@ -236,19 +264,22 @@ void showRecyclerHelp() {
 bool checkForEquations() {
     searchAnimation();
     if (anyEquationLeft()) {
-        const char* const lines[] = {"There are more equations to solve.  Keep looking."};
+        // TRANSLATORS: message box at x 20, at most 280 pixels
+        const char* const lines[] = {tr("There are more equations to solve.  Keep looking.")};
         okBox(20, 70, lines, 1, wiz_align::kCentre);
         return false;
     }
-    const char* const lines[] = {"There aren't any equations left."};
+    // TRANSLATORS: message box at x 50, at most 250 pixels
+    const char* const lines[] = {tr("There aren't any equations left.")};
     okBox(50, 70, lines, 1, wiz_align::kCentre);
     return true;
 }
 
 bool askPlayAgain() {
-    const char* const lines[] = {"Would you like to play again?"};
+    // TRANSLATORS: message box at x 83, at most 217 pixels
+    const char* const lines[] = {tr("Would you like to play again?")};
     const uint16_t aligns[] = {wiz_align::kCentre};
-    return showMessageBox(83, 58, lines, aligns, 1, "No", "Yes", 0, nullptr) == 1;
+    return showMessageBox(83, 58, lines, aligns, 1, tr("No"), tr("Yes"), 0, nullptr) == 1;
 }
 
 }  // namespace recycler
@@ -278,8 +309,10 @@ void forgetStartChoices() {
 
 bool endogame() {
     if (recyclerGame.startRound == 1) return runCongratulations();
-    const char* const lines[] = {"You completed Round 10!!!", "To earn a certificate, you must",
-                                 "complete a level from Round 1 to 10.", "Good luck!"};
+    // TRANSLATORS: message box at x 53, each line at most 247 pixels
+    const char* const lines[] = {tr("You completed Round 10!!!"),
+                                 tr("To earn a certificate, you must"),
+                                 tr("complete a level from Round 1 to 10."), tr("Good luck!")};
     okBox(53, 58, lines, 4, wiz_align::kCentre);
     return true;
 }

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "core/settings.h"
+#include "core/translate.h"
 #include "drills/drill_engine.h"
 #include "drills/recycler/recycler_internal.h"
 #include "platform/platform.h"
@@ -211,9 +212,11 @@ bool loadPicture() {
     const char* name = tkCgaClass() ? "a4scrcga.pak" : "act4scr.pak";
     char path[kMaxPathText];
     artFolderPath(path, kProgramDisk, tkDrawingCode());
-    if (!locateFile(path, name, kProgramDisk)) return fail("main pic File not found for act4.");
+    // TRANSLATORS: load failure in a box at x 3, at most 297 pixels; keep the codes
+    if (!locateFile(path, name, kProgramDisk)) return fail(tr("main pic File not found for act4."));
     art.screen = loadProgramResource(name, kScreenSize, false);
-    if (!pictureWhole(art.screen.get())) return fail("couldn't load act4 picture.");
+    // TRANSLATORS: load failure in a box at x 3, at most 297 pixels; keep the codes
+    if (!pictureWhole(art.screen.get())) return fail(tr("couldn't load act4 picture."));
     return true;
 }
 
@@ -239,21 +242,26 @@ bool loadArt() {
     const bool cga = tkCgaClass();
     art.parts = loadProgramResource(cga ? "act4cga.clp" : "act4ega.clp",
                                     cga ? kPartsSizeCga : kPartsSizeEga, false);
-    if (!collectionComplete(art.parts.get(), kPartImages))
-        return fail("couldn't load act4 graphics.");
+    if (!collectionComplete(art.parts.get(), kPartImages)) {
+        // TRANSLATORS: load failure in a box at x 3, at most 297 pixels; keep the codes
+        return fail(tr("couldn't load act4 graphics."));
+    }
     if (!loadPicture()) return false;
     art.walker = loadProgramResource(cga ? "walkercg.clp" : "walkereg.clp",
                                      cga ? kWalkerSizeCga : kWalkerSizeEga, false);
     if (!collectionComplete(art.walker.get(), kWalkerImages)) {
-        return fail("couldn't load needed graphics.");
+        // TRANSLATORS: load failure in a box at x 3, at most 297 pixels; keep the codes
+        return fail(tr("couldn't load needed graphics."));
     }
     switch (openNumberFont(kGrayFontFile, art.gray)) {
         case NumberFontResult::kLoaded:
             break;
         case NumberFontResult::kNotFound:
-            return fail("Needed file not found. 3.9");
+            // TRANSLATORS: load failure in a box at x 3, at most 297 pixels; keep the codes
+            return fail(tr("Needed file not found. 3.9"));
         default:
-            return fail("couldn't load gray font.");
+            // TRANSLATORS: load failure in a box at x 3, at most 297 pixels; keep the codes
+            return fail(tr("couldn't load gray font."));
     }
     if (!art.sounds.prepare(kSounds, SpeakerSounds::OnFailure::stop)) return fail("? sound file");
     return true;

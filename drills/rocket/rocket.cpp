@@ -5,6 +5,7 @@
 #include "core/keys.h"
 #include "core/random.h"
 #include "core/settings.h"
+#include "core/translate.h"
 #include "drills/drill_engine.h"
 #include "problems/problems.h"
 #include "shell/main_screen.h"
@@ -37,13 +38,17 @@ struct OptionsDialog {
 OptionsDialog options;
 
 void buildOptionsDialog() {
-    const char* title = "Select an option.";
+    // TRANSLATORS: title of a dialog 130 pixels wide, at most 120 pixels
+    const char* title = tr("Select an option.");
     const int titleX = (kOptionsWidth - tkTextWidth(title)) / 2;
     options.title = WizLabel{
         0, wizColours.messageText, kTkCopy, static_cast<int16_t>(titleX), 15, title, nullptr};
-    options.study.build(kStudyId, 15, 24, 45, 13, "Study", kWizButtonKeys);
-    options.solve.build(kSolveId, 70, 24, 45, 13, "Solve", kWizButtonKeys);
-    options.esc.build(kEscId, 42, 44, 45, 11, "Esc", kWizButtonKeys);
+    // TRANSLATORS: button 45 pixels wide, at most 41 pixels of text
+    options.study.build(kStudyId, 15, 24, 45, 13, tr("Study"), kWizButtonKeys);
+    // TRANSLATORS: button 45 pixels wide, at most 41 pixels of text
+    options.solve.build(kSolveId, 70, 24, 45, 13, tr("Solve"), kWizButtonKeys);
+    // TRANSLATORS: button 45 pixels wide naming the Esc key, at most 41 pixels of text
+    options.esc.build(kEscId, 42, 44, 45, 11, tr("Esc"), kWizButtonKeys);
     options.esc.setHotKey(ascii::kEsc, false);
     options.study.setFocus(drillState.option == kOptionStudy);
     options.solve.setFocus(drillState.option != kOptionStudy);
@@ -146,15 +151,17 @@ int showOptionsDialog() {
 }
 
 void showRocketHelp() {
-    static const char* const kLines[] = {
-        "Help the Vexonaut build a rocket.",
-        "Study: Study the problem with the answer.",
-        "Solve: Solve the equation.",
-        "* Press Control-O to change options during the activity.",
+    const char* const lines[] = {
+        // TRANSLATORS: help box at x 6, each line at most 294 pixels; "Study" and "Solve" are
+        // the buttons of the options dialog
+        tr("Help the Vexonaut build a rocket."),
+        tr("Study: Study the problem with the answer."),
+        tr("Solve: Solve the equation."),
+        tr("* Press Control-O to change options during the activity."),
     };
     static const uint16_t kAligns[] = {wiz_align::kLeft, wiz_align::kLeft, wiz_align::kLeft,
                                        wiz_align::kLeft};
-    showMessageBox(6, 40, kLines, kAligns, 4, nullptr, "OK", 0, nullptr);
+    showMessageBox(6, 40, lines, kAligns, 4, nullptr, tr("OK"), 0, nullptr);
 }
 
 void addRocketPart() {

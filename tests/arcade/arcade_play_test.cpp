@@ -155,6 +155,19 @@ TEST_F(ArcadePlay, EscInTheWalkingPhaseEndsWithTheScoreSoFar) {
     EXPECT_TRUE(traceHas("msgbox", "\"lines\":[\"Skill Level\"],\"left\":\"Beginner\""));
 }
 
+// The help box's lines name the arrow keys with the font's arrow symbols, in their places.
+TEST_F(ArcadePlay, HelpBoxNamesTheArrowKeys) {
+    run("wait 5\nkey Enter\nwait 5\n", [] {
+        startGame();
+        arcade::showArcadeHelp();
+    });
+    EXPECT_TRUE(
+        traceHas("msgbox",
+                 "\"lines\":[\"Help the Vexonaut reach the correct space station.\","
+                 "\"* Move the Vexonaut with the \\u0004 and \\u0001.\","
+                 "\"* To go up, press \\u0002 or <Space>.\"],\"left\":null,\"right\":\"OK\""));
+}
+
 TEST_F(ArcadePlay, SetsWithoutPlayableProblemsAreRefused) {
     struct Case {
         std::vector<std::string> lines;

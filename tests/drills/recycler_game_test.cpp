@@ -363,6 +363,30 @@ TEST_F(RecyclerTest, EachHelpBoxStandsBesideWhatItNames) {
     }
 }
 
+// The help tour's texts: the arrow keys as the font's arrow symbols, the continued lines
+// indented under the text after their star, "More" up to the last box's "OK".
+TEST_F(RecyclerTest, TheHelpTourShowsItsTexts) {
+    std::string s = chooseRound(1) + "wait 100\nkey F1\nwait 5\n";
+    for (int box = 2; box <= 5; ++box) s += "key Enter\nwait 5\n";
+    play(s + "key Enter\nwait 5\nkey Esc\nwait 10\n");
+    const char* const boxes[] = {
+        "\"lines\":[\"Help the Vexonaut recycle numbers and symbols into\",\"equations.\",\" \","
+        "\"* Use \\u0004 and \\u0001 to move the Vexonaut.\","
+        "\"* Press <Space> to push down a number or symbol.\","
+        "\"* Press Control-U to undo last move.\","
+        "\"* Press <Enter> when a correct equation appears\",\"  in the window.\","
+        "\"* Press Control-C to check for equations or to\",\"  end the round.\"],"
+        "\"left\":\"Cancel\",\"right\":\"More\"",
+        "\"lines\":[\"Zap Chamber\",\"Caution! A zapped number is gone forever.\"],"
+        "\"left\":\"Cancel\",\"right\":\"More\"",
+        "\"lines\":[\"Recycling Chamber\",\"A number in this chamber will recycle\","
+        "\"back into the machine.\"],\"left\":\"Cancel\",\"right\":\"More\"",
+        "\"lines\":[\"Make equations in this window.\"],\"left\":\"Cancel\",\"right\":\"More\"",
+        "\"lines\":[\"  Fill up this gauge to go to the next round.\"],\"left\":\"Cancel\","
+        "\"right\":\"OK\""};
+    for (const char* box : boxes) EXPECT_TRUE(traceHas("msgbox", box)) << box;
+}
+
 // Every display look shows the frames of the equation window and of the two chambers apart
 // from the metal around them, the two-colour ones (CGA in two colours, Hercules) too.
 class RecyclerDisplays : public RecyclerTest, public ::testing::WithParamInterface<int> {

@@ -201,6 +201,11 @@ TEST_F(EditorSession, HelpAndTheBarsRightEndShowTheKeys) {
               0);
     EXPECT_EQ(countTrace("msgbox", "to get to a new screen."), 2);
     EXPECT_TRUE(traceHas("msgbox", "\"x\":40,\"y\":30"));
+    // The arrow keys as the font draws them: Down for a new screen, Up to review.
+    EXPECT_EQ(countTrace("msgbox",
+                         "\"lines\":[\"* Press \\u0003 to get to a new screen.\","
+                         "\"* Press \\u0002 to review your file.\"]"),
+              2);
 }
 
 TEST_F(EditorSession, MenusFollowTheFile) {

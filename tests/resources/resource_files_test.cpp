@@ -48,6 +48,39 @@ INSTANTIATE_TEST_SUITE_P(
                       VariantCase{"MonoCgaReadsCga", 0, false, true, true, "CGA art"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+struct LanguageCase {
+    const char* name;
+    int16_t display;
+    const char* language;
+    bool inLanguageFolder;
+    const char* expect;  // the folder the art is read from
+};
+
+class ArtLanguage : public ResourceTest, public ::testing::WithParamInterface<LanguageCase> {};
+
+TEST_P(ArtLanguage, TakesTheLanguagesFolderWhenItHoldsTheFile) {
+    const LanguageCase& c = GetParam();
+    for (const char* dir : {"ega", "cga"}) {
+        write("c", std::string(dir) + "/Pic.pak", "art");
+        if (c.inLanguageFolder) write("c", std::string(dir) + "/fr/Pic.pak", "French art");
+    }
+    start(Install::hardDisk, 0, c.display);
+    char dir[kMaxPathText];
+    run([&] { artFilePath(dir, kProgramDisk, c.display, "Pic.pak", c.language); });
+    EXPECT_STREQ(dir, c.expect);
+    EXPECT_TRUE(boxes().empty());  // a language without the file is no missing file
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ArtLanguage,
+    ::testing::Values(LanguageCase{"EgaFrench", 4, "fr", true, "C:ega\\fr\\"},
+                      LanguageCase{"CgaFrench", 2, "fr", true, "C:cga\\fr\\"},
+                      LanguageCase{"EgaFrenchWithoutTheFile", 4, "fr", false, "C:ega\\"},
+                      LanguageCase{"CgaFrenchWithoutTheFile", 2, "fr", false, "C:cga\\"},
+                      LanguageCase{"EgaGermanHasNoFolder", 4, "de", true, "C:ega\\"},
+                      LanguageCase{"EnglishLooksNowhereElse", 4, "", true, "C:ega\\"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(ResourceFiles, AShortFileLoadsIntoAFullSizedBlock) {
     write("c", "ega/tiny.cmb", "0123456789");
     start();

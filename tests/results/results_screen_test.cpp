@@ -108,6 +108,43 @@ TEST(Printouts, ScoreboardByteForByte) {
     EXPECT_EQ(std::string(bytes.begin(), bytes.end()), expected);
 }
 
+// A printed line as a line printer lays it out from `column` (tabs every 8 columns).
+std::string laidOut(const std::string& text, size_t column) {
+    std::string laid(column, ' ');
+    for (const char c : text) {
+        if (c != '\t') {
+            laid += c;
+            continue;
+        }
+        do laid += ' ';
+        while (laid.size() % 8 != 0);
+    }
+    return laid;
+}
+
+// Titles and labels of any length (a translation's) keep the frame where it is: a title centred
+// between the stars at columns 8 and 70, a label at column 24 and its value at column 40.
+TEST(Printouts, ScoreboardLinesKeepTheirColumnsForAnyLength) {
+    for (const std::string& title :
+         std::vector<std::string>{"Scoreboard", "S", "Tableau", "Punktetafel",
+                                  "Tableau des scores de la classe", std::string(56, 'T')}) {
+        const std::string laid = laidOut(scoreboardTitleLine(title), 8);
+        EXPECT_EQ(laid.size(), 71u) << title;
+        EXPECT_EQ(laid.substr(8, 1), "*") << title;
+        EXPECT_EQ(laid.substr(70), "*") << title;
+        const size_t start = laid.find(title);
+        ASSERT_NE(start, std::string::npos) << title;
+        const int centre = static_cast<int>(2 * start + title.size());
+        EXPECT_NEAR(centre, 80, 1) << title;
+    }
+    for (size_t length = 1; length <= 15; ++length) {
+        const std::string label(length, 'L');
+        const std::string laid = laidOut("*\t\t" + scoreboardLabel(label) + "V", 8);
+        EXPECT_EQ(laid.find(label), 24u) << length;
+        EXPECT_EQ(laid.find('V'), 40u) << length;
+    }
+}
+
 const std::string kFramed = "\n\r**\t\t\t\t\t\t\t\t\t      **";
 const std::string kStars = "\n\r" + std::string(80, '*');
 const std::string kRule = "\n\r**  " + std::string(72, '-') + "  **";

@@ -92,6 +92,39 @@ TEST_F(Menus, BuiltInBarsHoldTheirItems) {
     }
 }
 
+// The shown texts are made from the labels at run time; in English they are the bars' texts
+// as they always were, with the same padding before each shortcut and the same dashes.
+TEST_F(Menus, ShownTextsKeepTheirEnglishPadding) {
+    const std::string dashes15(15, '-'), dashes16(16, '-');
+    const std::vector<std::vector<std::vector<std::string>>> bars = {
+        {{" File \x07", "New               ^N", "Open              ^O", "Save              ^S",
+          "Save as...        ^A", dashes15, "View File", "Print File         ^P", "Print Test",
+          "Print Random Test", dashes15, "QRBX", "Quit                ^Q"},
+         {" Edit \x08", "Insert   ^I", "Delete   ^D", "Undo    ^U"}},
+        {{" File \x07", "New Student", dashes16, "Record Keeping", dashes16, "View Record File",
+          "Delete Record File", dashes16, "Save Menu Defaults", dashes16, "About...",
+          "Editor              ^E", "Quit                 ^Q"},
+         {" Activity \x08", "Start", "Stop              Esc", dashes16, "View Problems   ^V",
+          dashes16, "Options            ^O", "Sound              ^S", "Check              ^C",
+          "Undo               ^U"},
+         {" Subject \x09", "Addition", "Subtraction", "Multiplication", "Division",
+          "Fractions, Decimals, Percents", "Review", std::string(25, '-'), "Your Data"},
+         {" Level \x0A", "Level 1", "Level 2", "Level 3", "Level 4", "Level 5", "Level 6",
+          std::string(8, '-'), "Mixed", "Vertical", "Horizontal"}}};
+    for (int number : {1, 2}) {
+        tkSelectMenuBar(static_cast<uint16_t>(number));
+        const MenuBar& bar = tkCurrentMenuBar();
+        const auto& menus = bars[static_cast<size_t>(number - 1)];
+        ASSERT_EQ(bar.count, static_cast<int16_t>(menus.size()));
+        for (size_t m = 0; m < menus.size(); ++m) {
+            EXPECT_EQ(bar.menus[m].title, menus[m][0]);
+            ASSERT_EQ(bar.menus[m].items->count, menus[m].size() - 1);
+            for (size_t k = 1; k < menus[m].size(); ++k)
+                EXPECT_EQ(bar.menus[m].items->items[k - 1].text, menus[m][k]) << number << m << k;
+        }
+    }
+}
+
 TEST_F(Menus, SeparatorsAreNeverSelectableAndShortcutsEndAtTheRightEdge) {
     const std::vector<std::vector<int>> separators = {{2, 4, 7, 9}, {3, 5}, {7}, {7}};
     const MenuBar& bar = tkCurrentMenuBar();

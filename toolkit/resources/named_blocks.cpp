@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Named allocations: plain owned blocks that carry a label for the "no memory" message.
 #include <new>
+#include <string>
 
+#include "core/translate.h"
 #include "platform/platform.h"
 #include "toolkit/resources/resources.h"
 #include "toolkit/resources/resources_internal.h"
@@ -21,6 +23,7 @@ void freeNamed(const char*, NamedBlock* block) {
 }
 
 void reportNoMemory(const char* name) {
-    resourceMessageBox(60, 40, {"Memory cannot be allocated for ", name ? name : ""}, nullptr, "OK",
-                       false);
+    // The block's label (the second line) is the program's own name for it.
+    const std::string first = std::string(tr("Memory cannot be allocated for")) + " ";
+    resourceMessageBox(60, 40, {first.c_str(), name ? name : ""}, nullptr, tr("OK"), false);
 }

@@ -7,6 +7,7 @@
 #include "core/display.h"
 #include "core/dos_text.h"
 #include "core/settings.h"
+#include "core/translate.h"
 #include "platform/platform.h"
 #include "toolkit/input/events.h"
 #include "toolkit/resources/resources.h"
@@ -19,10 +20,10 @@ int16_t searchOk = 1;
 namespace {
 
 const char* const kDiskPrompts[kLogicalDisks] = {
-    "Please insert the program disk.",
-    "Please insert the data disk.",
-    "Please insert the records disk.",
-    "Please insert the custom data disk.",
+    N_("Please insert the program disk."),
+    N_("Please insert the data disk."),
+    N_("Please insert the records disk."),
+    N_("Please insert the custom data disk."),
 };
 
 OpenFailure lastFailure = OpenFailure::kMissing;
@@ -32,15 +33,15 @@ ResourceFailure lastLoadFailure = ResourceFailure::kMissing;
 const char* failureLine(OpenFailure failure) {
     switch (failure) {
         case OpenFailure::kFolder:
-            return "A file's name is taken by a folder.";
+            return tr("A file's name is taken by a folder.");
         case OpenFailure::kDenied:
-            return "A file can't be read (permission denied).";
+            return tr("A file can't be read (permission denied).");
         case OpenFailure::kUnreadable:
-            return "A file can't be read.";
+            return tr("A file can't be read.");
         case OpenFailure::kMissing:
             break;
     }
-    return "A file is missing.";
+    return tr("A file is missing.");
 }
 
 bool floppyInstallation() {
@@ -132,16 +133,16 @@ int searchFloppies(char* path, const char* name) {
 int promptForDisk(int disk, const char* path, const char* name) {
     flushEvents();
     if (!floppyInstallation()) {
-        const std::string pathLine = std::string("path = ") + path;
-        const std::string fileLine = std::string("file = ") + name;
+        const std::string pathLine = formatMessage(tr("path = %s"), path);
+        const std::string fileLine = formatMessage(tr("file = %s"), name);
         resourceMessageBox(60, 60,
                            {failureLine(lastFailure), pathLine.c_str(), fileLine.c_str(),
-                            "Please reinstall the program."},
-                           nullptr, "OK", false);
+                            tr("Please reinstall the program.")},
+                           nullptr, tr("OK"), false);
         return 1;
     }
     const int prompt = (shellState.threeInchInstall && disk == kDataDisk) ? kProgramDisk : disk;
-    return resourceMessageBox(60, 60, {kDiskPrompts[prompt]}, "Esc", "OK", false) == 1;
+    return resourceMessageBox(60, 60, {tr(kDiskPrompts[prompt])}, tr("Esc"), tr("OK"), false) == 1;
 }
 
 int searchWithPrompts(int disk, char* path, const char* name) {
@@ -174,11 +175,24 @@ void artFolderPath(char (&dir)[kMaxPathText], int disk, int displayCode) {
     copyTextCutting(dir, std::string(DriveTable[disk]) + artFolder(displayCode));
 }
 
+void artFilePath(char (&dir)[kMaxPathText], int disk, int displayCode, const char* name,
+                 const char* language) {
+    artFolderPath(dir, disk, displayCode);
+    if (!language || !*language) return;
+    const std::string own = std::string(dir) + language + "\\";
+    if (own.size() >= kMaxPathText) return;
+    setCriticalErrorHandler(onCriticalErrorSilently);
+    const bool there = tryOpen(own.c_str(), name);
+    setCriticalErrorHandler(nullptr);
+    if (there) copyTextOrRefuse(dir, own.c_str());
+}
+
 BlockHolder loadResource(const char* name, size_t maxSize, bool forceEga, int disk) {
     lastLoadFailure = ResourceFailure::kMissing;
     if (disk < 0 || disk >= kLogicalDisks) return nullptr;
     char dir[kMaxPathText];
-    artFolderPath(dir, disk, forceEga ? kEgaDisplayCode : shellState.displayCode);
+    artFilePath(dir, disk, forceEga ? kEgaDisplayCode : shellState.displayCode, name,
+                catalogLanguage());
     if (!locateFile(dir, name, disk)) {
         if (lastOpenFailure() != OpenFailure::kMissing)
             lastLoadFailure = ResourceFailure::kUnreadable;

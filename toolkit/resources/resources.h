@@ -105,10 +105,16 @@ inline int locateFile(std::nullptr_t, const char* name, int disk) {
 
 // The art folder of a display on a logical disk: its drive, then "cga\" or "ega\" (artFolder).
 void artFolderPath(char (&dir)[kMaxPathText], int disk, int displayCode);
+// The folder a piece of art is read from: in a language ("fr", as catalogLanguage gives it),
+// its folder inside the art folder ("C:ega\fr\") when that holds the file, since the art with
+// words on it is painted per language; otherwise, and always for "" (English), the art folder.
+void artFilePath(char (&dir)[kMaxPathText], int disk, int displayCode, const char* name,
+                 const char* language);
 
-// Locates the file in "ega\" (EGA-class displays, or forceEga) or "cga\" and reads up to
-// maxSize bytes of it into a new block of maxSize bytes named after the file; empty when it is
-// not found or cannot be read, or memory is short (after reportNoMemory).
+// Locates the file in "ega\" (EGA-class displays, or forceEga) or "cga\", the language's folder
+// there first (artFilePath), and reads up to maxSize bytes of it into a new block of maxSize
+// bytes named after the file; empty when it is not found or cannot be read, or memory is short
+// (after reportNoMemory).
 BlockHolder loadResource(const char* name, size_t maxSize, bool forceEga, int disk);
 // Why the last loadResource that answered empty did: the file is not there, it is there but
 // cannot be read, or memory was short (reportNoMemory has said so).

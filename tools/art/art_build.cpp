@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "toolkit/resources/art_format.h"
+#include "tools/art/art_text.h"
 
 namespace {
 
@@ -24,7 +25,7 @@ struct PutArgs {
 
 class Builder {
 public:
-    explicit Builder(const ArtSource& source) : src_(source) {}
+    Builder(const ArtSource& source, const ArtCatalog* catalog) : src_(source), catalog_(catalog) {}
 
     ArtBuild run() {
         for (const auto& p : src_.pictures) buildPicture(p);
@@ -250,98 +251,29 @@ private:
         options.remap[from] = parseColourWord(s.pos, w.substr(eq + 1));
     }
 
+    // A translated text is painted in the catalog's language; every text marked "translate"
+    // must fit its box, in English as in the translation.
     void text(Canvas& c, const Statement& s) {
-        if (s.words.size() < 5) throw ArtSourceError(s.pos, "text X Y COLOUR \"TEXT\" [options]");
-        std::string fontName = "main";
-        int scale = 1;
-        int spacing = 1;
-        bool smooth = false;
-        bool bold = false;
-        bool centre = false;
-        bool right = false;
-        int outline = -1;
-        int shadow = -1;
-        for (size_t i = 5; i < s.words.size(); ++i) {
-            const std::string& w = s.words[i];
-            if (w == "font") {
-                fontName = s.words.at(++i);
-            } else if (w == "scale") {
-                scale = num(s, ++i);
-            } else if (w == "spacing") {
-                spacing = num(s, ++i);
-            } else if (w == "smooth") {
-                smooth = true;
-            } else if (w == "bold") {
-                bold = true;
-            } else if (w == "center") {
-                centre = true;
-            } else if (w == "right") {
-                right = true;
-            } else if (w == "outline") {
-                outline = colour(s, ++i);
-            } else if (w == "shadow") {
-                shadow = colour(s, ++i);
-            } else {
-                throw ArtSourceError(s.pos, "unknown text option " + w);
-            }
-        }
-        const auto font = src_.fonts.find(fontName);
-        if (font == src_.fonts.end()) throw ArtSourceError(s.pos, "no font " + fontName);
-        Canvas line = textLine(s.pos, font->second, s.words[4], spacing, colour(s, 3));
-        if (bold) line = emboldened(line);
-        const Canvas ink = magnify(line, scale, smooth);
-        int x = num(s, 1);
-        const int y = num(s, 2);
-        if (centre) x -= ink.width / 2;
-        if (right) x -= ink.width - 1;
-        if (shadow >= 0) {
-            BlitOptions dark;
-            for (auto& r : dark.remap) r = static_cast<uint8_t>(shadow);
-            dark.remap[kClear] = kClear;
-            const Canvas shade = selectPart(ink, dark);
-            blit(c, shade, x + std::max(1, scale / 2), y + std::max(1, scale / 2));
-        }
-        if (outline >= 0) {
-            Canvas framed(ink.width + 2, ink.height + 2);
-            blit(framed, ink, 1, 1);
-            outlineShapes(framed, static_cast<uint8_t>(outline), 0, 0, framed.width - 1,
-                          framed.height - 1);
-            blit(c, framed, x - 1, y - 1);
-        } else {
-            blit(c, ink, x, y);
-        }
+        const TextSpec spec = parseTextSpec(s);
+        const std::string* translation =
+            spec.translate && catalog_ ? catalog_->find(spec.text) : nullptr;
+        const std::string language = translation ? catalog_->language : "";
+        const std::string& shown = translation ? *translation : spec.text;
+        const PlacedText placed = placeText(src_, spec, shown, language);
+        if (spec.translate)
+            checkFit(spec, placed, fitBox(spec, c.width, c.height), shown, language);
+        drawPlacedText(c, placed);
     }
 
-    // Every stroke one pixel wider to the right.
-    static Canvas emboldened(const Canvas& line) {
-        Canvas wide(line.width + 1, line.height);
-        blit(wide, line, 0, 0);
-        blit(wide, line, 1, 0);
-        return wide;
-    }
-
-    Canvas textLine(const SourcePos& pos, const FontDef& font, const std::string& text, int spacing,
-                    uint8_t ink) {
-        int width = 0;
-        for (const char ch : text) {
-            const auto g = font.glyphs.find(ch);
-            if (g == font.glyphs.end()) {
-                throw ArtSourceError(pos, std::string("the font has no '") + ch + "'");
-            }
-            width += static_cast<int>(g->second[0].size()) + spacing;
-        }
-        Canvas line(std::max(width - spacing, 1), font.height);
-        int x = 0;
-        for (const char ch : text) {
-            const auto& rows = font.glyphs.at(ch);
-            for (int y = 0; y < font.height; ++y) {
-                for (size_t gx = 0; gx < rows[y].size(); ++gx) {
-                    if (rows[y][gx] != '.') line.set(x + static_cast<int>(gx), y, ink);
-                }
-            }
-            x += static_cast<int>(rows[0].size()) + spacing;
-        }
-        return line;
+    static void checkFit(const TextSpec& spec, const PlacedText& placed, const ArtRect& box,
+                         const std::string& shown, const std::string& language) {
+        if (box.contains(placed.bounds)) return;
+        std::ostringstream message;
+        message << '"' << poQuoted(spec.text) << '"';
+        if (!language.empty()) message << " in " << language << " (\"" << poQuoted(shown) << "\")";
+        message << " does not fit its box " << box.text() << ": it takes " << placed.bounds.width()
+                << " x " << placed.bounds.height() << " pixels at " << placed.bounds.text();
+        throw ArtSourceError(spec.pos, message.str());
     }
 
     // ----- outputs
@@ -491,6 +423,7 @@ private:
     }
 
     const ArtSource& src_;
+    const ArtCatalog* catalog_;
     ArtBuild out_;
     std::map<std::string, Canvas> parts_;
     std::map<const PictureDef*, Canvas> planes_;
@@ -505,8 +438,8 @@ int cgaColourOf(const OutputStyle& style, uint8_t logical) {
     return kAutoCga[logical & 15];
 }
 
-ArtBuild buildArt(const ArtSource& source) {
-    return Builder(source).run();
+ArtBuild buildArt(const ArtSource& source, const ArtCatalog* catalog) {
+    return Builder(source, catalog).run();
 }
 
 std::string manifestText(const std::vector<ManifestEntry>& manifest) {

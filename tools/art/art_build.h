@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/art/art_catalog.h"
 #include "tools/art/art_source.h"
 #include "tools/art/canvas.h"
 
@@ -29,8 +30,10 @@ struct ArtBuild {
     std::vector<ManifestEntry> manifest;
 };
 
-// Throws ArtSourceError for a mistake in the sources or a file over its limit.
-ArtBuild buildArt(const ArtSource& source);
+// Throws ArtSourceError for a mistake in the sources, a file over its limit or a text that does
+// not fit its box. With a catalog, the texts marked "translate" are painted in its language
+// where it translates them.
+ArtBuild buildArt(const ArtSource& source, const ArtCatalog* catalog = nullptr);
 
 // The CGA colour (0..3) a logical colour becomes in a file of this style.
 int cgaColourOf(const OutputStyle& style, uint8_t logical);

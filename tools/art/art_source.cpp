@@ -6,6 +6,7 @@
 #include <fstream>
 #include <functional>
 
+#include "platform/pc_charset.h"
 #include "tools/art/canvas.h"
 
 namespace {
@@ -150,10 +151,7 @@ private:
         const std::string name = words_[1];
         body([&] {
             need(2, "CHARACTER ROW/ROW/...");
-            char c = words_[0][0];
-            if (words_[0] == "space") c = ' ';
-            if (words_[0] == "hash") c = '#';
-            if (words_[0] == "quote") c = '"';
+            const char32_t c = glyphCharacter(words_[0]);
             std::vector<std::string> rows;
             size_t start = 0;
             const std::string& spec = words_[1];
@@ -170,6 +168,16 @@ private:
             def.glyphs[c] = rows;
         });
         out_.fonts[name] = def;
+    }
+
+    // A glyph's character: itself, or the name of one the line cannot hold as a word.
+    char32_t glyphCharacter(const std::string& word) const {
+        if (word == "space") return ' ';
+        if (word == "hash") return '#';
+        if (word == "quote") return '"';
+        const std::u32string chars = utf8Characters(pos_, word);
+        if (chars.size() != 1) throw ArtSourceError(pos_, "a glyph is one character");
+        return chars[0];
     }
 
     DrawingDef drawingBody(int width, int height) {
@@ -245,7 +253,8 @@ private:
     }
 
     void picture() {
-        need(2, "picture FILE [limit BYTES] [cganame FILE] [palette ...] [cga ...] [cgaset C=N ...]");
+        need(2,
+             "picture FILE [limit BYTES] [cganame FILE] [palette ...] [cga ...] [cgaset C=N ...]");
         PictureDef def{pos_, words_[1], {}, {}, {}};
         for (size_t i = 2; i < words_.size();) {
             if (words_[i] == "limit" && i + 1 < words_.size()) {
@@ -419,4 +428,14 @@ int parseIntWord(const SourcePos& pos, const std::string& word) {
     }
     if (used == 0 || used != word.size()) throw ArtSourceError(pos, "'" + word + "' is no number");
     return value;
+}
+
+std::u32string utf8Characters(const SourcePos& pos, const std::string& text) {
+    std::u32string chars;
+    for (size_t at = 0; at < text.size();) {
+        const char32_t c = plat::nextUtf8Character(text, at);
+        if (c == U'\uFFFD') throw ArtSourceError(pos, "malformed UTF-8 in \"" + text + "\"");
+        chars.push_back(c);
+    }
+    return chars;
 }

@@ -43,12 +43,12 @@ struct GridDef {
     std::vector<std::string> rows;
 };
 
-// A bitmap font for text in drawings: per character, rows of '.' (clear) and any other mark
-// (ink); all rows of the font have the same count.
+// A bitmap font for text in drawings: per character (a Unicode one: texts are UTF-8), rows of
+// '.' (clear) and any other mark (ink); all rows of the font have the same count.
 struct FontDef {
     SourcePos pos;
     int height = 0;
-    std::map<char, std::vector<std::string>> glyphs;
+    std::map<char32_t, std::vector<std::string>> glyphs;
 };
 
 // A surface and the shape commands drawn on it in order (later ones cover earlier ones).
@@ -136,3 +136,6 @@ void parseArtFile(const std::string& path, ArtSource& into);
 // Colour words: a name, a number 0..15, or "none" (kClear).
 uint8_t parseColourWord(const SourcePos& pos, const std::string& word);
 int parseIntWord(const SourcePos& pos, const std::string& word);
+
+// The characters of UTF-8 text; throws ArtSourceError on malformed UTF-8.
+std::u32string utf8Characters(const SourcePos& pos, const std::string& text);

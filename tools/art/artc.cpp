@@ -2,20 +2,31 @@
 // artc: compiles the art sources (assets/art/*.art) into the game's art files, in both the
 // "ega" and the "cga" directory of the game directory.
 //
-//   artc --out GAMEDIR [--manifest FILE] [--stamp FILE] [--verbose] SOURCE.art...
+//   artc --out GAMEDIR [--catalog LANG=FILE.po]... [--manifest FILE] [--stamp FILE] [--verbose]
+//        SOURCE.art...
 //   artc --embed FILE.cpp SOURCE.art...
+//   artc --pot FILE.pot SOURCE.art...
 //
+// --catalog paints the texts marked "translate" in a language too: the files that come out
+// different from the English go into GAMEDIR/ega/LANG and cga/LANG, which the program looks in
+// first in that language (a file the language leaves alone is not copied there).
 // --embed writes the art the program carries in its own data (collections marked "embed") as
 // a C++ source of the function embeddedArt (toolkit/resources/embedded_art.h).
+// --pot writes the translatable texts as a gettext template, for the catalogs' template.
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <set>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "tools/art/art_build.h"
+#include "tools/art/art_text.h"
 
 namespace fs = std::filesystem;
 
@@ -26,9 +37,21 @@ struct Options {
     std::string manifest;
     std::string stamp;
     std::string embed;
+    std::string pot;
+    std::vector<std::pair<std::string, std::string>> catalogs;  // language, PO file
     bool verbose = false;
     std::vector<std::string> sources;
 };
+
+// A language names a folder: letters, digits, '_' and '@' ("fr", "pt_BR", "sr@latin"), nothing
+// that leads out.
+bool languageNameIsPlain(const std::string& language) {
+    if (language.empty() || language.size() > 16) return false;
+    for (const char c : language) {
+        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_' && c != '@') return false;
+    }
+    return true;
+}
 
 bool parseOptions(int argc, char** argv, Options& o) {
     for (int i = 1; i < argc; ++i) {
@@ -41,6 +64,15 @@ bool parseOptions(int argc, char** argv, Options& o) {
             o.stamp = argv[++i];
         } else if (a == "--embed" && i + 1 < argc) {
             o.embed = argv[++i];
+        } else if (a == "--pot" && i + 1 < argc) {
+            o.pot = argv[++i];
+        } else if (a == "--catalog" && i + 1 < argc) {
+            const std::string spec = argv[++i];
+            const size_t eq = spec.find('=');
+            if (eq == 0 || eq == std::string::npos || !languageNameIsPlain(spec.substr(0, eq))) {
+                return false;
+            }
+            o.catalogs.push_back({spec.substr(0, eq), spec.substr(eq + 1)});
         } else if (a == "--verbose") {
             o.verbose = true;
         } else if (!a.empty() && a[0] != '-') {
@@ -49,7 +81,7 @@ bool parseOptions(int argc, char** argv, Options& o) {
             return false;
         }
     }
-    return (!o.out.empty() || !o.embed.empty()) && !o.sources.empty();
+    return (!o.out.empty() || !o.embed.empty() || !o.pot.empty()) && !o.sources.empty();
 }
 
 std::vector<uint8_t> readAll(const fs::path& path) {
@@ -115,23 +147,115 @@ std::string embeddedSource(const ArtBuild& build) {
     return text;
 }
 
+// The files a language paints differently from the English: only those go into its folders.
+std::vector<BuiltFile> languageFiles(const ArtBuild& english, const ArtBuild& translated,
+                                     const std::string& language) {
+    std::vector<BuiltFile> files;
+    for (const auto& f : translated.files) {
+        const auto same = std::find_if(english.files.begin(), english.files.end(),
+                                       [&](auto& e) { return e.dir == f.dir && e.name == f.name; });
+        if (same != english.files.end() && same->bytes == f.bytes) continue;
+        if (f.dir == "embed") {
+            throw std::runtime_error("the art the program carries (" + f.name +
+                                     ") cannot have texts in " + language);
+        }
+        files.push_back(f);
+    }
+    return files;
+}
+
+struct LanguageArt {
+    std::string language;
+    std::vector<BuiltFile> files;
+};
+
+// Writes a language's files into GAMEDIR/DIR/LANG and removes what an earlier build left there
+// that the language no longer paints.
+bool writeLanguage(const fs::path& out, const LanguageArt& art) {
+    for (const char* dir : {"ega", "cga"}) {
+        const fs::path folder = out / dir / art.language;
+        std::set<std::string> names;
+        for (const auto& f : art.files) {
+            if (f.dir != dir) continue;
+            names.insert(f.name);
+            fs::create_directories(folder);
+            if (!writeIfChanged(folder / f.name, f.bytes)) {
+                std::fprintf(stderr, "artc: cannot write %s\n", (folder / f.name).c_str());
+                return false;
+            }
+        }
+        std::error_code error;
+        if (!fs::is_directory(folder, error)) continue;
+        for (const auto& entry : fs::directory_iterator(folder, error)) {
+            if (entry.is_regular_file() && !names.count(entry.path().filename().string()))
+                fs::remove(entry.path(), error);
+        }
+    }
+    return true;
+}
+
+// A language no longer built leaves no art behind: its folders would still be installed.
+void removeOtherLanguages(const fs::path& out, const std::vector<LanguageArt>& languages) {
+    std::error_code error;
+    for (const char* dir : {"ega", "cga"}) {
+        for (const auto& folder : fs::directory_iterator(out / dir, error)) {
+            if (!folder.is_directory()) continue;
+            const std::string name = folder.path().filename().string();
+            if (std::any_of(languages.begin(), languages.end(),
+                            [&](const LanguageArt& l) { return l.language == name; })) {
+                continue;
+            }
+            for (const auto& entry : fs::directory_iterator(folder.path(), error)) {
+                if (entry.is_regular_file()) fs::remove(entry.path(), error);
+            }
+            fs::remove(folder.path(), error);  // only when empty
+        }
+    }
+}
+
+bool writeFiles(const fs::path& out, const ArtBuild& build) {
+    for (const char* dir : {"ega", "cga"}) fs::create_directories(out / dir);
+    for (const auto& f : build.files) {
+        if (f.dir == "embed") continue;
+        if (!writeIfChanged(out / f.dir / f.name, f.bytes)) {
+            std::fprintf(stderr, "artc: cannot write %s/%s\n", f.dir.c_str(), f.name.c_str());
+            return false;
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     Options o;
     if (!parseOptions(argc, argv, o)) {
         std::fprintf(stderr,
-                     "usage: artc --out GAMEDIR [--manifest FILE] [--stamp FILE] [--verbose] "
-                     "SOURCE.art...\n");
+                     "usage: artc --out GAMEDIR [--catalog LANG=FILE.po]... [--manifest FILE] "
+                     "[--stamp FILE] [--verbose] SOURCE.art...\n"
+                     "       artc --embed FILE.cpp SOURCE.art...\n"
+                     "       artc --pot FILE.pot SOURCE.art...\n");
         return 2;
     }
     ArtBuild build;
+    std::vector<LanguageArt> languages;
+    std::string pot;
     try {
         ArtSource source;
         for (const auto& path : o.sources) parseArtFile(path, source);
         build = buildArt(source);
+        for (const auto& [language, path] : o.catalogs) {
+            const ArtCatalog catalog = readPoFile(path, language);
+            languages.push_back(
+                {language, languageFiles(build, buildArt(source, &catalog), language)});
+        }
+        if (!o.pot.empty()) pot = artPotText(source);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "artc: %s\n", e.what());
+        return 1;
+    }
+    if (!o.pot.empty() && !writeIfChanged(o.pot, std::vector<uint8_t>(pot.begin(), pot.end()))) {
+        std::fprintf(stderr, "artc: cannot write %s\n", o.pot.c_str());
         return 1;
     }
     if (!o.embed.empty()) {
@@ -140,16 +264,13 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "artc: cannot write %s\n", o.embed.c_str());
             return 1;
         }
-        if (o.out.empty()) return 0;
     }
-    for (const char* dir : {"ega", "cga"}) fs::create_directories(fs::path(o.out) / dir);
-    for (const auto& f : build.files) {
-        if (f.dir == "embed") continue;
-        if (!writeIfChanged(fs::path(o.out) / f.dir / f.name, f.bytes)) {
-            std::fprintf(stderr, "artc: cannot write %s/%s\n", f.dir.c_str(), f.name.c_str());
-            return 1;
-        }
+    if (o.out.empty()) return 0;
+    if (!writeFiles(o.out, build)) return 1;
+    for (const auto& language : languages) {
+        if (!writeLanguage(o.out, language)) return 1;
     }
+    removeOtherLanguages(o.out, languages);
     if (!o.manifest.empty() && !writeText(o.manifest, manifestText(build.manifest))) {
         std::fprintf(stderr, "artc: cannot write %s\n", o.manifest.c_str());
         return 1;

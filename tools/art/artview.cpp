@@ -6,7 +6,8 @@
 //           [--crop X Y W H]   (of the rendering, in its own pixels)
 //   artview --sheet GAMEDIR OUT.png --manifest FILE
 //
-// The depth follows the file's directory ("cga" means 2 bits a pixel); with a manifest the
+// The depth follows the file's directory ("cga", or a language's folder in it, means 2 bits a
+// pixel); with a manifest the
 // viewer knows the palette of images and pairs collections with their masks.
 #include <cstdio>
 #include <filesystem>
@@ -91,7 +92,9 @@ bool parseOptions(int argc, char** argv, Options& o) {
     if (positional.size() != 2) return false;
     o.input = positional[0];
     o.output = positional[1];
-    if (!depthGiven && fs::path(o.input).parent_path().filename() == "cga") {
+    // A language's art sits one folder deeper ("cga/fr/Main.pak").
+    const fs::path folder = fs::path(o.input).parent_path();
+    if (!depthGiven && (folder.filename() == "cga" || folder.parent_path().filename() == "cga")) {
         o.request.depth = PixelDepth::Cga;
     }
     return true;
