@@ -248,12 +248,13 @@ Module.web = (function () {
 
   // ---- drive C:'s files in the browser's storage (IndexedDB)
 
+  var DATA_HOME = "/store/data";  // the program's per-user folder is quorbix/ in it
   var saving = false, saveAgain = false;
 
   function mountStorage() {
     FS.mkdir("/store");
     FS.mount(IDBFS, {}, "/store");
-    ENV.XDG_DATA_HOME = "/store/data";
+    ENV.XDG_DATA_HOME = DATA_HOME;
     ENV.XDG_CONFIG_HOME = "/store/config";
     addRunDependency("storage");
     FS.syncfs(true, function (error) {
@@ -362,7 +363,7 @@ Module.web = (function () {
   // offered as the file itself and as CSV (made by the program's own export)
 
   var RECORD_NAME = /\.rec$/i;
-  var BROWSER_FILES = "/store/data/quorbix";  // drive C:'s files that this browser keeps
+  var BROWSER_FILES = DATA_HOME + "/quorbix";  // drive C:'s files that this browser keeps
   var LISTING = '<?xml version="1.0" encoding="utf-8"?>\n' +
       '<D:propfind xmlns:D="DAV:"><D:prop><D:resourcetype/></D:prop></D:propfind>\n';
 
@@ -388,15 +389,15 @@ Module.web = (function () {
     HEAPU8.set(bytes, at);
     csvAnswer = null;
     Module._quorbix_records_csv();
-    return csvAnswer;
+    return csvAnswer || {made: false, text: "The records cannot be exported."};
   }
 
   // The class folder's record files: [{name, read}], read answering a promise of the bytes.
   function classRecordFiles() {
     var folder = classFolder.url;
-    return fetch(folder, {method: "PROPFIND", body: LISTING, cache: "no-store",
-                          credentials: "same-origin",
-                          headers: {"Depth": "1", "Content-Type": "application/xml; charset=utf-8"}})
+    var headers = {"Depth": "1", "Content-Type": "application/xml; charset=utf-8"};
+    return fetch(folder, {method: "PROPFIND", body: LISTING, headers: headers, cache: "no-store",
+                          credentials: "same-origin"})
       .then(function (reply) {
         if (reply.status !== 207) throw new Error("status " + reply.status);
         return reply.text();
@@ -406,11 +407,19 @@ Module.web = (function () {
         var hrefs = xml.getElementsByTagNameNS("DAV:", "href"), files = [];
         for (var i = 0; i < hrefs.length; ++i) {
           var url = new URL(hrefs[i].textContent.trim(), folder).href;
-          var name = decodeURIComponent(url.slice(url.lastIndexOf("/") + 1));
+          var name = lastPartOf(url);
           if (url.indexOf(folder) === 0 && RECORD_NAME.test(name)) files.push(classFile(url, name));
         }
         return files;
       });
+  }
+
+  function lastPartOf(url) {
+    try {
+      return decodeURIComponent(url.slice(url.lastIndexOf("/") + 1));
+    } catch (e) {
+      return "";  // not an escaped name: not a record file of the game's
+    }
   }
 
   function classFile(url, name) {
@@ -492,8 +501,11 @@ Module.web = (function () {
     listed.catch(function () { return "unanswered"; }).then(function (classFiles) {
       list.textContent = "";
       var title = "The class's records (drive " + (classFolder ? classFolder.letter : "") + ":)";
-      if (classFiles === "unanswered") listRecordFiles(title + ": the class folder does not answer", []);
-      else if (classFiles) listRecordFiles(title, classFiles);
+      if (classFiles === "unanswered") {
+        listRecordFiles(title + ": the class folder does not answer", []);
+      } else if (classFiles) {
+        listRecordFiles(title, classFiles);
+      }
       var own = browserRecordFiles(BROWSER_FILES, []);
       if (!classFolder || own.length) listRecordFiles("This browser's records", own);
       element("records").hidden = false;
@@ -548,6 +560,10 @@ Module.web = (function () {
     say("");
     layOut();
     canvas.focus();
+    if (classFolder) {
+      element("kept").textContent = "Drive " + classFolder.letter + ": is the class folder on " +
+          "this site; everything else is kept in this browser.";
+    }
     showRecords();
   }
 

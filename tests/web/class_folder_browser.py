@@ -46,7 +46,8 @@ import dav_site  # noqa: E402  (Apache, record files, desktop pupils)
 from browser_smoke import check, progress  # noqa: E402
 
 SITE_SETTINGS = (b"# the class folder of this site\ndrive N = /class/\n"
-                 b"# not this site's: the page leaves it out\ndrive M = http://elsewhere.invalid/x/\n")
+                 b"# not this site's: the page leaves it out\n"
+                 b"drive M = http://elsewhere.invalid/x/\n")
 BROWSER_PUPILS = ["Ada", "Ben", "Cleo"]
 DESKTOP_PUPILS = ["Dan", "Eve"]
 BROWSER_ROUNDS, DESKTOP_ROUNDS = 2, 4
@@ -228,6 +229,8 @@ def pupils_at_once(c):
             check("must be on this site" in page_text(driver, "message"),
                   "the page did not say it left out the other site's folder: %r"
                   % page_text(driver, "message"))
+            check(page_text(driver, "kept").startswith("Drive N: is the class folder"),
+                  "the page says %r" % page_text(driver, "kept"))
             keep_class_record_file(game)
             ready.wait()
             for _ in range(BROWSER_ROUNDS):
