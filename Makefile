@@ -9,7 +9,7 @@
 DEB_PACKAGES := cmake g++ make pkg-config libsdl2-dev libpulse-dev libadplug-dev libpng-dev \
                 libgtest-dev libgmock-dev libbenchmark-dev \
                 libcairo2-dev libcurl4-openssl-dev apache2-bin fonts-dejavu-core poppler-utils \
-                desktop-file-utils appstream groff-base dpkg-dev file lintian
+                desktop-file-utils appstream groff-base dpkg-dev file lintian gettext
 FUZZ_PACKAGES := clang libclang-rt-14-dev
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
@@ -17,7 +17,8 @@ BUILD := build
 ASAN_BUILD := build-asan
 FUZZ_BUILD := build-fuzz
 
-.PHONY: play test build configure deps package screenshots sanitize fuzz bench clean format web serve-web web-test
+.PHONY: play test build configure deps package screenshots sanitize fuzz bench clean format web serve-web web-test \
+        pot pot-check po-update
 
 # Only the program and its game directory: the tests are built by `make test`.
 play: configure
@@ -102,6 +103,25 @@ web-test: web
 	/usr/bin/python3 tests/web/compare_with_native.py --native-build $(BUILD) --web-build $(WEB_BUILD) --work $(WEB_BUILD)/compare
 	/usr/bin/python3 tests/web/browser_smoke.py --site $(WEB_BUILD)/site --work $(WEB_BUILD)/smoke
 	/usr/bin/python3 tests/web/class_folder_browser.py --site $(WEB_BUILD)/site --native-build $(BUILD) --work $(WEB_BUILD)/class-folder
+
+# Translations (gettext): `make pot` extracts the messages of the sources, the desktop entry and
+# the AppStream file into po/quorbix.pot; `make po-update` merges each po/LANG.po of po/LINGUAS
+# with it (new messages untranslated, changed ones fuzzy); `make pot-check` fails when the
+# committed template is not what the sources give. The build compiles the .po files.
+pot: configure
+	@$(MAKE) --no-print-directory deps DEB_PACKAGES="gettext appstream"
+	cmake --build $(BUILD) --target art_pot
+	ART_POT=$(BUILD)/po/art.pot po/make_pot.sh
+
+pot-check: configure
+	@$(MAKE) --no-print-directory deps DEB_PACKAGES="gettext appstream"
+	cmake --build $(BUILD) --target art_pot
+	ART_POT=$(BUILD)/po/art.pot po/make_pot.sh --check
+
+po-update: pot
+	@for lang in $$(grep -v '^#' po/LINGUAS); do \
+	  msgmerge --quiet --update --backup=none --no-wrap --sort-by-file --add-location=file po/$$lang.po po/quorbix.pot || exit 1; \
+	done
 
 deps:
 	@missing=""; \

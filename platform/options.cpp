@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "platform/audio/audio.h"
+#include "platform/language.h"
 #include "platform/platform_state.h"
 #include "platform/printer/paper.h"
 #include "platform/record_tool_options.h"
@@ -154,7 +155,9 @@ bool readScript(const std::string& path, std::string& text) {
     return !in.bad();
 }
 
-int runProgramBody(const std::function<void()>& program) {
+int runProgramBody(const Options& options, const std::function<void()>& program,
+                   const CatalogTaker& takeCatalog) {
+    detail::loadPlayersCatalog(options, takeCatalog);
     int code = 0;
     try {
         program();
@@ -166,7 +169,8 @@ int runProgramBody(const std::function<void()>& program) {
     return code;
 }
 
-int runHeadless(const Options& options, const std::function<void()>& program) {
+int runHeadless(const Options& options, const std::function<void()>& program,
+                const CatalogTaker& takeCatalog) {
     std::vector<detail::ScriptCommand> commands;
     if (!options.scriptFile.empty()) {
         std::string text, error;
@@ -184,13 +188,14 @@ int runHeadless(const Options& options, const std::function<void()>& program) {
     detail::state().script.commands = std::move(commands);
     detail::state().script.present = true;
     audio::start(options);
-    const int code = runProgramBody(program);
+    const int code = runProgramBody(options, program, takeCatalog);
     audio::stop();
     detail::closeState();
     return code;
 }
 
-int runWindow(const Options& options, const std::function<void()>& program) {
+int runWindow(const Options& options, const std::function<void()>& program,
+              const CatalogTaker& takeCatalog) {
     detail::resetState(options, false);
     std::string error;
     if (!detail::startWindow(options, error)) {
@@ -200,7 +205,7 @@ int runWindow(const Options& options, const std::function<void()>& program) {
         return 1;
     }
     audio::start(options);
-    const int code = runProgramBody(program);
+    const int code = runProgramBody(options, program, takeCatalog);
     audio::stop();
     detail::stopWindow();
     detail::closeState();
@@ -236,7 +241,8 @@ bool parseOptions(int argc, char** argv, Options& options) {
     return true;
 }
 
-int runMain(int argc, char** argv, const std::function<void()>& program, const RecordTools& tools) {
+int runMain(int argc, char** argv, const std::function<void()>& program, const RecordTools& tools,
+            const CatalogTaker& takeCatalog) {
     Options options;
     for (int i = 1; i < argc; ++i) {
         const std::string_view a = argv[i];
@@ -251,10 +257,14 @@ int runMain(int argc, char** argv, const std::function<void()>& program, const R
         }
     }
     detail::keepRecordTools(tools);
-    if (detail::isRecordToolCommand(argc, argv)) return detail::runRecordTool(argc, argv, tools);
+    if (detail::isRecordToolCommand(argc, argv)) {
+        detail::loadPlayersCatalog(options, takeCatalog);  // the locale's: tools take no --lang
+        return detail::runRecordTool(argc, argv, tools);
+    }
     if (!parseOptions(argc, argv, options)) return 64;
     prepareInstallation(options);
-    return options.headless ? runHeadless(options, program) : runWindow(options, program);
+    return options.headless ? runHeadless(options, program, takeCatalog)
+                            : runWindow(options, program, takeCatalog);
 }
 
 }  // namespace plat

@@ -2,6 +2,7 @@
 // The PC character set's codes as Unicode characters, and typed characters as its codes.
 #include "platform/pc_charset.h"
 
+#include <algorithm>
 #include <array>
 
 namespace plat {
@@ -157,6 +158,27 @@ char32_t nextUtf8Character(std::string_view text, size_t& at) {
     if (c < kSmallest[length] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return kBad;
     at += length - 1;
     return c;
+}
+
+std::string pcTextForUtf8(std::string_view utf8, size_t& lacking) {
+    std::string text;
+    lacking = 0;
+    for (size_t at = 0; at < utf8.size();) {
+        const char32_t c = nextUtf8Character(utf8, at);
+        if (c < 0x80) {
+            text += static_cast<char>(c);
+            continue;
+        }
+        const auto own = std::find(kHighCodes.begin(), kHighCodes.end(), c);
+        if (own != kHighCodes.end()) {
+            text += static_cast<char>(0x80 + (own - kHighCodes.begin()));
+            continue;
+        }
+        ++lacking;
+        const char plain = plainLetter(c);
+        text += plain ? plain : '?';
+    }
+    return text;
 }
 
 std::vector<uint8_t> pcCodesForUtf8(std::string_view utf8) {

@@ -32,6 +32,11 @@ uint8_t pcCodeForCharacter(char32_t c);
 // its own; malformed UTF-8 is a character that gives none.
 std::vector<uint8_t> pcCodesForUtf8(std::string_view utf8);
 
+// UTF-8 text (a message catalog's) as PC codes: ASCII as itself, a character the set has as its
+// code, else its plain letter or sign as pcCodeForCharacter gives it, else '?'. `lacking`
+// counts the characters that were not the set's own.
+std::string pcTextForUtf8(std::string_view utf8, size_t& lacking);
+
 // The character of UTF-8 text at `at` (which moves past it); U+FFFD for a malformed sequence,
 // of which one byte is taken. `at` must be inside the text.
 char32_t nextUtf8Character(std::string_view text, size_t& at);

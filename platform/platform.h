@@ -13,6 +13,10 @@
 #include <string_view>
 #include <vector>
 
+// The PC character set, in which the game keeps its texts: catalogs' UTF-8 texts become its codes
+// (pcTextForUtf8), and its texts leave for the host as UTF-8.
+#include "platform/pc_charset.h"
+
 namespace plat {
 
 // ---------------------------------------------------------------------------------------------
@@ -423,8 +427,7 @@ bool isHeadless();
 // message box; standard error has had them in full.
 const std::vector<std::vector<std::string>>& startupNotices();
 
-// The language the settings or --lang ask for ("fr", "pt_BR"), empty when none is chosen.
-// Nothing is translated yet.
+// The language whose message catalog is in effect ("fr", "pt_BR"); empty for English.
 const std::string& language();
 
 }  // namespace plat

@@ -109,13 +109,17 @@ struct RecordTools {
 // error. runMain calls it; sessions do not.
 void prepareInstallation(Options& options);
 
-// The program's entry: parse, start the backend, run `program`, shut down. Answers the exit
+// Puts a message catalog (a GNU .mo file's bytes) in effect; false when it is damaged.
+using CatalogTaker = std::function<bool(std::span<const uint8_t> moFile)>;
+
+// The program's entry: parse, start the backend, hand the player's message catalog to
+// `takeCatalog` (none for English: see language.h), run `program`, shut down. Answers the exit
 // status (the game's own, 2 for a bad script line, 3 when a headless script ended while the
 // program still ran, 4 when the watchdog found it spinning; 64 for a bad command line).
 // "--export-records FILE [OUT]" and "--report FILE OUT" run a record tool instead (status 0,
 // or 1 when the file is no good or the output cannot be written).
 int runMain(int argc, char** argv, const std::function<void()>& program,
-            const RecordTools& tools = {});
+            const RecordTools& tools = {}, const CatalogTaker& takeCatalog = {});
 
 // Tests: called before each DOS file service (its name: "open", "create", "read", "write",
 // "seek", "commit", "close", "delete", "rename", "replace", "commit-folder", "lock"); an answer

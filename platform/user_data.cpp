@@ -220,10 +220,6 @@ void prepareInstallation(Options& options) {
     chooseDriveC(options, notices);
 }
 
-const std::string& language() {
-    return detail::state().options.language;
-}
-
 const std::vector<std::vector<std::string>>& startupNotices() {
     return detail::state().options.startupNotices;
 }

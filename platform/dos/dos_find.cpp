@@ -15,6 +15,8 @@ namespace plat {
 namespace detail {
 namespace {
 
+constexpr std::string_view kCatalogFolder = "LOCALE";
+
 std::string padded(std::string_view part, size_t width) {
     std::string out;
     for (char c : part) {
@@ -81,6 +83,13 @@ void collect(const ResolvedPath& r, const std::string& pattern, uint8_t mask,
         std::string key;
         for (const std::string& d : r.dosDirs) key.append(d).push_back('\\');
         collectFolder(r.lowerDir, pattern, mask, &key, out);
+    }
+    // The message catalogs at the game folder's root are the program's, not the game's: DOS
+    // never lists them, so every language's game sees the folders it always had.
+    if (r.drive == 2 && r.dosDirs.empty()) {
+        std::erase_if(out, [](const DosFindData& d) {
+            return d.name == kCatalogFolder && (d.attributes & attr::kDirectory);
+        });
     }
     // Stable: of two entries of one name the user's (listed first) stays.
     std::stable_sort(out.begin(), out.end(),

@@ -594,11 +594,61 @@ Module.web = (function () {
     });
   }
 
+  // ---- the language: the page's choice (kept in this browser), else the first of the
+  // browser's languages that the page offers; handed to the program as --lang.
+
+  var LANGUAGE_KEY = "quorbix-language";
+
+  function offeredLanguages() {
+    var offered = [];
+    var options = element("language").options;
+    for (var i = 0; i < options.length; ++i) {
+      if (options[i].value) offered.push(options[i].value);
+    }
+    return offered;
+  }
+
+  function storedLanguage() {
+    try {
+      return window.localStorage.getItem(LANGUAGE_KEY) || "";
+    } catch (e) {
+      return "";  // storage refused (private browsing): the browser's language
+    }
+  }
+
+  function browsersLanguage(offered) {
+    var wanted = navigator.languages && navigator.languages.length ? navigator.languages
+                                                                    : [navigator.language || ""];
+    for (var i = 0; i < wanted.length; ++i) {
+      var primary = String(wanted[i]).split("-")[0].toLowerCase();
+      if (offered.indexOf(primary) >= 0) return primary;
+    }
+    return "en";
+  }
+
+  function chooseLanguage() {
+    var select = element("language");
+    var chosen = storedLanguage();
+    if (offeredLanguages().indexOf(chosen) < 0) chosen = "";
+    select.value = chosen;
+    select.addEventListener("change", function () {
+      try {
+        if (select.value) window.localStorage.setItem(LANGUAGE_KEY, select.value);
+        else window.localStorage.removeItem(LANGUAGE_KEY);
+      } catch (e) {}
+      location.reload();  // the program takes its language as it starts
+    });
+    return chosen || browsersLanguage(offeredLanguages());
+  }
+
   // "?trace" in the page's address writes the program's trace (JSON lines, as on the desktop)
   // in memory, for the tests: Module.web.traceText() reads it.
   var TRACE_FILE = "/tmp/quorbix-trace.jsonl";
-  if (typeof location !== "undefined" && /[?&]trace(&|=|$)/.test(location.search)) {
-    Module.arguments = ["--trace", TRACE_FILE];
+  function programArguments(language) {
+    var args = ["--lang", language];
+    if (typeof location !== "undefined" && /[?&]trace(&|=|$)/.test(location.search))
+      args.push("--trace", TRACE_FILE);
+    return args;
   }
 
   function traceText() {
@@ -620,7 +670,10 @@ Module.web = (function () {
     running = false;
     say("Quorbix stopped because of an error. Reload the page to play again.");
   };
-  if (typeof document !== "undefined") setUp();
+  if (typeof document !== "undefined") {
+    setUp();
+    Module.arguments = programArguments(chooseLanguage());
+  }
 
   return {
     wait: wait, takeEvent: takeEvent, present: present, start: start, stop: stop,

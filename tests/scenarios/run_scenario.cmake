@@ -44,11 +44,25 @@ foreach(line ${lines})
     endif()
   endif()
 endforeach()
+# A catalog of the script's own for the language it runs in.
+set(language_options)
+foreach(line ${lines})
+  if(line MATCHES "^#lang ([a-zA-Z_]+) ([^ ]+)$")
+    set(folder ${WORK}/game/locale/${CMAKE_MATCH_1}/LC_MESSAGES)
+    file(MAKE_DIRECTORY ${folder})
+    execute_process(COMMAND ${MSGFMT} --check -o ${folder}/quorbix.mo ${CATALOGS}/${CMAKE_MATCH_2}
+                    RESULT_VARIABLE compiled ERROR_VARIABLE err)
+    if(NOT compiled EQUAL 0)
+      message(FATAL_ERROR "msgfmt failed on ${CMAKE_MATCH_2}\n${err}")
+    endif()
+    set(language_options --lang ${CMAKE_MATCH_1})
+  endif()
+endforeach()
 string(ASCII ${display} code)
 file(WRITE ${WORK}/game/grafinfo "${code}")
 
 execute_process(COMMAND ${PROGRAM} --headless --script ${SCRIPT} --trace ${WORK}/trace.jsonl
-                        --shots ${WORK}/shots
+                        --shots ${WORK}/shots ${language_options}
   WORKING_DIRECTORY ${WORK}/game RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err
   TIMEOUT 120)
 if(NOT status EQUAL wanted_exit)

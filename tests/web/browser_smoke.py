@@ -4,7 +4,7 @@
 
 Serves the site, signs in, starts each of the four activities and leaves it again, answers a
 drill problem right, keeps a record file and saves the menu defaults, reloads the page and finds
-both again. Checks the canvas's pixels and prints the figures (download size, load time, CPU at
+both again; then the language: the page's choice and the browser's languages reach the program. Checks the canvas's pixels and prints the figures (download size, load time, CPU at
 rest, key-to-picture delays), also written to WORK/figures.json. Exit status 0 when every check
 passed, 1 otherwise.
 
@@ -113,6 +113,8 @@ def start_browser(profile):
                 "--user-data-dir=" + profile, "--autoplay-policy=no-user-gesture-required",
                 "--disable-dev-shm-usage"):
         options.add_argument(arg)
+    # The page follows the browser's languages: English, whatever the machine's locale.
+    options.add_experimental_option("prefs", {"intl.accept_languages": "en-US,en"})
     return webdriver.Chrome(service=Service("/usr/bin/chromedriver"), options=options)
 
 
@@ -593,6 +595,42 @@ def play(driver, port, work, figures, pages):
     figures["key_delay_ms"] = {"count": len(delays),
                                "median": round(statistics.median(delays), 1),
                                "max": round(max(delays), 1)}
+    choose_languages(driver, work, pages)
+
+
+def language_at_start(game):
+    """The language the program started in: its `language` trace line's, "" for English."""
+    game.wait_for_event("start", after_line=0)
+    lines = game.events()
+    before_start = lines[:next(i for i, l in enumerate(lines) if '"ev":"start"' in l)]
+    return next((json.loads(l)["lang"] for l in before_start if '"ev":"language"' in l), "")
+
+
+def choose_languages(driver, work, pages):
+    """The page's choice (kept in the browser) over the browser's languages, each handed to
+    the program as it starts; "as the browser's" goes back to the browser's."""
+    cases = [("fr", "en-US,en", "fr"), ("", "en-US,en", ""), ("", "de-AT,de;q=0.9,fr;q=0.5", "de"),
+             ("es", "de-AT,de", "es"), ("", "pt-BR,pt,fr", "fr")]
+    for i, (choice, browser, wanted) in enumerate(cases):
+        driver.execute_cdp_cmd("Network.setUserAgentOverride", {
+            "userAgent": driver.execute_script("return navigator.userAgent"),
+            "acceptLanguage": browser})
+        game = Game(driver, os.path.join(work, "trace-language-%d.jsonl" % i))
+        pages.append(game)
+        select = driver.find_element("id", "language")
+        if select.get_attribute("value") == choice:
+            driver.refresh()
+        else:
+            driver.execute_script(
+                "var s = arguments[0]; s.value = arguments[1];"
+                "s.dispatchEvent(new Event('change'));", select, choice)
+        game.wait_for_event("picture", "Entry.pak", after_line=0)
+        got = language_at_start(game)
+        check(got == wanted, "choice %r, browser %s: the program started in %r, not %r"
+              % (choice, browser, got, wanted))
+        check(driver.find_element("id", "language").get_attribute("value") == choice,
+              "the page shows the choice %r" % choice)
+    progress("the language: the page's choice, else the browser's")
 
 
 def main():
