@@ -38,6 +38,7 @@ import time
 import urllib.error
 import urllib.request
 
+from selenium.webdriver.common.action_chains import ActionChains
 from selenium.webdriver.common.keys import Keys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -112,9 +113,14 @@ def class_writes(game):
 
 
 def click_label(game, dialog, label):
+    """Clicks the control, then takes the pointer to the screen's corner, where it covers no
+    box the click may open."""
     for c in dialog["controls"]:
         if (c["label"] or "").strip() == label:
             game.click(c["x"] + c["w"] // 2, c["y"] + c["h"] // 2)
+            actions = ActionChains(game.driver)
+            actions.w3c_actions.pointer_action.move_to_location(*game.plane_to_page(318, 198))
+            actions.perform()
             return
     raise smoke.CheckFailed("no control %r in %s" % (label, dialog))
 
@@ -306,20 +312,24 @@ def correct_counts(image, name, since):
             if r[:dav_site.NAME_SIZE].split(b"\0")[0].decode("cp437") == name]
 
 
-def round_while_down(game, right, first):
-    """A round while the server is down: the first shows the not-ready box (Esc gives up) and
-    the one line that the round is kept; later ones are kept without a word."""
+def round_while_down(game, right, first, retry=False):
+    """A round while the server is down: the first shows the not-ready box (Retry asks again
+    while the server is still down, Esc gives up) and the one line that the round is kept;
+    later ones are kept without a word."""
     start = game.cursor
     answer_problems(game, right)
     if first:
         box = game.wait_for_box("msgbox", "Disk drive is not ready.")
         check(box["right"] == "Retry", "the not-ready box offers %s" % box["right"])
+        if retry:
+            click_label(game, game.events_since(game.cursor - 1, "dialog-open")[0], "Retry")
+            game.wait_for_box("msgbox", "Disk drive is not ready.")
         game.press(Keys.ESCAPE)
         game.wait_for_box("msgbox", "Saved on this machine; it will be sent to the class folder.")
         game.press(Keys.ENTER)
     leave_results(game)
     boxes = [e["lines"][0] for e in game.events_since(start, "msgbox")]
-    check(len(boxes) == (2 if first else 0), "the boxes of a round while down: %s" % boxes)
+    check(len(boxes) == (2 + retry if first else 0), "the boxes of a round while down: %s" % boxes)
 
 
 def server_stops(c):
@@ -327,7 +337,7 @@ def server_stops(c):
     before = len(dav_site.names_in(image))
     c.server.stop()
     ada, cleo = c.games["Ada"], c.games["Cleo"]
-    round_while_down(ada, 1, True)
+    round_while_down(ada, 1, True, retry=True)
     round_while_down(cleo, 1, True)
     round_while_down(cleo, 2, False)
     smoke.wait_stored(cleo, "unsent.lst")
