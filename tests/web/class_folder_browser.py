@@ -304,6 +304,26 @@ def teachers_problem_file(c):
     progress("the teacher's N:\\TEACHER.DAT: %d of its problems asked" % len(asked))
 
 
+def wait_gone_from_storage(game, name):
+    """Waits until the browser's storage holds no file NAME (in any case)."""
+    deadline = time.monotonic() + smoke.TIMEOUT
+    while game.driver.execute_async_script("""
+            var name = arguments[0], done = arguments[1], open = indexedDB.open('/store');
+            open.onerror = function () { done(true); };
+            open.onsuccess = function () {
+              var db = open.result;
+              if (!db.objectStoreNames.contains('FILE_DATA')) { db.close(); done(false); return; }
+              var keys = db.transaction('FILE_DATA').objectStore('FILE_DATA').getAllKeys();
+              keys.onsuccess = function () {
+                db.close();
+                done(keys.result.some(function (k) {
+                  return String(k).toLowerCase().endsWith('/' + name); }));
+              };
+            };""", name):
+        check(time.monotonic() < deadline, "%s is still in the browser's storage" % name)
+        time.sleep(0.2)
+
+
 def correct_counts(image, name, since):
     records = [image[at:at + dav_site.RECORD_SIZE]
                for at in range(dav_site.HEADER_SIZE + since * dav_site.RECORD_SIZE, len(image),
@@ -344,9 +364,9 @@ def server_stops(c):
     check(c.server.class_file() == image, "the class file changed while the server was down")
     progress("the server stopped: three rounds kept in the browsers, said once each")
 
+    # Cleo's page is opened again at once, before its own idle filing could send the kept
+    # rounds: the new page's start files them.
     c.server.start()
-    play_round(ada, 3)  # the kept round goes first
-    check(class_writes(ada) == BROWSER_ROUNDS + 2, "Ada's page wrote %d rounds" % class_writes(ada))
     reloaded = c.page("Cleo-reloaded", c.drivers[2])
     deadline = time.monotonic() + smoke.TIMEOUT
     while class_writes(reloaded) < 2:
@@ -355,7 +375,9 @@ def server_stops(c):
         time.sleep(0.2)
     smoke.sign_in(reloaded, "Cleo")
     check(class_writes(reloaded) == 2, "the reloaded page filed %d rounds" % class_writes(reloaded))
-    check(not smoke.stored(reloaded, "unsent.lst"), "UNSENT.LST is still in the browser")
+    wait_gone_from_storage(reloaded, "unsent.lst")
+    play_round(ada, 3)  # the kept round goes first
+    check(class_writes(ada) == BROWSER_ROUNDS + 2, "Ada's page wrote %d rounds" % class_writes(ada))
 
     image = c.server.class_file()
     check(dav_site.record_file_fault(image) is None, dav_site.record_file_fault(image) or "")
