@@ -327,10 +327,10 @@ def check_screen(game, work, name, dominant):
 
 # ---- the screens
 
-def sign_in(game):
+def sign_in(game, name=NAME):
     game.wait_for_box("inputbox", "Please enter your name.")
-    game.press(NAME, Keys.ENTER)
-    game.wait_for_event("inputbox-result", '"text":"%s"' % NAME)
+    game.press(name, Keys.ENTER)
+    game.wait_for_event("inputbox-result", '"text":"%s"' % name)
     game.wait_for_box("dialog-open", '"id":2,')  # the date
     game.press(Keys.ENTER)
     game.wait_for_event("picture", "Space.pak")
