@@ -594,8 +594,10 @@ Module.web = (function () {
     });
   }
 
-  // ---- the language: the page's choice (kept in this browser), else the first of the
-  // browser's languages that the page offers; handed to the program as --lang.
+  // ---- the language: the page's choice (kept in this browser) is the program's --lang; else
+  // the site's quorbix.conf may name one (its lang line); else the first of the browser's
+  // languages that the page offers, handed to the program as its locale (LANGUAGE), as a
+  // desktop's locale stands behind the command line and the configuration file.
 
   var LANGUAGE_KEY = "quorbix-language";
 
@@ -638,14 +640,20 @@ Module.web = (function () {
       } catch (e) {}
       location.reload();  // the program takes its language as it starts
     });
-    return chosen || browsersLanguage(offeredLanguages());
+    return chosen;
+  }
+
+  function useBrowsersLanguage() {
+    var language = browsersLanguage(offeredLanguages());
+    ENV.LANG = language + ".UTF-8";
+    ENV.LANGUAGE = language;
   }
 
   // "?trace" in the page's address writes the program's trace (JSON lines, as on the desktop)
   // in memory, for the tests: Module.web.traceText() reads it.
   var TRACE_FILE = "/tmp/quorbix-trace.jsonl";
   function programArguments(language) {
-    var args = ["--lang", language];
+    var args = language ? ["--lang", language] : [];
     if (typeof location !== "undefined" && /[?&]trace(&|=|$)/.test(location.search))
       args.push("--trace", TRACE_FILE);
     return args;
@@ -665,6 +673,7 @@ Module.web = (function () {
     Module.locateFile = function (path) { return pageFolder() + path; };
   }
   Module.preRun = [].concat(Module.preRun || [], [mountStorage, readSiteSettings]);
+  if (typeof document !== "undefined") Module.preRun.push(useBrowsersLanguage);
   Module.setStatus = function (text) { if (!running) say(text || "Starting..."); };
   Module.onAbort = function () {
     running = false;
