@@ -5,10 +5,13 @@
 
 # Everything the build and the tests run: CPack's DEB generator needs `file` and dpkg-dev's
 # dpkg-shlibdeps; the installation tests check the package with lintian; the class-folder
-# tests run Apache httpd from apache2-bin (not apache2, which would start a system service).
+# tests run Apache httpd from apache2-bin (not apache2, which would start a system service), and
+# a keyring of their own: dbus-daemon, gnome-keyring's Secret Service and libsecret-tools'
+# secret-tool (the program reaches libsecret, whose headers libsecret-1-dev has, with dlopen).
 DEB_PACKAGES := cmake g++ make pkg-config libsdl2-dev libpulse-dev libadplug-dev libpng-dev \
                 libgtest-dev libgmock-dev libbenchmark-dev \
-                libcairo2-dev libcurl4-openssl-dev apache2-bin fonts-dejavu-core poppler-utils \
+                libcairo2-dev libcurl4-openssl-dev libsecret-1-dev apache2-bin \
+                dbus-daemon gnome-keyring libsecret-tools fonts-dejavu-core poppler-utils \
                 desktop-file-utils appstream groff-base dpkg-dev file lintian gettext
 FUZZ_PACKAGES := clang libclang-rt-14-dev
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
@@ -106,13 +109,15 @@ web-test: web
 # the AppStream file into po/quorbix.pot; `make po-update` merges each po/LANG.po of po/LINGUAS
 # with it (new messages untranslated, changed ones fuzzy); `make pot-check` fails when the
 # committed template is not what the sources give. The build compiles the .po files.
-pot:
+pot: configure
 	@$(MAKE) --no-print-directory deps DEB_PACKAGES="gettext appstream"
-	po/make_pot.sh
+	cmake --build $(BUILD) --target art_pot
+	ART_POT=$(BUILD)/po/art.pot po/make_pot.sh
 
-pot-check:
+pot-check: configure
 	@$(MAKE) --no-print-directory deps DEB_PACKAGES="gettext appstream"
-	po/make_pot.sh --check
+	cmake --build $(BUILD) --target art_pot
+	ART_POT=$(BUILD)/po/art.pot po/make_pot.sh --check
 
 po-update: pot
 	@for lang in $$(grep -v '^#' po/LINGUAS); do \

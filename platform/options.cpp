@@ -19,7 +19,8 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: quorbix [--fullscreen] [--scale N] [--headless [--script FILE] [--shots DIR] "
-    "[--wav FILE]] [--trace FILE] [--printer FILE] [--printouts DIR] [--paper NAME] "
+    "[--wav FILE]] [--trace FILE] [--trace-overflow] [--printer FILE] [--printouts DIR] [--paper "
+    "NAME] "
     "[--print lp|pdf] [--lp] [--lp-dest NAME] "
     "[--printer-fault offline|paper[:N]] [--drive-a DIR] [--drive-b DIR] "
     "[--drive LETTER=DIR] [--data-dir DIR] [--config FILE] "
@@ -124,6 +125,8 @@ bool parseOne(int argc, char** argv, int& i, Options& o) {
         o.noFm = true;
     else if (a == "--no-sound")
         o.noSound = true;
+    else if (a == "--trace-overflow")
+        o.traceOverflow = true;
     else if (a == "--lp")
         o.printMode = "lp";
     else if (std::string* target = stringOption(o, a)) {

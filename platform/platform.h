@@ -430,4 +430,8 @@ const std::vector<std::vector<std::string>>& startupNotices();
 // The language whose message catalog is in effect ("fr", "pt_BR"); empty for English.
 const std::string& language();
 
+// Whether texts that do not fit where they are drawn are reported as `overflow` trace lines
+// (--trace-overflow); off by default, so that a trace shows only what the program did.
+bool overflowTraceOn();
+
 }  // namespace plat

@@ -70,6 +70,8 @@ struct Options {
     // backends' pacing on the virtual clock, woken early only when the script has something
     // due), so that a test can compare a window's pace with the headless one.
     bool windowPacing = false;
+    // --trace-overflow: `overflow` trace lines for texts that do not fit their place.
+    bool traceOverflow = false;
 };
 
 // Whether a printerFault text is one of the forms above.

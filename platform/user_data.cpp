@@ -220,6 +220,10 @@ void prepareInstallation(Options& options) {
     chooseDriveC(options, notices);
 }
 
+bool overflowTraceOn() {
+    return detail::state().options.traceOverflow;
+}
+
 const std::vector<std::vector<std::string>>& startupNotices() {
     return detail::state().options.startupNotices;
 }

@@ -4,6 +4,9 @@
 # translators' template, po/quorbix.pot. The template carries no creation date and names each
 # message's files without line numbers, so it changes only when the messages do.
 #
+# The words painted in the art come from the art compiler's fragment (ART_POT, written by the
+# build's art_pot target; `make pot` builds it), joined after the program's messages.
+#
 #   po/make_pot.sh           writes po/quorbix.pot
 #   po/make_pot.sh --check   fails, showing the difference, when po/quorbix.pot is not what the
 #                            sources give (a message was added or changed without `make pot`)
@@ -31,6 +34,12 @@ xgettext "${common[@]}" --language=C++ -k -ktr -kN_ -ktrn:1,2 -ktrc:1c,2 \
 xgettext "${common[@]}" --join-existing --language=Desktop -k -kGenericName -kComment -kKeywords "$DESKTOP_ENTRY" \
     --output="$work/quorbix.pot"
 xgettext "${common[@]}" --join-existing "$METAINFO" --output="$work/quorbix.pot"
+if [ -z "${ART_POT:-}" ] || [ ! -f "$ART_POT" ]; then
+    echo "make_pot.sh: ART_POT names no art template (run make pot, which builds it)" >&2
+    exit 1
+fi
+msgcat --no-wrap --sort-by-file --use-first "$work/quorbix.pot" "$ART_POT" --output-file="$work/joined.pot"
+mv "$work/joined.pot" "$work/quorbix.pot"
 sed -i '/^"POT-Creation-Date: /d' "$work/quorbix.pot"
 
 if [ "${1:-}" = --check ]; then

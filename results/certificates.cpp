@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "core/people_dates.h"
 #include "core/settings.h"
 #include "core/translate.h"
 #include "platform/platform.h"
@@ -77,7 +78,7 @@ void waitForKeyOrClick() {
 void printDateLine() {
     constexpr size_t kLongestForTwoTabs = 23;
     // TRANSLATORS: the printed certificate, from column 40: with the date at most 31 characters
-    const std::string line = formatMessage(tr("Date:  %s"), shellState.dateText);
+    const std::string line = formatMessage(tr("Date:  %s"), storedDateForPeople(shellState.dateText).c_str());
     if (line.size() > kLongestForTwoTabs) {
         printFormatted("**\t\t\t\t\t%s\t      **", line.c_str());
     } else {
@@ -144,7 +145,7 @@ void showGraphicCertificate(int activity, int subject) {
     tkTextColor(0xF0);
     tkPenMode(kTkCopy);
     drawTextAt(160, 95, shellState.studentName);
-    drawTextAt(160, 111, shellState.dateText);
+    drawTextAt(160, 111, storedDateForPeople(shellState.dateText));
     drawTextAt(160, 127, activityName(activity));
     if (activity == kMachine) {
         drawTextAt(160, 143, machineSubjectName(subject));

@@ -156,15 +156,27 @@ namespace records_detail {
 
 namespace {
 
-// A file of misses not there yet appears whole with its header, or not at all.
-bool makeMissesFile(const std::string& path) {
+bool fileThere(const std::string& path, int& error) {
     const plat::DosResult opened = plat::dosOpen(path, plat::OpenMode::read);
-    if (opened.ok()) {
-        plat::dosClose(opened.value);
-        return true;
-    }
-    return opened.error == plat::dos_error::kFileNotFound &&
-           saveFileSafely(path, encodeMissHeader(0));
+    error = opened.error;
+    if (opened.ok()) plat::dosClose(opened.value);
+    return opened.ok();
+}
+
+// A file of misses not there yet appears whole with its header, or not at all; never over
+// the one another machine on the same class folder made meanwhile.
+bool makeMissesFile(const std::string& path) {
+    int error = 0;
+    if (fileThere(path, error)) return true;
+    return error == plat::dos_error::kFileNotFound &&
+           (createFileSafely(path, encodeMissHeader(0)) || fileThere(path, error));
+}
+
+bool missHeaderOk(std::span<const uint8_t, kRecordHeaderSize> header) {
+    MissHeaderBytes bytes{};
+    std::copy(header.begin(), header.end(), bytes.begin());
+    uint16_t count = 0;
+    return decodeMissHeader(bytes, count);
 }
 
 // An empty file is given its header (as an empty record file is); false when it cannot be.
@@ -179,6 +191,18 @@ bool headerOfEmptyFile(const DosFile& file) {
 
 bool appendMissesTo(const std::string& missesPath, std::span<const MissedProblem> misses) {
     if (misses.empty() || !makeMissesFile(missesPath)) return false;
+    std::vector<uint8_t> bytes;
+    for (const MissedProblem& m : misses) {
+        const MissBytes entry = encodeMiss(m);
+        bytes.insert(bytes.end(), entry.begin(), entry.end());
+    }
+    const size_t size = bytes.size();
+    WholeFileAppend remoteAppend(bytes, kMissSize, missHeaderOk);
+    if (const std::optional<AppendResult> remote = appendRemotely(missesPath, remoteAppend)) {
+        if (*remote != AppendResult::kAppended) return false;
+        plat::TraceEvent("file-write").str("path", missesPath).num("bytes", size).emit();
+        return true;
+    }
     const DosFile file(missesPath, plat::OpenMode::readWrite);
     if (!file.ok()) return false;
     if (file.size() == 0 && !headerOfEmptyFile(file)) return false;
@@ -186,11 +210,6 @@ bool appendMissesTo(const std::string& missesPath, std::span<const MissedProblem
     uint16_t headerCount = 0;
     // Another kind of file under the name is never written to.
     if (!file.readAt(0, header) || !decodeMissHeader(header, headerCount)) return false;
-    std::vector<uint8_t> bytes;
-    for (const MissedProblem& m : misses) {
-        const MissBytes entry = encodeMiss(m);
-        bytes.insert(bytes.end(), entry.begin(), entry.end());
-    }
     size_t kept = 0;
     if (appendEntries(file, headerCount, bytes, kMissSize, &kept) != EntryAppend::kKept)
         return false;

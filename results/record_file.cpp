@@ -208,16 +208,16 @@ bool onRemoteDrive(const std::string& path) {
 // A class folder on a server: the records waiting on this machine go first, so the file keeps
 // the rounds' order. When the server does not answer (the pupil has seen the "not ready" box),
 // the round waits with them; the pupil is told once, when the first one waits.
-bool appendToClassFolder(const std::string& path) {
+bool appendToClassFolder(const std::string& path, std::span<const MissedTry> misses) {
     const bool othersWait = fileUnsentRecords() > 0;
     const AppendResult result =
-        othersWait ? AppendResult::kNotAnswered : appendRecordTo(path, resultRecord);
+        othersWait ? AppendResult::kNotAnswered : appendRecordTo(path, resultRecord, misses);
     if (result == AppendResult::kNotOpened) return false;  // gone: looked for as any file
     if (result != AppendResult::kNotAnswered) {
         reportAppend(result);
         return true;
     }
-    if (!keepUnsentRecord(path, resultRecord))
+    if (!keepUnsentRecord(path, resultRecord, misses))
         reportAppend(result);
     else if (!othersWait)
         // TRANSLATORS: message box at x 60, at most 240 pixels
@@ -231,8 +231,7 @@ bool appendToClassFolder(const std::string& path) {
 void appendRecord(std::span<const MissedTry> misses) {
     if (!shellState.recordKeeping) return;
     recordRequestMode = kRecordModeAppend;
-    // A class folder on a server keeps the rounds only: the problems missed stay on the desktop.
-    if (onRemoteDrive(keptRecordPath()) && appendToClassFolder(keptRecordPath())) return;
+    if (onRemoteDrive(keptRecordPath()) && appendToClassFolder(keptRecordPath(), misses)) return;
     if (!findRecordFile()) return;
     reportAppend(appendRecordTo(keptRecordPath(), resultRecord, misses));
 }

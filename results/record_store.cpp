@@ -149,53 +149,41 @@ EntryAppend appendEntries(const DosFile& file, uint16_t headerCount,
 
 }  // namespace records_detail
 
-namespace {
+namespace records_detail {
 
-// The append on a remote drive, where the file is changed whole: the record goes after the
-// last whole record of the file as it is read, with the count raised. When the file is read
-// again (a lost reply), a record already standing where this append put it is this append's:
-// it is not added a second time.
-class RemoteAppend {
-public:
-    explicit RemoteAppend(const ResultRecord& record) : bytes_(encodeRecord(record)) {}
+bool WholeFileAppend::standsAt(std::span<const uint8_t> file, int index) const {
+    const size_t at = kRecordHeaderSize + entrySize_ * static_cast<size_t>(index);
+    return index >= 0 && at + entries_.size() <= file.size() &&
+           std::equal(entries_.begin(), entries_.end(), file.begin() + static_cast<ptrdiff_t>(at));
+}
 
-    std::optional<std::vector<uint8_t>> operator()(std::span<const uint8_t> file) {
-        result_ = AppendResult::kNotRecordFile;
-        if (file.size() < kRecordHeaderSize) return std::nullopt;
-        RecordHeaderBytes header{};
-        std::copy_n(file.begin(), kRecordHeaderSize, header.begin());
-        uint16_t headerCount = 0;
-        if (!decodeRecordHeader(header, headerCount)) return std::nullopt;
-        const int present =
-            wholeRecords(static_cast<int32_t>(std::min<size_t>(file.size(), INT32_MAX)));
-        if (written_ >= 0 && written_ < present && headerCount > written_ &&
-            std::equal(bytes_.begin(), bytes_.end(), file.begin() + recordOffset(written_))) {
-            result_ = AppendResult::kAppended;
-            return std::nullopt;
-        }
-        if (present >= kMaxRecords) {
-            result_ = AppendResult::kFull;
-            return std::nullopt;
-        }
-        std::vector<uint8_t> next(file.begin(), file.begin() + recordOffset(present));
-        next.insert(next.end(), bytes_.begin(), bytes_.end());
-        next[0] = static_cast<uint8_t>((present + 1) & 0xFF);
-        next[1] = static_cast<uint8_t>(((present + 1) >> 8) & 0xFF);
-        written_ = present;
+std::optional<std::vector<uint8_t>> WholeFileAppend::operator()(std::span<const uint8_t> file) {
+    result_ = AppendResult::kNotRecordFile;
+    if (file.size() < kRecordHeaderSize || !headerOk_(file.first<kRecordHeaderSize>()))
+        return std::nullopt;
+    const uint16_t headerCount = readLe16(file, 0);
+    const int present =
+        wholeEntries(static_cast<int32_t>(std::min<size_t>(file.size(), INT32_MAX)), entrySize_);
+    const int count = static_cast<int>(entries_.size() / entrySize_);
+    if (written_ >= 0 && written_ + count <= headerCount && standsAt(file, written_)) {
         result_ = AppendResult::kAppended;
-        return next;
+        return std::nullopt;
     }
-    AppendResult result() const { return result_; }
+    if (present + count > kMaxRecords) {
+        result_ = AppendResult::kFull;
+        return std::nullopt;
+    }
+    const size_t end = kRecordHeaderSize + entrySize_ * static_cast<size_t>(present);
+    std::vector<uint8_t> next(file.begin(), file.begin() + static_cast<ptrdiff_t>(end));
+    next.insert(next.end(), entries_.begin(), entries_.end());
+    writeLe16(next, 0, static_cast<uint16_t>(present + count));
+    if (beforeWrite) beforeWrite(present);
+    written_ = present;
+    result_ = AppendResult::kAppended;
+    return next;
+}
 
-private:
-    RecordBytes bytes_;
-    int written_ = -1;  // the index this append wrote its record at, if it wrote
-    AppendResult result_ = AppendResult::kNotOpened;
-};
-
-// Nothing when the path is on no remote drive.
-std::optional<AppendResult> appendRemotely(const std::string& path, const ResultRecord& record) {
-    RemoteAppend append(record);
+std::optional<AppendResult> appendRemotely(const std::string& path, WholeFileAppend& append) {
     for (;;) {
         const plat::FileChange change = [&](std::span<const uint8_t> file) { return append(file); };
         switch (plat::dosChangeRemoteFile(path, change)) {
@@ -215,6 +203,27 @@ std::optional<AppendResult> appendRemotely(const std::string& path, const Result
                 return AppendResult::kWriteFailed;
         }
     }
+}
+
+}  // namespace records_detail
+
+namespace {
+
+bool recordHeaderOk(std::span<const uint8_t, kRecordHeaderSize> header) {
+    RecordHeaderBytes bytes{};
+    std::copy(header.begin(), header.end(), bytes.begin());
+    uint16_t count = 0;
+    return decodeRecordHeader(bytes, count);
+}
+
+// The round's misses go to the file of misses beside the record file, once its record is kept.
+void appendMissesBeside(const std::string& path, const ResultRecord& record,
+                        std::span<const MissedTry> misses) {
+    const std::string missesPath = missesPathFor(path);
+    if (misses.empty() || missesPath.empty()) return;
+    std::vector<MissedProblem> entries;
+    for (const MissedTry& m : misses) entries.push_back(missOfRound(record, m));
+    appendMissesTo(missesPath, entries);
 }
 
 }  // namespace
@@ -305,10 +314,16 @@ std::optional<ResultRecord> readRecordAt(const std::string& path, int index) {
 }
 
 AppendResult appendRecordTo(const std::string& path, const ResultRecord& record,
-                            std::span<const MissedTry> misses) {
-    if (const std::optional<AppendResult> remote = appendRemotely(path, record)) {
-        if (*remote == AppendResult::kAppended)
+                            std::span<const MissedTry> misses, const FilingTry& filing) {
+    const RecordBytes bytes = encodeRecord(record);
+    WholeFileAppend remoteAppend({bytes.begin(), bytes.end()}, kRecordSize, recordHeaderOk,
+                                 filing.triedAt);
+    remoteAppend.beforeWrite = filing.beforeWrite;
+    if (const std::optional<AppendResult> remote = appendRemotely(path, remoteAppend)) {
+        if (*remote == AppendResult::kAppended) {
             plat::TraceEvent("file-write").str("path", path).num("bytes", kRecordSize).emit();
+            appendMissesBeside(path, record, misses);
+        }
         return *remote;
     }
     const DosFile file(path, plat::OpenMode::readWrite);
@@ -319,12 +334,7 @@ AppendResult appendRecordTo(const std::string& path, const ResultRecord& record,
     if (result == AppendResult::kAppended) {
         plat::TraceEvent("file-write").str("path", path).num("bytes", kRecordSize).emit();
         // The record file's lock keeps every appender out of the file of misses too.
-        const std::string missesPath = missesPathFor(path);
-        if (!misses.empty() && !missesPath.empty()) {
-            std::vector<MissedProblem> entries;
-            for (const MissedTry& m : misses) entries.push_back(missOfRound(record, m));
-            appendMissesTo(missesPath, entries);
-        }
+        appendMissesBeside(path, record, misses);
     }
     plat::dosUnlock(file.handle(), 0, kLockLength);
     return result;

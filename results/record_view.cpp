@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/keys.h"
+#include "core/people_dates.h"
 #include "core/translate.h"
 #include "platform/platform.h"
 #include "results/record_view_internal.h"
@@ -210,7 +211,7 @@ std::array<std::string, kRecordViewFields> recordFieldValues(const ResultRecord&
     std::array<std::string, kRecordViewFields> v;
     v.fill("-");
     v[0] = recordText(r.studentName);
-    v[1] = recordText(r.dateText);
+    v[1] = storedDateForPeople(recordText(r.dateText).c_str());
     v[2] = recordActivityName(r.activity);
     const bool custom = r.subject == kRecordCustomSubject;
     if (r.activity == kRecordMachine) {

@@ -11,6 +11,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -131,12 +132,20 @@ enum class AppendResult {
                      // as it was
     kNotAnswered,    // a remote drive's server did not answer (the user gave up): nothing written
 };
+// A waiting round filed again (the records kept on the machine): where an earlier try may
+// have put it before a kill cut it off (-1: nowhere), and what hears where this try puts it,
+// before it is written. Kept only on a remote drive.
+struct FilingTry {
+    int triedAt = -1;
+    std::function<void(int index)> beforeWrite;
+};
 // Appends one record to the file at `path` (no lookup, no message boxes except the one for a
-// file that stays locked), then, still holding its lock, the round's misses to the file of
-// misses beside it. Only the record decides the answer: misses that cannot be kept are left
-// out, and the record stays.
+// file that stays locked), then the round's misses to the file of misses beside it (still
+// holding the record file's lock; on a remote drive under the server's lock on that file).
+// Only the record decides the answer: misses that cannot be kept are left out, and the record
+// stays.
 AppendResult appendRecordTo(const std::string& path, const ResultRecord& record,
-                            std::span<const MissedTry> misses = {});
+                            std::span<const MissedTry> misses = {}, const FilingTry& filing = {});
 // Opens the file for keeping, creating it when it does not exist; an empty file is made a
 // record file (the header with count 0 and the magic).
 enum class PrepareOutcome { kNotOpened, kMadeRecordFile, kNotEmpty };
@@ -146,11 +155,16 @@ PrepareOutcome prepareRecordFileAt(const std::string& path);
 // "C:\UNSENT.LST" (on the machine: the per-user folder when there is one), each with its record
 // file's path, and are filed in order, once, as soon as the server answers again.
 constexpr const char* kUnsentRecordsPath = "C:\\UNSENT.LST";
-// Keeps the record for later; false when it could not be kept either.
-bool keepUnsentRecord(const std::string& path, const ResultRecord& record);
+// Keeps the record (and its round's misses) for later; false when it could not be kept either.
+bool keepUnsentRecord(const std::string& path, const ResultRecord& record,
+                      std::span<const MissedTry> misses = {});
 // Files the records waiting, in order, without asking the user (a server still silent ends
-// it quietly); answers how many still wait.
+// it quietly), each with its misses; answers how many still wait. A record whose filing was
+// cut off by a kill is found where that try put it, and is not filed again.
 int fileUnsentRecords();
+// For a screen that waits for the user: while records wait, files them about once a minute;
+// costs nothing while none wait.
+void fileUnsentRecordsNowAndThen();
 
 // ---------------------------------------------------------------------------------------------
 // The Part's operations

@@ -5,8 +5,11 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <functional>
+#include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "core/dos_file.h"
 #include "results/missed_problems.h"
@@ -42,6 +45,42 @@ enum class EntryAppend {
 EntryAppend appendEntries(const DosFile& file, uint16_t headerCount,
                           std::span<const uint8_t> entries, size_t entrySize,
                           size_t* kept = nullptr);
+
+// The append of whole entries to a file changed whole (a remote drive's, through
+// plat::dosChangeRemoteFile): they go after the last whole entry of the file as it is read,
+// with the count raised. When the file is read again (a lost reply), entries standing where
+// this append put them are this append's, and so are entries standing where an earlier try
+// said it would put them (`triedAt`, the try of a waiting round cut off by a kill): they are
+// not added a second time. `beforeWrite` hears the index each write puts the entries at.
+class WholeFileAppend {
+public:
+    using HeaderCheck = bool (*)(std::span<const uint8_t, kRecordHeaderSize> header);
+    WholeFileAppend(std::vector<uint8_t> entries, size_t entrySize, HeaderCheck headerOk,
+                    int triedAt = -1)
+        : entries_(std::move(entries)),
+          entrySize_(entrySize),
+          headerOk_(headerOk),
+          written_(triedAt) {}
+
+    std::optional<std::vector<uint8_t>> operator()(std::span<const uint8_t> file);
+    // kAppended, kNotRecordFile (no header of the kind), kFull, or kNotOpened before any read.
+    AppendResult result() const { return result_; }
+    std::function<void(int index)> beforeWrite;
+
+private:
+    bool standsAt(std::span<const uint8_t> file, int index) const;
+
+    std::vector<uint8_t> entries_;
+    size_t entrySize_;
+    HeaderCheck headerOk_;
+    int written_;  // where this append (or the earlier try) wrote the entries, if it did
+    AppendResult result_ = AppendResult::kNotOpened;
+};
+
+// The change of a remote file by `append` (dosChangeRemoteFile's answer as an AppendResult);
+// nothing when the path is on no remote drive. A file kept locked by another machine asks
+// the user whether to wait longer.
+std::optional<AppendResult> appendRemotely(const std::string& path, WholeFileAppend& append);
 
 // Where ShellState keeps the record file (set by initRecordFiles).
 extern char* recordDirBuffer;

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 
+#include "core/people_dates.h"
 #include "core/settings.h"
 #include "core/translate.h"
 #include "problems/problem_set.h"
@@ -79,6 +80,7 @@ struct ResultsDialog {
     WizButton buttons[kButtons];
     ResultTexts texts;
     std::string levelLabel;  // "Level " before the level
+    std::string date;        // the session's date as the player reads it
     WizDialog dialog;
 };
 ResultsDialog results;
@@ -89,9 +91,10 @@ void buildLabels() {
     // TRANSLATORS: the results dialog, before the level (a number, or "Your Data"), from x 20:
     // the level moves right of a label wider than 26 pixels
     results.levelLabel = std::string(tr("Level")) + " ";
+    results.date = storedDateForPeople(shellState.dateText);
     const char* const texts[kLabels] = {
         // TRANSLATORS: the title of the results dialog, from x 90 of 240: at most 140 pixels
-        tr("Scoreboard"), shellState.studentName, shellState.dateText, t.activity.c_str(),
+        tr("Scoreboard"), shellState.studentName, results.date.c_str(), t.activity.c_str(),
         t.subject.c_str(), results.levelLabel.c_str(), t.level.c_str(),
         // TRANSLATORS: the results dialog, a label ending 3 pixels before a number at x 193:
         // at most 75 pixels (longer than 30 it starts further left)
@@ -315,7 +318,7 @@ void printScoreboard(const RoundScore& round) {
     // TRANSLATORS: a label of the printed scoreboard, at most 15 characters
     printValueLine(tr("Name"), shellState.studentName);
     // TRANSLATORS: a label of the printed scoreboard, at most 15 characters
-    printValueLine(tr("Date"), shellState.dateText);
+    printValueLine(tr("Date"), storedDateForPeople(shellState.dateText));
     // TRANSLATORS: a label of the printed scoreboard, at most 15 characters
     printValueLine(tr("Subject"), t.subject);
     // TRANSLATORS: a label of the printed scoreboard, at most 15 characters

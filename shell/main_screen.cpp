@@ -8,6 +8,7 @@
 #include <string>
 
 #include "core/translate.h"
+#include "results/records.h"
 #include "shell/shell_internal.h"
 #include "shell/shell_state.h"
 #include "toolkit/menus.h"
@@ -144,6 +145,7 @@ void runMainScreen() {
     WizEvent event;
     while (shellState.activity == kActivityNone && !shellState.quitRequested) {
         GetWizEvent(&event);
+        fileUnsentRecordsNowAndThen();  // a class folder that answers again
     }
     shellState.mainScreenActive = 0;
     panelImages.reset();

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Text: drawing and measuring strings in the font, and replacing the font from a file.
 #include <algorithm>
+#include <cstring>
 
 #include "platform/platform.h"
 #include "toolkit/toolkit_internal.h"
@@ -78,6 +79,33 @@ void drawCharacter(const Clip& clip, const TextColours& colours, uint8_t c, int 
     }
 }
 
+int widthOf(const char* text, size_t length) {
+    int width = 0;
+    for (size_t i = 0; i < length; ++i) width += widthOfCode(static_cast<uint8_t>(text[i]));
+    return width;
+}
+
+// A text longer than what is drawn of it, or whose columns (spacing included) run beyond the
+// clip: the room is what the clip leaves right of the pen, or the whole clip when the pen
+// starts left of it. The edge is the screen's where the port reaches it.
+void reportOverflow(const char* text, size_t length, const Clip& clip) {
+    constexpr size_t kLongestReported = 256;
+    const size_t whole = strnlen(text, kLongestReported);
+    if (whole > length) {
+        tkReportOverflow("length", std::string_view(text, whole), int(whole), int(length));
+        return;
+    }
+    const int left = state.port.penX, width = widthOf(text, length);
+    if (width == 0 || (left >= clip.left && left + width - 1 <= clip.right)) return;
+    const TkPort& p = state.port;
+    const bool screenEdge =
+        targetIsScreen() &&
+        (left + width - 1 > clip.right ? p.clipRight + p.originX >= plat::kPlaneWidth - 1
+                                       : p.clipLeft + p.originX <= 0);
+    const int room = clip.right - std::max(left, clip.left) + 1;
+    tkReportOverflow(screenEdge ? "screen" : "clip", text, width, std::max(room, 0));
+}
+
 }  // namespace
 
 void drawText(const void* args, uint16_t&) {
@@ -85,6 +113,7 @@ void drawText(const void* args, uint16_t&) {
     if (!a || !a->text) return;
     const size_t length = textLength(a->text);
     const Clip clip = currentClip();
+    if (plat::overflowTraceOn()) reportOverflow(a->text, length, clip);
     const TextColours colours = textColours();
     ScreenTouch touch;
     for (size_t i = 0; i < length; ++i) {
@@ -98,12 +127,7 @@ void drawText(const void* args, uint16_t&) {
 void textWidth(const void* args, uint16_t& result) {
     const auto* a = static_cast<const TkTextArgs*>(args);
     if (!a) return;
-    uint16_t width = 0;
-    if (a->text) {
-        const size_t length = textLength(a->text);
-        for (size_t i = 0; i < length; ++i) width += widthOfCode(static_cast<uint8_t>(a->text[i]));
-    }
-    result = width;
+    result = a->text ? static_cast<uint16_t>(widthOf(a->text, textLength(a->text))) : 0;
 }
 
 // The file is read whole and replaces the font from its first byte; a file longer than the
@@ -147,4 +171,14 @@ uint8_t tkCharWidth(uint8_t code) {
 
 bool tkFontHasGlyph(uint8_t code) {
     return tk::builtInGlyphDrawn(code);
+}
+
+void tkReportOverflow(const char* place, std::string_view text, int width, int room) {
+    if (!plat::overflowTraceOn()) return;
+    plat::TraceEvent("overflow")
+        .str("place", place)
+        .str("text", text)
+        .num("width", width)
+        .num("room", room)
+        .emit();
 }

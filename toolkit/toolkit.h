@@ -13,6 +13,7 @@
 #include <array>
 #include <cstdint>
 #include <span>
+#include <string_view>
 
 // ---------------------------------------------------------------------------------------------
 // Records
@@ -359,6 +360,13 @@ uint8_t tkCharWidth(uint8_t code);
 // and signs of the PC character set that names and texts use (accented letters, ß, æ, ¿, ¡,
 // £, ...). The other codes above 127 are drawn as an empty box.
 bool tkFontHasGlyph(uint8_t code);
+
+// With the trace's overflow lines on (plat::overflowTraceOn), an `overflow` trace line for a
+// text that does not fit its place: its width and the room it had (in pixels, or characters
+// for "length"). tkDrawText reports "clip", "screen" (its ink beyond the port's clip or the
+// screen, from the pen to the edge) and "length" (more than the 80 characters it draws); the
+// dialogs report "button", "box" and "dialog".
+void tkReportOverflow(const char* place, std::string_view text, int width, int room);
 
 // Set by the menus while they draw: glyph tops at penY instead of penY-8, and text is drawn
 // in colour 8 (dimmed items) while tkMenuDimmed is also set.

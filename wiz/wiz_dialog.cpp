@@ -164,6 +164,7 @@ void drawDialog(WizDialog* d) {
         tkPaintRect(&r);
     }
     drawWizLabels(d->labels, d->x, d->y);
+    reportLabelsBeyondDialog(d);
     if (!(d->flags & wiz_dialog::kNoShapes)) drawWizShapes(d->shapes, d->x, d->y);
     drawWizControls(d->controls, d);
     drawWizPictures(d->pictures, d->x, d->y);

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Colours, label/shape/picture chains, drawing a control list and the three looks.
+#include <algorithm>
 #include <cstring>
 
+#include "platform/platform.h"
 #include "toolkit/toolkit.h"
 #include "wiz/wiz.h"
 #include "wiz/wiz_internal.h"
@@ -23,6 +25,20 @@ int centredBaseline(int top, int height) {
     return kFontHeight / 2 + height / 2 + top;
 }
 
+// A label that runs beyond its dialog's frame (its columns, spacing included).
+void reportBeyondDialog(const char* text, int x, int width, const WizDialog* d) {
+    const int left = d->x, right = d->x + d->width;
+    if (width == 0 || (x >= left && x + width - 1 <= right)) return;
+    tkReportOverflow("dialog", text, width, std::max(right - std::max(x, left) + 1, 0));
+}
+
+// A label centred in its control (a push button, a date picker's field) keeps a column clear
+// on each side inside the frame.
+void reportBeyondButton(const WizControl* c, const char* text, int width) {
+    const int room = c->width - 2;
+    if (width > room) tkReportOverflow("button", text, width, room);
+}
+
 void drawLabelAt(const WizLabel* label, uint8_t colour, uint8_t mode, int x, int baseline) {
     if (!label->text) return;
     tkTextColor(colour);
@@ -31,19 +47,25 @@ void drawLabelAt(const WizLabel* label, uint8_t colour, uint8_t mode, int x, int
     tkDrawText(label->text);
 }
 
-void drawSingleLabel(const WizControl* c, int left, int top, int alignment) {
+void drawSingleLabel(const WizControl* c, const WizDialog* d, int alignment) {
     const WizLabel* label = c->label;
     if (!label->text) return;
+    const int left = controlLeft(c, d), top = controlTop(c, d);
     const int width = tkTextWidth(label->text);
     const int baseline = centredBaseline(top, c->height);
     int x = left + 2;
     if (alignment == 1) x = left + (c->width - width) / 2;
     if (alignment == 3) x = left + c->width - 2 - width;
+    if (plat::overflowTraceOn()) {
+        if (alignment == 1) reportBeyondButton(c, label->text, width);
+        reportBeyondDialog(label->text, x, width, d);
+    }
     drawLabelAt(label, label->colour, label->mode, x, baseline);
 }
 
-void drawEveryLabel(const WizControl* c, int left, int top, int alignment) {
+void drawEveryLabel(const WizControl* c, const WizDialog* d, int alignment) {
     const WizLabel* first = c->label;
+    const int left = controlLeft(c, d), top = controlTop(c, d);
     int steps = 0;
     for (const WizLabel* l = first; l && steps < kMaxChain; l = l->next, ++steps) {
         if (!l->text) continue;
@@ -52,6 +74,7 @@ void drawEveryLabel(const WizControl* c, int left, int top, int alignment) {
         if (alignment == 5) x = left + c->width - 2 - width;
         if (alignment == 6) x = left + (c->width - width) / 2;
         if (alignment == 7) x = left + l->x;
+        if (plat::overflowTraceOn()) reportBeyondDialog(l->text, x, width, d);
         drawLabelAt(l, first->colour, first->mode, x, top + l->y + kFontHeight);
     }
 }
@@ -159,6 +182,14 @@ void drawWizPictures(const WizPicture* pictures, int x, int y, int count) {
 
 namespace wiz_detail {
 
+void reportLabelsBeyondDialog(const WizDialog* d) {
+    if (!plat::overflowTraceOn()) return;
+    int steps = 0;
+    for (const WizLabel* l = d->labels; l && steps < kMaxChain; l = l->next, ++steps) {
+        if (l->text) reportBeyondDialog(l->text, d->x + l->x, tkTextWidth(l->text), d);
+    }
+}
+
 void fillRect(const TkRect& rect, WizColourCode colour, uint8_t mode) {
     tkPenMode(mode);
     setWizColour(colour);
@@ -194,13 +225,11 @@ void eraseShapes(const WizShape* shapes, int x, int y, WizColourCode colour) {
 void drawControlLabel(const WizControl* c, const WizDialog* d) {
     if (!c->label) return;
     const int alignment = (c->look & wiz_look::kAlignMask) >> wiz_look::kAlignShift;
-    const int left = controlLeft(c, d);
-    const int top = controlTop(c, d);
     if (alignment == 0) return;
     if (alignment <= 3) {
-        drawSingleLabel(c, left, top, alignment);
+        drawSingleLabel(c, d, alignment);
     } else {
-        drawEveryLabel(c, left, top, alignment);
+        drawEveryLabel(c, d, alignment);
     }
 }
 

@@ -74,6 +74,8 @@ void drawLook(const WizLook& look, int x, int y);
 // Takes a shape chain off the screen: overdrawn in the colour (exclusive-or chains are drawn
 // once more, which removes them).
 void eraseShapes(const WizShape* shapes, int x, int y, WizColourCode colour);
+// With the trace's overflow lines on: the dialog's own labels that run beyond its frame.
+void reportLabelsBeyondDialog(const WizDialog* d);
 void drawControlLabel(const WizControl* c, const WizDialog* d);
 
 // Text fields.

@@ -147,6 +147,8 @@ void drawLines(const WizDialog& d, const BoxRequest& r) {
         } else {
             continue;
         }
+        if (width > d.width - 2 * kMargin)
+            tkReportOverflow("box", text, width, d.width - 2 * kMargin);
         tkMoveTo(i16(d.x + x), i16(d.y + 15 + kLineHeight * i + 8));
         tkDrawText(text);
     }

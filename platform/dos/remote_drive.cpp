@@ -7,11 +7,13 @@
 // there whole, old or new, for every reader. A record file is changed only whole, under the
 // server's lock (dosChangeRemoteFile). A server that does not answer is a drive not ready.
 #include <fcntl.h>
+#include <signal.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cctype>
+#include <cerrno>
 #include <chrono>
 #include <fstream>
 #include <set>
@@ -144,6 +146,44 @@ bool readWhole(const std::string& host, std::vector<uint8_t>& bytes) {
     return whole;
 }
 
+// The mirrors are named for the program that made them: quorbix-drive-PID-XXXXXX.
+constexpr std::string_view kMirrorPrefix = "quorbix-drive-";
+
+std::string mirrorFolder() {
+    const char* tmp = std::getenv("TMPDIR");
+    return tmp && *tmp ? tmp : "/tmp";
+}
+
+// The program whose mirror a name is, or 0 when it is no mirror's name.
+pid_t mirrorOwner(const std::string& name) {
+    if (name.rfind(kMirrorPrefix, 0) != 0) return 0;
+    const size_t dash = name.find('-', kMirrorPrefix.size());
+    if (dash == std::string::npos || dash == kMirrorPrefix.size()) return 0;
+    pid_t pid = 0;
+    for (size_t i = kMirrorPrefix.size(); i < dash; ++i) {
+        if (!std::isdigit(static_cast<unsigned char>(name[i])) || pid > 99999999) return 0;
+        pid = pid * 10 + (name[i] - '0');
+    }
+    return pid;
+}
+
+// A program killed before its end leaves its mirrors behind: the mirrors of this user whose
+// program no longer runs go. Only real folders of our own are touched (never a link planted
+// in the shared folder), and a program that still runs keeps its own.
+void removeMirrorsOfEndedPrograms() {
+    std::error_code ec;
+    for (fs::directory_iterator it(mirrorFolder(), ec), end; !ec && it != end; it.increment(ec)) {
+        const pid_t owner = mirrorOwner(it->path().filename().string());
+        if (owner <= 0 || (::kill(owner, 0) == 0 || errno != ESRCH)) continue;
+        struct stat st {};
+        if (::lstat(it->path().c_str(), &st) != 0 || !S_ISDIR(st.st_mode) ||
+            st.st_uid != ::geteuid())
+            continue;
+        std::error_code gone;
+        fs::remove_all(it->path(), gone);
+    }
+}
+
 }  // namespace
 
 bool remoteDrive(int drive) {
@@ -155,8 +195,11 @@ bool isRemoteAddress(std::string_view text) {
 }
 
 void mapRemoteDrive(int drive, const std::string& url) {
-    const char* tmp = std::getenv("TMPDIR");
-    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/quorbix-drive-XXXXXX";
+    static bool cleaned = false;
+    if (!cleaned) removeMirrorsOfEndedPrograms();
+    cleaned = true;
+    std::string pattern =
+        mirrorFolder() + "/" + std::string(kMirrorPrefix) + std::to_string(::getpid()) + "-XXXXXX";
     if (!::mkdtemp(pattern.data())) return;  // no mirror: the drive is not ready
     state().dos.roots[drive] = pattern;
     state().dos.remoteUrls[drive] = withSlash(url);

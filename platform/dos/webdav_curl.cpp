@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The WebDAV requests through libcurl. One connection is kept and reused. Credentials come
-// only from the user's ~/.netrc, and only when no one else may read it (mode 0600); an
-// address never carries them.
+// from the user's ~/.netrc, only when no one else may read it (mode 0600), or, when the server
+// asks for a login that .netrc did not give, from the desktop's keyring; an address never
+// carries them.
 #include <curl/curl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -9,8 +10,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <map>
+#include <optional>
 #include <string_view>
 
+#include "platform/dos/keyring.h"
 #include "platform/dos/webdav.h"
 
 namespace plat::detail::dav {
@@ -86,7 +90,7 @@ struct Request {
     std::string textBody;
 };
 
-Reply send(const Request& request) {
+Reply perform(const Request& request, const keyring::Login* login) {
     Reply reply;
     CURL* curl = connection();
     if (!curl) return reply;
@@ -105,6 +109,11 @@ Reply send(const Request& request) {
     if (!netrc.empty()) {
         curl_easy_setopt(curl, CURLOPT_NETRC, static_cast<long>(CURL_NETRC_OPTIONAL));
         curl_easy_setopt(curl, CURLOPT_NETRC_FILE, netrc.c_str());
+        curl_easy_setopt(curl, CURLOPT_HTTPAUTH, CURLAUTH_BASIC | CURLAUTH_DIGEST);
+    }
+    if (login) {
+        curl_easy_setopt(curl, CURLOPT_USERNAME, login->user.c_str());
+        curl_easy_setopt(curl, CURLOPT_PASSWORD, login->password.c_str());
         curl_easy_setopt(curl, CURLOPT_HTTPAUTH, CURLAUTH_BASIC | CURLAUTH_DIGEST);
     }
     if (request.method == "HEAD") curl_easy_setopt(curl, CURLOPT_NOBODY, 1L);
@@ -132,6 +141,47 @@ Reply send(const Request& request) {
     if (done != CURLE_OK) return Reply{};
     curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &reply.status);
     return reply;
+}
+
+// The scheme, host and port of an address (the port filled in from the scheme).
+struct Origin {
+    std::string scheme;
+    std::string host;
+    long port = 0;
+    std::string text() const { return scheme + "://" + host + ":" + std::to_string(port); }
+};
+
+std::optional<Origin> originOf(const std::string& url) {
+    CURLU* parts = curl_url();
+    if (!parts) return std::nullopt;
+    std::optional<Origin> origin;
+    char *scheme = nullptr, *host = nullptr, *port = nullptr;
+    if (curl_url_set(parts, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK &&
+        curl_url_get(parts, CURLUPART_SCHEME, &scheme, 0) == CURLUE_OK &&
+        curl_url_get(parts, CURLUPART_HOST, &host, 0) == CURLUE_OK &&
+        curl_url_get(parts, CURLUPART_PORT, &port, CURLU_DEFAULT_PORT) == CURLUE_OK)
+        origin = Origin{scheme, host, std::strtol(port, nullptr, 10)};
+    curl_free(scheme);
+    curl_free(host);
+    curl_free(port);
+    curl_url_cleanup(parts);
+    return origin;
+}
+
+// A request to a server that wants a login .netrc did not give (401) is made again with the
+// keyring's login for it (looked up once for each server), and every later request to that
+// server carries it from the start.
+Reply send(const Request& request) {
+    static std::map<std::string, std::optional<keyring::Login>> keyringLogins;
+    const std::optional<Origin> origin = originOf(request.url);
+    if (!origin) return perform(request, nullptr);
+    const auto known = keyringLogins.find(origin->text());
+    if (known != keyringLogins.end() && known->second) return perform(request, &*known->second);
+    Reply reply = perform(request, nullptr);
+    if (reply.status != 401 || known != keyringLogins.end()) return reply;
+    const std::optional<keyring::Login>& login = keyringLogins[origin->text()] =
+        keyring::networkLogin(origin->scheme, origin->host, origin->port);
+    return login ? perform(request, &*login) : reply;
 }
 
 std::string pathPart(const std::string& url) {

@@ -74,4 +74,37 @@ TEST(PcCharset, CodesAndCharactersGoBothWays) {
     EXPECT_EQ(plat::pcTextToUtf8("\xC4\xDB\xE0\xFE"), "─█α■");
 }
 
+TEST(PcCharset, CatalogTextsTakeEveryCodeOfTheSetAndNameWhatItLacks) {
+    struct Case {
+        const char* utf8;
+        const char* pc;
+        size_t lacking;
+    };
+    const Case cases[] = {
+        {"Level %d\n", "Level %d\n", 0},
+        {"Écris ton prénom, Ångström, ¿Qué?",
+         "\x90"
+         "cris ton pr\x82nom, \x8Fngstr\x94m, \xA8Qu\x82?",
+         0},
+        {"Größe ½ ─█ α ≤",
+         "Gr\x94\xE1"
+         "e \xAB \xC4\xDB \xE0 \xF3",
+         0},
+        {"złoty Œuvre €", "zloty ?uvre ?", 3},
+        {"\xC3(", "?(", 1},
+    };
+    for (const Case& c : cases) {
+        size_t lacking = 99;
+        EXPECT_EQ(plat::pcTextForUtf8(c.utf8, lacking), c.pc) << c.utf8;
+        EXPECT_EQ(lacking, c.lacking) << c.utf8;
+    }
+    // Every code of the set comes back from its own character.
+    for (int code = 0x80; code < 0x100; ++code) {
+        size_t lacking = 0;
+        const std::string pc(1, static_cast<char>(code));
+        EXPECT_EQ(plat::pcTextForUtf8(plat::pcTextToUtf8(pc), lacking), pc) << code;
+        EXPECT_EQ(lacking, 0u) << code;
+    }
+}
+
 }  // namespace

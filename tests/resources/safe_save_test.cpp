@@ -60,6 +60,20 @@ TEST_F(SafeSave, WritesANewFileOrReplacesTheOldOne) {
     EXPECT_EQ(names(), (std::vector<std::string>{"EMPTY.DAT", "NEW.DAT", "data", "data/old.dat"}));
 }
 
+// A file made only where none is: one that another program made meanwhile stays as it was,
+// and no copy is left beside it.
+TEST_F(SafeSave, ACreatedFileNeverTakesTheName) {
+    drive.write("TAKEN.DAT", kOld);
+    plat::HeadlessSession session(drive.asDriveC());
+    session.run([&] {
+        EXPECT_FALSE(createFileSafely("TAKEN.DAT", bytesOf(kNew)));
+        EXPECT_TRUE(createFileSafely("FRESH.DAT", bytesOf(kNew)));
+    });
+    EXPECT_EQ(drive.readText("TAKEN.DAT"), kOld);
+    EXPECT_EQ(drive.readText("FRESH.DAT"), kNew);
+    EXPECT_EQ(names(), (std::vector<std::string>{"FRESH.DAT", "TAKEN.DAT"}));
+}
+
 // Each call of a save failing in turn (a full disk, a write fault, a failed rename) keeps the
 // old file as it was, or no file where there was none, and leaves no copy behind.
 TEST_F(SafeSave, AnyFailingCallKeepsTheOldFileAndLeavesNoCopy) {

@@ -123,6 +123,11 @@ public:
     int port() const { return port_; }
     std::string origin() const { return "http://127.0.0.1:" + std::to_string(port_); }
     std::string classUrl() const { return origin() + "/class/"; }
+    // The request lines the server took so far ("PUT /class/CLASS.REC HTTP/1.1"), one a line.
+    std::string accessLog() const {
+        std::ifstream in(scratch_ / "access.log");
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
     std::string errorLog() const {
         std::ifstream in(scratch_ / "error.log");
         return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
@@ -149,7 +154,8 @@ private:
         std::string conf = "ServerRoot \"" + s + "\"\nListen 127.0.0.1:" + std::to_string(port_) +
                            "\nServerName 127.0.0.1\nPidFile \"" + s + "/httpd.pid\"\n" +
                            "DefaultRuntimeDir \"" + s + "\"\nErrorLog \"" + s +
-                           "/error.log\"\nLogLevel warn\n";
+                           "/error.log\"\nLogLevel warn\nCustomLog \"" + s +
+                           "/access.log\" \"%r\"\n";
         for (const char* m : {"mpm_event", "authz_core", "authn_core", "authn_file", "auth_basic",
                               "authz_user", "dav", "dav_fs", "dir", "mime", "alias"}) {
             conf += "LoadModule " + std::string(m) + "_module " + kApacheModules + "/mod_" + m +

@@ -67,16 +67,31 @@ std::string safeSaveCopyName(std::string_view dosPath) {
            (ext == "$$$" ? ".$$%" : ".$$$");
 }
 
-bool saveFileSafely(std::string_view dosPath, std::span<const uint8_t> bytes) {
+namespace {
+
+using PutInPlace = plat::DosResult (*)(std::string_view from, std::string_view to);
+
+bool saveThroughCopy(std::string_view dosPath, std::span<const uint8_t> bytes,
+                     PutInPlace putInPlace) {
     const std::string copy = safeSaveCopyName(dosPath);
     plat::dosDelete(copy);  // a copy left by a save that was cut short
-    if (!writeCopy(copy, bytes) || !plat::dosReplace(copy, dosPath).ok()) {
+    if (!writeCopy(copy, bytes) || !putInPlace(copy, dosPath).ok()) {
         plat::dosDelete(copy);
         return false;
     }
     // The file already holds the new bytes; a folder the host cannot commit changes nothing.
     plat::dosCommitFolder(dosPath);
     return true;
+}
+
+}  // namespace
+
+bool saveFileSafely(std::string_view dosPath, std::span<const uint8_t> bytes) {
+    return saveThroughCopy(dosPath, bytes, plat::dosReplace);
+}
+
+bool createFileSafely(std::string_view dosPath, std::span<const uint8_t> bytes) {
+    return saveThroughCopy(dosPath, bytes, plat::dosRename);
 }
 
 void removeStaleSaveCopies() {

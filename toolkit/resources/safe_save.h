@@ -15,6 +15,10 @@
 // as it was and the copy is gone; answers true when the file holds the new bytes.
 bool saveFileSafely(std::string_view dosPath, std::span<const uint8_t> bytes);
 
+// As saveFileSafely for a file that is not there yet: the copy is renamed to the name, never
+// over a file that another program made meanwhile (false then, and that file stays).
+bool createFileSafely(std::string_view dosPath, std::span<const uint8_t> bytes);
+
 // The name of the copy saveFileSafely writes beside `dosPath` (same folder, extension "$$$",
 // or "$$%" for a file whose own extension is "$$$").
 std::string safeSaveCopyName(std::string_view dosPath);
