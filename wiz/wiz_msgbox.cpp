@@ -154,9 +154,17 @@ void drawLines(const WizDialog& d, const BoxRequest& r) {
     }
 }
 
+// Where a box opens: where the caller asked, moved left or up only as far as a box grown with a
+// long text needs to stay on the screen (a translation may be wider than the English).
+int onScreen(int asked, int size, int screenSize) {
+    return std::max(0, std::min(asked, screenSize - size));
+}
+
 int runBox(Box& b, const BoxRequest& r) {
     buildBox(b, r);
-    if (openWizDialog(&b.dialog, r.x, r.y) != 0) return -1;
+    const int x = onScreen(r.x, b.dialog.width, plat::kPlaneWidth);
+    const int y = onScreen(r.y, b.dialog.height, plat::kPlaneHeight);
+    if (openWizDialog(&b.dialog, x, y) != 0) return -1;
     drawLines(b.dialog, r);
     if (messageBoxDrawHook && !r.buffer) {
         const WizDialog& d = b.dialog;

@@ -57,9 +57,11 @@ TEST_F(MessageBoxTest, WidthComesFromTheWidestLineOrTheButtons) {
         const std::string open = lastOpen(session);
         EXPECT_EQ(traceNumber(open, "w"), expected) << c.line;
         EXPECT_EQ(traceNumber(open, "h"), 11 + 40);
-        EXPECT_EQ(traceNumber(open, "x"), 40);
+        // A box too wide for its place moves left just enough to end at the screen's edge.
+        EXPECT_EQ(traceNumber(open, "x"), std::min(40, 320 - expected)) << c.line;
         EXPECT_EQ(traceNumber(open, "y"), 30);
     }
+    EXPECT_GT(40 + tkTextWidth(cases[0].line) + 20, 320) << "the wide case stays on the screen";
     // The first case is indeed one where the line decides.
     run([&] {
         const char* longLine = cases[0].line;
