@@ -99,11 +99,13 @@ serve-web: web
 	cd $(WEB_BUILD)/site && /usr/bin/python3 -m http.server $(WEB_PORT) --bind 127.0.0.1
 
 # The Node.js program's runs of the headless scenarios against the desktop program's (--no-fm),
-# then the page played in headless Chromium.
+# then the page played in headless Chromium, then pupils' pages and desktop games sharing a
+# class folder on Apache httpd (apache2-bin), and the teacher's page reading it.
 web-test: web
 	@$(MAKE) --no-print-directory deps DEB_PACKAGES="$(WEB_TEST_PACKAGES)"
 	/usr/bin/python3 tests/web/compare_with_native.py --native-build $(BUILD) --web-build $(WEB_BUILD) --work $(WEB_BUILD)/compare
 	/usr/bin/python3 tests/web/browser_smoke.py --site $(WEB_BUILD)/site --work $(WEB_BUILD)/smoke
+	/usr/bin/python3 tests/web/class_folder_browser.py --site $(WEB_BUILD)/site --native-build $(BUILD) --work $(WEB_BUILD)/class-folder
 
 # Translations (gettext): `make pot` extracts the messages of the sources, the desktop entry and
 # the AppStream file into po/quorbix.pot; `make po-update` merges each po/LANG.po of po/LINGUAS

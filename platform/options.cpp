@@ -259,6 +259,7 @@ int runMain(int argc, char** argv, const std::function<void()>& program, const R
             return 0;
         }
     }
+    detail::keepRecordTools(tools);
     if (detail::isRecordToolCommand(argc, argv)) {
         detail::loadPlayersCatalog(options, takeCatalog);  // the locale's: tools take no --lang
         return detail::runRecordTool(argc, argv, tools);

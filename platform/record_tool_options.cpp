@@ -216,6 +216,18 @@ int writeReport(const ToolCommand& c, const RecordTools& tools, const RecordTool
 
 }  // namespace
 
+namespace {
+RecordTools kept;
+}  // namespace
+
+void keepRecordTools(const RecordTools& tools) {
+    kept = tools;
+}
+
+const RecordTools& keptRecordTools() {
+    return kept;
+}
+
 int runRecordTool(int argc, char** argv, const RecordTools& tools) {
     ToolCommand c;
     std::string why;

@@ -19,4 +19,9 @@ bool isRecordToolCommand(int argc, char** argv);
 // standard error, no output file), 64 for a bad command line.
 int runRecordTool(int argc, char** argv, const RecordTools& tools);
 
+// The tools runMain was given, for a backend that offers them beside the game (the page's
+// downloads of a record file as CSV).
+void keepRecordTools(const RecordTools& tools);
+const RecordTools& keptRecordTools();
+
 }  // namespace plat::detail

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core/keys.h"
+#include "core/people_dates.h"
 #include "core/translate.h"
 #include "platform/platform.h"
 #include "results/printing.h"
@@ -185,7 +186,7 @@ void printRecord(const ResultRecord& r) {
     printNewLine();
     printString(recordText(r.studentName).c_str());
     printNewLine();
-    printString(recordText(r.dateText).c_str());
+    printString(storedDateForPeople(recordText(r.dateText).c_str()).c_str());
     printNewLine();
     if (drill || machine) {
         printPadded(recordActivityName(r.activity), kValueColumn);

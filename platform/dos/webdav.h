@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Platform-internal: a folder on a web server (WebDAV), the few requests a remote drive needs.
-// Desktop: libcurl; the browser's builds have no client here (every request is unanswered).
+// The transport: libcurl on the desktop, fetch in the browser; the Node.js build has none.
 #pragma once
 
 #include <cstdint>
@@ -24,6 +24,17 @@ struct Entry {
     bool folder = false;
     std::string etag;
 };
+
+// One request. The transport is the build's own (libcurl, the page's fetch); a build without
+// one answers nothing.
+struct Request {
+    std::string method;
+    std::string url;
+    std::vector<std::string> headers;  // "Name: value"
+    const std::vector<uint8_t>* body = nullptr;
+    std::string textBody;
+};
+Reply send(const Request& request);
 
 Reply get(const std::string& url);
 // A whole file. ifHeader: the lock token's "If" condition, or "" for none; ifMatch: an ETag the

@@ -22,7 +22,6 @@ namespace {
 
 constexpr long kConnectSeconds = 3;
 constexpr long kRequestSeconds = 15;
-constexpr std::string_view kLockSeconds = "Second-30";
 
 // The user's ~/.netrc when only the user may read it; "" otherwise (said once on stderr).
 std::string netrcFile() {
@@ -81,14 +80,6 @@ size_t takeHeader(char* data, size_t size, size_t count, void* user) {
     }
     return size * count;
 }
-
-struct Request {
-    std::string method;
-    std::string url;
-    std::vector<std::string> headers;
-    const std::vector<uint8_t>* body = nullptr;
-    std::string textBody;
-};
 
 Reply perform(const Request& request, const keyring::Login* login) {
     Reply reply;
@@ -168,6 +159,8 @@ std::optional<Origin> originOf(const std::string& url) {
     return origin;
 }
 
+}  // namespace
+
 // A request to a server that wants a login .netrc did not give (401) is made again with the
 // keyring's login for it (looked up once for each server), and every later request to that
 // server carries it from the start.
@@ -182,77 +175,6 @@ Reply send(const Request& request) {
     const std::optional<keyring::Login>& login = keyringLogins[origin->text()] =
         keyring::networkLogin(origin->scheme, origin->host, origin->port);
     return login ? perform(request, &*login) : reply;
-}
-
-std::string pathPart(const std::string& url) {
-    const size_t scheme = url.find("://");
-    const size_t slash = url.find('/', scheme == std::string::npos ? 0 : scheme + 3);
-    return slash == std::string::npos ? "/" : url.substr(slash);
-}
-
-}  // namespace
-
-Reply get(const std::string& url) {
-    return send({"GET", url, {}, nullptr, {}});
-}
-
-Reply put(const std::string& url, const std::vector<uint8_t>& bytes, const std::string& lockToken,
-          const std::string& ifMatch) {
-    Request r{"PUT", url, {"Content-Type: application/octet-stream"}, &bytes, {}};
-    if (!lockToken.empty()) r.headers.push_back("If: (<" + lockToken + ">)");
-    if (!ifMatch.empty()) r.headers.push_back("If-Match: " + ifMatch);
-    return send(r);
-}
-
-Reply move(const std::string& from, const std::string& to, bool overwrite) {
-    return send({"MOVE",
-                 from,
-                 {"Destination: " + to, std::string("Overwrite: ") + (overwrite ? "T" : "F")},
-                 nullptr,
-                 {}});
-}
-
-Reply remove(const std::string& url) {
-    return send({"DELETE", url, {}, nullptr, {}});
-}
-
-Reply makeFolder(const std::string& url) {
-    return send({"MKCOL", url, {}, nullptr, {}});
-}
-
-Reply lock(const std::string& url) {
-    const std::string body =
-        "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
-        "<D:lockinfo xmlns:D=\"DAV:\"><D:lockscope><D:exclusive/></D:lockscope>"
-        "<D:locktype><D:write/></D:locktype><D:owner>quorbix</D:owner></D:lockinfo>\n";
-    return send({"LOCK",
-                 url,
-                 {"Content-Type: application/xml; charset=utf-8", "Depth: 0",
-                  "Timeout: " + std::string(kLockSeconds)},
-                 nullptr,
-                 body});
-}
-
-Reply unlock(const std::string& url, const std::string& lockToken) {
-    return send({"UNLOCK", url, {"Lock-Token: <" + lockToken + ">"}, nullptr, {}});
-}
-
-Reply list(const std::string& folderUrl, std::vector<Entry>& entries) {
-    const std::string body =
-        "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
-        "<D:propfind xmlns:D=\"DAV:\"><D:prop><D:resourcetype/><D:getetag/>"
-        "</D:prop></D:propfind>\n";
-    Reply reply = send({"PROPFIND",
-                        folderUrl,
-                        {"Content-Type: application/xml; charset=utf-8", "Depth: 1"},
-                        nullptr,
-                        body});
-    if (reply.status == 207)
-        entries =
-            parseListing(std::string(reply.body.begin(), reply.body.end()), pathPart(folderUrl));
-    else if (reply.answered())
-        reply.status = reply.status < 300 ? 500 : reply.status;  // a folder must be multistatus
-    return reply;
 }
 
 }  // namespace plat::detail::dav

@@ -2,6 +2,7 @@
 // The Node.js build runs the program headless only (the tests' scripted runs): it has neither a
 // window nor an audio device.
 #include "platform/audio/audio_device.h"
+#include "platform/dos/webdav.h"
 #include "platform/window/window_backend.h"
 
 namespace plat::detail {
@@ -42,3 +43,12 @@ int64_t delayUs() {
 }
 
 }  // namespace plat::audio::device
+
+// No WebDAV transport: a remote drive's server never answers.
+namespace plat::detail::dav {
+
+Reply send(const Request&) {
+    return {};
+}
+
+}  // namespace plat::detail::dav

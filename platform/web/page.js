@@ -248,12 +248,13 @@ Module.web = (function () {
 
   // ---- drive C:'s files in the browser's storage (IndexedDB)
 
+  var DATA_HOME = "/store/data";  // the program's per-user folder is quorbix/ in it
   var saving = false, saveAgain = false;
 
   function mountStorage() {
     FS.mkdir("/store");
     FS.mount(IDBFS, {}, "/store");
-    ENV.XDG_DATA_HOME = "/store/data";
+    ENV.XDG_DATA_HOME = DATA_HOME;
     ENV.XDG_CONFIG_HOME = "/store/config";
     addRunDependency("storage");
     FS.syncfs(true, function (error) {
@@ -296,6 +297,251 @@ Module.web = (function () {
     element("printouts").hidden = false;
   }
 
+  // ---- the site's settings: "quorbix.conf" beside the page, the machine's settings file
+
+  // The program reads the site's file as a desktop reads the machine's (/site/quorbix/
+  // quorbix.conf), with its own parser. Only the page knows where it was loaded from, so it
+  // makes each drive's folder ("drive N = /class/") the address of that folder on this site;
+  // a folder of another site is left out.
+  var SITE_SETTINGS_DIR = "/site";
+  var DRIVE_LINE = /^(\s*drive\s+([A-Za-z]):?\s*=\s*)(.*?)\s*$/;
+  var classFolder = null;  // {letter, url}: the first folder of this site the file maps
+
+  function pageFolder() {
+    // Without the page's own user name or password, which a URL of the site may carry.
+    return location.origin + location.pathname.replace(/[^\/]*$/, "");
+  }
+
+  function siteFolderAddress(folder) {
+    var url;
+    try {
+      url = new URL(folder, pageFolder());
+    } catch (e) {
+      return null;
+    }
+    if (url.origin !== location.origin || url.username || url.password) return null;
+    var href = url.origin + url.pathname;
+    return /\/$/.test(href) ? href : href + "/";
+  }
+
+  function siteSettings(text) {
+    var refused = [];
+    var lines = text.split(/\r?\n/).map(function (line) {
+      var m = DRIVE_LINE.exec(line);
+      if (!m || !m[3]) return line;
+      var address = siteFolderAddress(m[3]);
+      if (!address) {
+        refused.push(m[3]);
+        return "# not on this site: " + line.trim();
+      }
+      if (!classFolder) classFolder = {letter: m[2].toUpperCase(), url: address};
+      return m[1] + address;
+    });
+    if (refused.length) {
+      showMessage("The class folder must be on this site; not used: " + refused.join(", "));
+    }
+    return lines.join("\n");
+  }
+
+  function readSiteSettings() {
+    if (typeof fetch === "undefined" || typeof location === "undefined") return;
+    addRunDependency("quorbix.conf");
+    fetch(pageFolder() + "quorbix.conf", {cache: "no-store", credentials: "same-origin"})
+      .then(function (reply) { return reply.ok ? reply.text() : null; })
+      .catch(function () { return null; })
+      .then(function (text) {
+        if (text !== null) {
+          FS.mkdirTree(SITE_SETTINGS_DIR + "/quorbix");
+          FS.writeFile(SITE_SETTINGS_DIR + "/quorbix/quorbix.conf", siteSettings(text));
+          ENV.XDG_CONFIG_DIRS = SITE_SETTINGS_DIR;
+        }
+        removeRunDependency("quorbix.conf");
+      });
+  }
+
+  // ---- records for the teacher: the class folder's record files and this browser's, each
+  // offered as the file itself and as CSV (made by the program's own export)
+
+  var RECORD_NAME = /\.rec$/i;
+  var BROWSER_FILES = DATA_HOME + "/quorbix";  // drive C:'s files that this browser keeps
+  var LISTING = '<?xml version="1.0" encoding="utf-8"?>\n' +
+      '<D:propfind xmlns:D="DAV:"><D:prop><D:resourcetype/></D:prop></D:propfind>\n';
+
+  function download(name, bytes, type) {
+    var link = document.createElement("a");
+    link.href = URL.createObjectURL(new Blob([bytes], {type: type}));
+    link.download = name;
+    document.body.appendChild(link);
+    link.click();
+    link.remove();
+    setTimeout(function () { URL.revokeObjectURL(link.href); }, 60000);
+  }
+
+  var csvAnswer = null;
+
+  function takeRecordsCsv(made, text) {
+    csvAnswer = {made: made, text: text};
+  }
+
+  function recordsCsv(bytes) {
+    var at = Module._quorbix_record_file_buffer(bytes.length);
+    if (!at) return {made: false, text: "This is not a record file."};
+    HEAPU8.set(bytes, at);
+    csvAnswer = null;
+    Module._quorbix_records_csv();
+    return csvAnswer || {made: false, text: "The records cannot be exported."};
+  }
+
+  // The class folder's record files: [{name, read}], read answering a promise of the bytes.
+  function classRecordFiles() {
+    var folder = classFolder.url;
+    var headers = {"Depth": "1", "Content-Type": "application/xml; charset=utf-8"};
+    return fetch(folder, {method: "PROPFIND", body: LISTING, headers: headers, cache: "no-store",
+                          credentials: "same-origin"})
+      .then(function (reply) {
+        if (reply.status !== 207) throw new Error("status " + reply.status);
+        return reply.text();
+      })
+      .then(function (text) {
+        var xml = new DOMParser().parseFromString(text, "application/xml");
+        var hrefs = xml.getElementsByTagNameNS("DAV:", "href"), files = [];
+        for (var i = 0; i < hrefs.length; ++i) {
+          var url = new URL(hrefs[i].textContent.trim(), folder).href;
+          var name = lastPartOf(url);
+          if (url.indexOf(folder) === 0 && RECORD_NAME.test(name)) files.push(classFile(url, name));
+        }
+        return files;
+      });
+  }
+
+  function lastPartOf(url) {
+    try {
+      return decodeURIComponent(url.slice(url.lastIndexOf("/") + 1));
+    } catch (e) {
+      return "";  // not an escaped name: not a record file of the game's
+    }
+  }
+
+  function classFile(url, name) {
+    return {name: classFolder.letter + ":\\" + name, read: function () {
+      return fetch(url, {cache: "no-store", credentials: "same-origin"}).then(function (reply) {
+        if (!reply.ok) throw new Error("status " + reply.status);
+        return reply.arrayBuffer();
+      }).then(function (bytes) { return new Uint8Array(bytes); });
+    }};
+  }
+
+  // This browser's record files on drive C:, in its folders too.
+  function browserRecordFiles(folder, files) {
+    var names = [];
+    try {
+      names = FS.readdir(folder);
+    } catch (e) {
+      return files;
+    }
+    names.sort().forEach(function (name) {
+      if (name === "." || name === "..") return;
+      var path = folder + "/" + name;
+      if (FS.isDir(FS.stat(path).mode)) {
+        browserRecordFiles(path, files);
+      } else if (RECORD_NAME.test(name)) {
+        files.push({name: "C:\\" + path.slice(BROWSER_FILES.length + 1).replace(/\//g, "\\"),
+                    read: function () { return Promise.resolve(FS.readFile(path)); }});
+      }
+    });
+    return files;
+  }
+
+  function recordLink(file, kind) {
+    var base = file.name.slice(file.name.lastIndexOf("\\") + 1);
+    var name = kind === "csv" ? base.replace(RECORD_NAME, "") + ".csv" : base;
+    var link = document.createElement("a");
+    link.href = "#";
+    link.textContent = kind === "csv" ? "as CSV (" + name + ")" : "the record file (" + name + ")";
+    link.dataset.file = file.name;
+    link.dataset.kind = kind;
+    link.addEventListener("click", function (e) {
+      e.preventDefault();
+      file.read().then(function (bytes) {
+        if (kind !== "csv") {
+          download(name, bytes, "application/octet-stream");
+          return;
+        }
+        var csv = recordsCsv(bytes);
+        if (csv.made) download(name, csv.text, "text/csv");
+        else say(file.name + ": " + csv.text);
+      }).catch(function () {
+        say(file.name + " cannot be read: the class folder does not answer.");
+      });
+    });
+    return link;
+  }
+
+  function listRecordFiles(title, files) {
+    var list = element("record-list");
+    var heading = document.createElement("li");
+    heading.textContent = files.length ? title : title + ": none yet";
+    list.appendChild(heading);
+    files.forEach(function (file) {
+      var item = document.createElement("li");
+      item.appendChild(document.createTextNode(file.name + ": "));
+      item.appendChild(recordLink(file, "rec"));
+      item.appendChild(document.createTextNode(", "));
+      item.appendChild(recordLink(file, "csv"));
+      list.appendChild(item);
+    });
+  }
+
+  // With a class folder its record files come first; this browser's follow where it has any,
+  // so that no record is kept only here.
+  function showRecords() {
+    if (typeof document === "undefined" || !running) return;
+    var list = element("record-list");
+    var listed = classFolder ? classRecordFiles() : Promise.resolve(null);
+    listed.catch(function () { return "unanswered"; }).then(function (classFiles) {
+      list.textContent = "";
+      var title = "The class's records (drive " + (classFolder ? classFolder.letter : "") + ":)";
+      if (classFiles === "unanswered") {
+        listRecordFiles(title + ": the class folder does not answer", []);
+      } else if (classFiles) {
+        listRecordFiles(title, classFiles);
+      }
+      var own = browserRecordFiles(BROWSER_FILES, []);
+      if (!classFolder || own.length) listRecordFiles("This browser's records", own);
+      element("records").hidden = false;
+    });
+  }
+
+  var davLast = {body: new Uint8Array(0), headers: {}};
+  var DAV_TIMEOUT_MS = 15000;
+
+  // One WebDAV request of the program (same origin: the browser's own login for the site
+  // applies); the status, 0 when no answer came.
+  function davSend(method, url, headerLines, body) {
+    var headers = new Headers();
+    headerLines.split("\n").forEach(function (line) {
+      var colon = line.indexOf(":");
+      if (colon > 0) headers.append(line.slice(0, colon).trim(), line.slice(colon + 1).trim());
+    });
+    var abort = new AbortController();
+    var timer = setTimeout(function () { abort.abort(); }, DAV_TIMEOUT_MS);
+    return fetch(url, {method: method, headers: headers, body: body, cache: "no-store",
+                       credentials: "same-origin", signal: abort.signal})
+      .then(function (reply) {
+        return reply.arrayBuffer().then(function (bytes) {
+          davLast = {body: new Uint8Array(bytes), headers: {
+            "etag": reply.headers.get("ETag") || "",
+            "lock-token": reply.headers.get("Lock-Token") || ""}};
+          return reply.status;
+        });
+      })
+      .catch(function () {
+        davLast = {body: new Uint8Array(0), headers: {}};
+        return 0;
+      })
+      .finally(function () { clearTimeout(timer); });
+  }
+
   // ---- the page
 
   function say(text) {
@@ -314,6 +560,11 @@ Module.web = (function () {
     say("");
     layOut();
     canvas.focus();
+    if (classFolder) {
+      element("kept").textContent = "Drive " + classFolder.letter + ": is the class folder on " +
+          "this site; everything else is kept in this browser.";
+    }
+    showRecords();
   }
 
   function stop() {
@@ -335,6 +586,7 @@ Module.web = (function () {
     canvas.addEventListener("contextmenu", function (e) { e.preventDefault(); });
     window.addEventListener("resize", layOut);
     document.addEventListener("fullscreenchange", layOut);
+    element("records-again").addEventListener("click", showRecords);
     element("fullscreen").addEventListener("click", function () {
       unlockAudio();
       toggleFullscreen();
@@ -342,8 +594,10 @@ Module.web = (function () {
     });
   }
 
-  // ---- the language: the page's choice (kept in this browser), else the first of the
-  // browser's languages that the page offers; handed to the program as --lang.
+  // ---- the language: the page's choice (kept in this browser) is the program's --lang; else
+  // the site's quorbix.conf may name one (its lang line); else the first of the browser's
+  // languages that the page offers, handed to the program as its locale (LANGUAGE), as a
+  // desktop's locale stands behind the command line and the configuration file.
 
   var LANGUAGE_KEY = "quorbix-language";
 
@@ -386,14 +640,20 @@ Module.web = (function () {
       } catch (e) {}
       location.reload();  // the program takes its language as it starts
     });
-    return chosen || browsersLanguage(offeredLanguages());
+    return chosen;
+  }
+
+  function useBrowsersLanguage() {
+    var language = browsersLanguage(offeredLanguages());
+    ENV.LANG = language + ".UTF-8";
+    ENV.LANGUAGE = language;
   }
 
   // "?trace" in the page's address writes the program's trace (JSON lines, as on the desktop)
   // in memory, for the tests: Module.web.traceText() reads it.
   var TRACE_FILE = "/tmp/quorbix-trace.jsonl";
   function programArguments(language) {
-    var args = ["--lang", language];
+    var args = language ? ["--lang", language] : [];
     if (typeof location !== "undefined" && /[?&]trace(&|=|$)/.test(location.search))
       args.push("--trace", TRACE_FILE);
     return args;
@@ -407,7 +667,13 @@ Module.web = (function () {
     }
   }
 
-  Module.preRun = [].concat(Module.preRun || [], [mountStorage]);
+  // The program's files beside the page, by addresses without the user name and password the
+  // page's own address may carry (fetch refuses those; the browser has the login by then).
+  if (typeof location !== "undefined") {
+    Module.locateFile = function (path) { return pageFolder() + path; };
+  }
+  Module.preRun = [].concat(Module.preRun || [], [mountStorage, readSiteSettings]);
+  if (typeof document !== "undefined") Module.preRun.push(useBrowsersLanguage);
   Module.setStatus = function (text) { if (!running) say(text || "Starting..."); };
   Module.onAbort = function () {
     running = false;
@@ -422,6 +688,7 @@ Module.web = (function () {
     wait: wait, takeEvent: takeEvent, present: present, start: start, stop: stop,
     showMessage: showMessage, saveStorage: saveStorage, offerFile: offerFile,
     audioOpen: audioOpen, audioMayOpenLater: function () { return audioSupported() && !audio.unlocked; },
-    audioPlay: audioPlay, audioClose: audioClose, stats: stats, traceText: traceText
+    audioPlay: audioPlay, audioClose: audioClose, stats: stats, traceText: traceText,
+    davSend: davSend, davReply: function () { return davLast; }, takeRecordsCsv: takeRecordsCsv
   };
 })();

@@ -1,10 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // What the browser's builds leave out for want of the libraries: the FM chip's emulation (no
 // FM card: every effect plays on the speaker), PDF drawing (a printout is its bytes and its
-// readable form) and the host's programs (printing, the default printer, the documents folder) and
-// libcurl's WebDAV client (a remote drive's server never answers).
+// readable form) and the host's programs (printing, the default printer, the documents folder).
 #include "platform/audio/opl_chip.h"
-#include "platform/dos/webdav.h"
 #include "platform/printer/printer_internal.h"
 
 namespace plat::hw {
@@ -60,32 +58,3 @@ std::filesystem::path documentsFolder() {
 }
 
 }  // namespace plat::detail
-
-namespace plat::detail::dav {
-
-Reply get(const std::string&) {
-    return {};
-}
-Reply put(const std::string&, const std::vector<uint8_t>&, const std::string&, const std::string&) {
-    return {};
-}
-Reply move(const std::string&, const std::string&, bool) {
-    return {};
-}
-Reply remove(const std::string&) {
-    return {};
-}
-Reply makeFolder(const std::string&) {
-    return {};
-}
-Reply lock(const std::string&) {
-    return {};
-}
-Reply unlock(const std::string&, const std::string&) {
-    return {};
-}
-Reply list(const std::string&, std::vector<Entry>&) {
-    return {};
-}
-
-}  // namespace plat::detail::dav

@@ -327,10 +327,10 @@ def check_screen(game, work, name, dominant):
 
 # ---- the screens
 
-def sign_in(game):
+def sign_in(game, name=NAME):
     game.wait_for_box("inputbox", "Please enter your name.")
-    game.press(NAME, Keys.ENTER)
-    game.wait_for_event("inputbox-result", '"text":"%s"' % NAME)
+    game.press(name, Keys.ENTER)
+    game.wait_for_event("inputbox-result", '"text":"%s"' % name)
     game.wait_for_box("dialog-open", '"id":2,')  # the date
     game.press(Keys.ENTER)
     game.wait_for_event("picture", "Space.pak")
@@ -529,7 +529,7 @@ def check_sound_rests(game, figures):
 CPU_LIMIT_PERCENT = 50  # a program that waits without idling takes a whole core
 
 
-def play(driver, port, work, figures, pages):
+def play(driver, port, work, figures, pages, site):
     """Both page loads; `pages` gets each load's Game, for its trace."""
     game = Game(driver, os.path.join(work, "trace-1.jsonl"))
     pages.append(game)
@@ -595,7 +595,7 @@ def play(driver, port, work, figures, pages):
     figures["key_delay_ms"] = {"count": len(delays),
                                "median": round(statistics.median(delays), 1),
                                "max": round(max(delays), 1)}
-    choose_languages(driver, work, pages)
+    choose_languages(driver, work, pages, site)
 
 
 def language_at_start(game):
@@ -606,31 +606,49 @@ def language_at_start(game):
     return next((json.loads(l)["lang"] for l in before_start if '"ev":"language"' in l), "")
 
 
-def choose_languages(driver, work, pages):
-    """The page's choice (kept in the browser) over the browser's languages, each handed to
-    the program as it starts; "as the browser's" goes back to the browser's."""
+def start_in_language(driver, work, pages, name, choice, browser):
+    """The language the program starts in with the page's choice and the browser's languages."""
+    driver.execute_cdp_cmd("Network.setUserAgentOverride", {
+        "userAgent": driver.execute_script("return navigator.userAgent"),
+        "acceptLanguage": browser})
+    game = Game(driver, os.path.join(work, "trace-language-%s.jsonl" % name))
+    pages.append(game)
+    select = driver.find_element("id", "language")
+    if select.get_attribute("value") == choice:
+        driver.refresh()
+    else:
+        driver.execute_script(
+            "var s = arguments[0]; s.value = arguments[1];"
+            "s.dispatchEvent(new Event('change'));", select, choice)
+    game.wait_for_event("picture", "Entry.pak", after_line=0)
+    check(driver.find_element("id", "language").get_attribute("value") == choice,
+          "the page shows the choice %r" % choice)
+    return language_at_start(game)
+
+
+def choose_languages(driver, work, pages, site):
+    """The page's choice (kept in the browser) over the site's lang setting over the browser's
+    languages, each handed to the program as it starts; "as the browser's" goes back to the
+    browser's."""
     cases = [("fr", "en-US,en", "fr"), ("", "en-US,en", ""), ("", "de-AT,de;q=0.9,fr;q=0.5", "de"),
              ("es", "de-AT,de", "es"), ("", "pt-BR,pt,fr", "fr")]
     for i, (choice, browser, wanted) in enumerate(cases):
-        driver.execute_cdp_cmd("Network.setUserAgentOverride", {
-            "userAgent": driver.execute_script("return navigator.userAgent"),
-            "acceptLanguage": browser})
-        game = Game(driver, os.path.join(work, "trace-language-%d.jsonl" % i))
-        pages.append(game)
-        select = driver.find_element("id", "language")
-        if select.get_attribute("value") == choice:
-            driver.refresh()
-        else:
-            driver.execute_script(
-                "var s = arguments[0]; s.value = arguments[1];"
-                "s.dispatchEvent(new Event('change'));", select, choice)
-        game.wait_for_event("picture", "Entry.pak", after_line=0)
-        got = language_at_start(game)
+        got = start_in_language(driver, work, pages, str(i), choice, browser)
         check(got == wanted, "choice %r, browser %s: the program started in %r, not %r"
               % (choice, browser, got, wanted))
-        check(driver.find_element("id", "language").get_attribute("value") == choice,
-              "the page shows the choice %r" % choice)
-    progress("the language: the page's choice, else the browser's")
+    # A school's site may set the class's language in its quorbix.conf.
+    settings = os.path.join(site, "quorbix.conf")
+    check(not os.path.exists(settings), "the site under test has no quorbix.conf of its own")
+    try:
+        with open(settings, "w") as f:
+            f.write("lang = es\n")
+        for name, choice, wanted in [("site", "", "es"), ("site-chosen", "de", "de")]:
+            got = start_in_language(driver, work, pages, name, choice, "fr-FR,fr")
+            check(got == wanted, "site lang es, choice %r, browser French: the program started "
+                  "in %r, not %r" % (choice, got, wanted))
+    finally:
+        os.remove(settings)
+    progress("the language: the page's choice, else the site's, else the browser's")
 
 
 def main():
@@ -652,7 +670,7 @@ def main():
     pages = []
     try:
         driver = start_browser(profile)
-        play(driver, server.server_address[1], args.work, figures, pages)
+        play(driver, server.server_address[1], args.work, figures, pages, args.site)
     except CheckFailed as e:
         failure = str(e)
         try:
