@@ -6,6 +6,7 @@
 #include <map>
 #include <optional>
 
+#include "core/people_dates.h"
 #include "platform/pc_charset.h"
 #include "results/class_report_internal.h"
 #include "results/record_export.h"
@@ -53,6 +54,12 @@ double average(const std::vector<const ResultRecord*>& rs) {
     double sum = 0;
     for (const ResultRecord* r : rs) sum += scoreOf(*r);
     return rs.empty() ? 0 : sum / static_cast<double>(rs.size());
+}
+
+// A round's date as the teacher reads it: in the report's language where the stored text is a
+// date the program wrote, else as it is stored.
+std::string peopleDate(const ResultRecord& r) {
+    return utf8(storedDateForPeople(recordText(r.dateText).c_str()).c_str());
 }
 
 // A round's date as a chart's axis shows it: short and in order (ISO 8601) when it can be read.
@@ -196,11 +203,10 @@ ReportPage summaryPage(const std::vector<ResultRecord>& records, const Pupils& p
     page.lines.push_back(formatMessage(utf8(tr("Pupils: %zu    Rounds: %zu")).c_str(),
                                        pupils.order.size(), records.size()));
     if (!records.empty()) {
-        // TRANSLATORS: class report: the dates of the first and the last round kept, as they
-        // are stored in the record file
+        // TRANSLATORS: class report: the dates of the first and the last round kept
         page.lines.push_back(formatMessage(utf8(tr("From %s to %s (in the order kept)")).c_str(),
-                                           recordRow(records.front()).date.c_str(),
-                                           recordRow(records.back()).date.c_str()));
+                                           peopleDate(records.front()).c_str(),
+                                           peopleDate(records.back()).c_str()));
     }
     page.tables = {pupilsTable(pupils), drillAverages(records), pointsPerSubject(records)};
     if (missesTrouble.empty()) {
@@ -269,7 +275,7 @@ ReportTable roundsTable(const std::vector<const ResultRecord*>& rounds) {
         const std::string played =
             row.startRound.empty() ? "" : row.startRound + "-" + row.endRound;
         table.rows.push_back(
-            {row.date, row.activity, subjectLabel(row), row.level, correct, score, played});
+            {peopleDate(*r), row.activity, subjectLabel(row), row.level, correct, score, played});
     }
     return table;
 }
