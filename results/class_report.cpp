@@ -156,7 +156,7 @@ ReportTable drillAverages(const std::vector<ResultRecord>& records) {
         // TRANSLATORS: a caption of the class report
         tr("Rezari Rodururu and Raraz Uduvaz: the average score per subject and level"));
     // TRANSLATORS: class report, column headings, in 22%, 40%, 10%, 12% and 16% of the page
-    t.headings = {utf8(tr("Activity")), utf8(tr("Subject")), utf8(tr("Level")), utf8(tr("Rounds")),
+    t.headings = {utf8(tr("Activity")), utf8(tr("Subject")), utf8(trc("class report", "Level")), utf8(tr("Rounds")),
                   utf8(tr("Average %"))};
     t.widths = {0.22, 0.40, 0.10, 0.12, 0.16};
     t.numbers = {false, false, true, true, true};
@@ -260,7 +260,7 @@ ReportTable roundsTable(const std::vector<const ResultRecord*>& rounds) {
     // TRANSLATORS: class report, column headings, in 20%, 17%, 27%, 7%, 10%, 10% and 9% of the
     // page
     table.headings = {utf8(tr("Date")),  utf8(tr("Activity")), utf8(tr("Subject")),
-                      utf8(tr("Level")), utf8(tr("Correct")),  utf8(tr("Score")),
+                      utf8(trc("class report", "Level")), utf8(tr("Correct")),  utf8(tr("Score")),
                       utf8(tr("Rounds"))};
     table.widths = {0.20, 0.17, 0.27, 0.07, 0.10, 0.10, 0.09};
     table.numbers = {false, false, false, true, true, true, true};

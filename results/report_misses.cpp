@@ -77,7 +77,7 @@ ReportTable pupilMisses(const std::vector<const MissedProblem*>& misses) {
     // TRANSLATORS: a caption of the class report
     t.caption = utf8(tr("The problems missed most at the first try"));
     // TRANSLATORS: class report, column headings, in 24%, 26%, 8%, 10% and 32% of the page
-    t.headings = {utf8(tr("Problem")), utf8(tr("Subject")), utf8(tr("Level")), utf8(tr("Missed")),
+    t.headings = {utf8(tr("Problem")), utf8(tr("Subject")), utf8(trc("class report", "Level")), utf8(tr("Missed")),
                   utf8(tr("Answers typed"))};
     t.widths = {0.24, 0.26, 0.08, 0.10, 0.32};
     t.numbers = {false, false, true, true, false};
@@ -95,7 +95,7 @@ ReportTable classMisses(const std::vector<MissedProblem>& misses) {
     // TRANSLATORS: a caption of the class report
     t.caption = utf8(tr("The problems the class missed most at the first try"));
     // TRANSLATORS: class report, column headings, in 22%, 24%, 7%, 9%, 9% and 29% of the page
-    t.headings = {utf8(tr("Problem")), utf8(tr("Subject")), utf8(tr("Level")),
+    t.headings = {utf8(tr("Problem")), utf8(tr("Subject")), utf8(trc("class report", "Level")),
                   utf8(tr("Missed")),  utf8(tr("Pupils")),  utf8(tr("Answers typed"))};
     t.widths = {0.22, 0.24, 0.07, 0.09, 0.09, 0.29};
     t.numbers = {false, false, true, true, true, false};
