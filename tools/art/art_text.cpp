@@ -317,7 +317,7 @@ std::string artPotText(const ArtSource& source) {
         const auto& [comments, places] = entries.at(english);
         pot += (pot.empty() ? "" : "\n") + comments + places;
         pot += std::string("msgctxt \"") + kArtContext + "\"\n";
-        pot += "msgid \"" + poQuoted(english) + "\"\nmsgstr \"\"\n";
+        pot += "msgid \"" + po::poQuoted(english) + "\"\nmsgstr \"\"\n";
     }
     return pot;
 }
