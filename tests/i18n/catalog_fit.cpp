@@ -83,26 +83,6 @@ uint8_t pcCodeOf(char32_t c) {
     return 0;
 }
 
-std::string utf8Of(char32_t c) {
-    std::string out;
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | c >> 6);
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | c >> 12);
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | c >> 18);
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-    return out;
-}
-
 // The stand-in of one printf directive starting at text[at] ('%'); `at` moves past it.
 std::string directiveStandIn(std::string_view text, size_t& at) {
     size_t i = at + 1;
@@ -204,7 +184,7 @@ std::string pcTextOf(std::string_view utf8, std::string_view english, std::strin
         }
         const uint8_t code = pcCodeOf(c);
         if (code == 0 || !tkFontHasGlyph(code)) {
-            const std::string letter = utf8Of(c);
+            const std::string letter = plat::utf8OfCharacter(c);
             if (missing.find(letter) == std::string::npos) missing += letter;
             out += '\x7F';
             continue;
