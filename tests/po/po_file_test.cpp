@@ -115,7 +115,7 @@ TEST(PoReading, RefusesWhatItCannotReadNamingTheLine) {
         {"msgid \"a\"\nmsgid_plural \"as\"\nmsgstr[0] \"b\"\nmsgstr[0] \"c\"\n",
          "t.po:4: msgstr[0] out of order"},
         {"msgid \"\"\nmsgstr \"Content-Type: text/plain; charset=ISO-8859-1\\n\"\n",
-         "t.po:1: the catalog is in iso-8859-1, not UTF-8"},
+         "t.po:1: the catalog is in ISO-8859-1, not UTF-8"},
     };
     for (const auto& [text, message] : cases) {
         try {

@@ -9,6 +9,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "core/catalog_header.h"
+
 namespace po {
 namespace {
 
@@ -191,15 +193,9 @@ private:
 
     // The texts are taken as UTF-8: a catalog in another character set would be misread.
     void checkCharset(const std::string& header, int line) const {
-        std::string lower = header;
-        std::transform(lower.begin(), lower.end(), lower.begin(),
-                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-        const size_t at = lower.find("charset=");
-        if (at == std::string::npos) return;
-        const size_t start = at + 8;
-        const std::string charset = lower.substr(start, lower.find_first_of(" \n;", start) - start);
-        if (charset != "utf-8" && charset != "ascii")
-            fail("the catalog is in " + charset + ", not UTF-8", line);
+        const auto charset = catalog_header::charsetOf(header);
+        if (!catalog_header::isUtf8Charset(charset))
+            fail("the catalog is in " + std::string(*charset) + ", not UTF-8", line);
     }
 
     std::string name_;
