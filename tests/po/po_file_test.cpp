@@ -75,6 +75,16 @@ TEST(PoReading, EntriesWithCommentsFlagsContextsPluralsAndContinuedStrings) {
     EXPECT_FALSE(gameOver.translated());
 }
 
+// A template's header names no character set yet; its texts are the sources' UTF-8.
+TEST(PoReading, ATemplateIsReadAsUtf8) {
+    const po::Catalog pot = po::parsePo(
+        "msgid \"\"\nmsgstr \"Content-Type: text/plain; charset=CHARSET\\n\"\n\n"
+        "msgid \"Cancel\"\nmsgstr \"\"\n",
+        "t.pot");
+    ASSERT_EQ(pot.entries.size(), 1u);
+    EXPECT_FALSE(pot.entries[0].translated());
+}
+
 TEST(PoReading, Escapes) {
     const std::pair<const char*, const char*> cases[] = {
         {R"(\n\t\r\"\\)", "\n\t\r\"\\"},
@@ -142,7 +152,9 @@ TEST(PoReading, AFileThatIsNotThereIsNamed) {
 
 // What poQuoted writes between a PO file's quotes reads back as the text.
 TEST(PoQuoting, ReadsBackAsTheText) {
-    for (const std::string text : {"plain", "A \"b\"", "back\\slash", "Game\nover\ttab", ""}) {
+    EXPECT_EQ(po::poQuoted("A \"b\"\\\n\t\x07"), "A \\\"b\\\"\\\\\\n\\t\\007");
+    for (const std::string text :
+         {"plain", "A \"b\"", "back\\slash", "Game\nover\ttab", " File \x07\x01", ""}) {
         const std::string po = "msgid \"" + po::poQuoted(text) + "\"\nmsgstr \"x\"\n";
         const po::Catalog catalog = po::parsePo(po, "t.po");
         if (text.empty()) {

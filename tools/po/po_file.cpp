@@ -191,10 +191,11 @@ private:
         stage_ = Stage::kNone;
     }
 
-    // The texts are taken as UTF-8: a catalog in another character set would be misread.
+    // The texts are taken as UTF-8: a catalog in another character set would be misread. A
+    // template's placeholder "CHARSET" stands for the sources' own, which are UTF-8.
     void checkCharset(const std::string& header, int line) const {
         const auto charset = catalog_header::charsetOf(header);
-        if (!catalog_header::isUtf8Charset(charset))
+        if (charset != "CHARSET" && !catalog_header::isUtf8Charset(charset))
             fail("the catalog is in " + std::string(*charset) + ", not UTF-8", line);
     }
 
@@ -240,6 +241,12 @@ std::string poQuoted(std::string_view text) {
             out += "\\n";
         } else if (c == '\t') {
             out += "\\t";
+        } else if (static_cast<unsigned char>(c) < 0x20) {
+            // Other control codes (the font's symbols) as octal, which any reader takes.
+            const auto code = static_cast<unsigned char>(c);
+            out +=
+                {'\\', static_cast<char>('0' + (code >> 6)),
+                 static_cast<char>('0' + ((code >> 3) & 7)), static_cast<char>('0' + (code & 7))};
         } else {
             out += c;
         }

@@ -43,7 +43,8 @@ Catalog parsePo(std::string_view text, const std::string& name);
 // The same from a file; throws PoError naming the file.
 Catalog readPoFile(const std::string& path);
 
-// A text as a PO file writes it between its quotes (\", \\, \n, \t).
+// A text as a PO file writes it between its quotes (\", \\, \n, \t, other control codes
+// in octal).
 std::string poQuoted(std::string_view text);
 
 }  // namespace po
