@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The date's pattern and the month names are catalog messages (the "month" context keeps
-// "May" apart from other texts), so each language orders and names them its own way.
+// "May" apart from other texts), so each language orders and names them its own way. The
+// date picker's month field shows the same names.
 #include "core/people_dates.h"
 
 #include <charconv>
@@ -10,13 +11,33 @@
 
 const char* monthForPeople(int month) {
     if (month < 1 || month > 12) return "";
+    // Each month has its translators' note, as xgettext takes only the comment right above.
     const char* const names[] = {
-        // TRANSLATORS: the months' names, in dates and in the date picker's month field,
-        // which fits 60 pixels (about 9 letters); written as inside a sentence.
-        trc("month", "January"), trc("month", "February"), trc("month", "March"),
-        trc("month", "April"),   trc("month", "May"),      trc("month", "June"),
-        trc("month", "July"),    trc("month", "August"),   trc("month", "September"),
-        trc("month", "October"), trc("month", "November"), trc("month", "December")};
+        // TRANSLATORS: a month as inside a sentence: dates, the date picker's button 60 pixels wide
+        trc("month", "January"),
+        // TRANSLATORS: a month as inside a sentence: dates, the date picker's button 60 pixels wide
+        trc("month", "February"),
+        // TRANSLATORS: a month as inside a sentence: dates, the date picker's button 60 pixels wide
+        trc("month", "March"),
+        // TRANSLATORS: a month as inside a sentence: dates, the date picker's button 60 pixels wide
+        trc("month", "April"),
+        // TRANSLATORS: a month as inside a sentence: dates, the date picker's button 60 pixels wide
+        trc("month", "May"),
+        // TRANSLATORS: a month as inside a sentence: dates, the date picker's button 60 pixels wide
+        trc("month", "June"),
+        // TRANSLATORS: a month as inside a sentence: dates, the date picker's button 60 pixels wide
+        trc("month", "July"),
+        // TRANSLATORS: a month as inside a sentence: dates, the date picker's button 60 pixels wide
+        trc("month", "August"),
+        // TRANSLATORS: a month as inside a sentence: dates, the date picker's button 60 pixels wide
+        trc("month", "September"),
+        // TRANSLATORS: a month as inside a sentence: dates, the date picker's button 60 pixels wide
+        trc("month", "October"),
+        // TRANSLATORS: a month as inside a sentence: dates, the date picker's button 60 pixels wide
+        trc("month", "November"),
+        // TRANSLATORS: a month as inside a sentence: dates, the date picker's button 60 pixels wide
+        trc("month", "December"),
+    };
     return names[month - 1];
 }
 
@@ -27,11 +48,19 @@ std::string dateForPeople(int year, int month, int day) {
     return formatMessage(tr("%1$s %2$d, %3$d"), monthForPeople(month), day, year);
 }
 
-namespace {
+const char* englishMonthName(int month) {
+    static constexpr const char* kNames[] = {"January",   "February", "March",    "April",
+                                             "May",       "June",     "July",     "August",
+                                             "September", "October",  "November", "December"};
+    return month >= 1 && month <= 12 ? kNames[month - 1] : "";
+}
 
-constexpr const char* kEnglishMonths[] = {"January",   "February", "March",    "April",
-                                          "May",       "June",     "July",     "August",
-                                          "September", "October",  "November", "December"};
+std::string storedDateText(int year, int month, int day) {
+    return std::string(englishMonthName(month)) + " " + std::to_string(day) + ", " +
+           std::to_string(year);
+}
+
+namespace {
 
 // The number at the start of text, which moves past it; false when there is none.
 bool takeNumber(std::string_view& text, int& value) {
@@ -46,15 +75,14 @@ bool takeNumber(std::string_view& text, int& value) {
 bool parseStoredDate(std::string_view text, int& year, int& month, int& day) {
     const std::string_view whole = text;
     const size_t blank = text.find(' ');
-    for (month = 1; month <= 12 && text.substr(0, blank) != kEnglishMonths[month - 1]; ++month) {
+    for (month = 1; month <= 12 && text.substr(0, blank) != englishMonthName(month); ++month) {
     }
     if (month > 12) return false;
     text.remove_prefix(blank + 1);
     if (!takeNumber(text, day) || text.substr(0, 2) != ", ") return false;
     text.remove_prefix(2);
     if (!takeNumber(text, year) || !text.empty()) return false;
-    return whole == std::string(kEnglishMonths[month - 1]) + " " + std::to_string(day) + ", " +
-                        std::to_string(year);
+    return whole == storedDateText(year, month, day);
 }
 
 }  // namespace

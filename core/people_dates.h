@@ -7,6 +7,13 @@
 
 #include <string>
 
+// The English month's name (1 = January), as stored dates have it; "" outside 1..12.
+const char* englishMonthName(int month);
+
+// "January 5, 1990": the date as the program stores it (the sign-in's date, the records), the
+// English month, the day, a comma and a space, the year; the same in every language.
+std::string storedDateText(int year, int month, int day);
+
 // The month's name (1 = January) in the language; "" outside 1..12.
 const char* monthForPeople(int month);
 

@@ -14,11 +14,14 @@
 #include <string_view>
 #include <vector>
 
+#include "core/catalog_header.h"
 #include "core/message_format.h"
 #include "core/plural_rule.h"
 #include "platform/platform.h"
 
 namespace {
+
+using catalog_header::headerValue;
 
 constexpr uint32_t kMoMagic = 0x950412DE;
 constexpr char kContextSeparator = '\x04';
@@ -28,7 +31,7 @@ struct Catalog {
     // plural form), all in the PC character set.
     std::map<std::string, std::vector<std::string>, std::less<>> texts;
     PluralRule plural;
-    std::string language;  // the header's Language, when it names a locale folder
+    std::string language;             // the header's Language, when it names a locale folder
     std::vector<std::string> faults;  // what was wrong with translations, naming their msgids
 };
 
@@ -87,28 +90,6 @@ private:
     uint32_t count_ = 0, originals_ = 0, translations_ = 0;
 };
 
-// The value of a header field ("charset=" inside Content-Type, "plural=" inside Plural-Forms):
-// the text after `key` up to `end` or the end of its line; nullopt when the header lacks it.
-std::optional<std::string_view> headerValue(std::string_view header, std::string_view field,
-                                            std::string_view key, char end) {
-    size_t at = header.find(field);
-    if (at == std::string_view::npos) return std::nullopt;
-    const std::string_view line = header.substr(at, header.find('\n', at) - at);
-    at = line.find(key);
-    if (at == std::string_view::npos) return std::nullopt;
-    const std::string_view value = line.substr(at + key.size());
-    return value.substr(0, value.find(end));
-}
-
-bool isUtf8Charset(std::optional<std::string_view> charset) {
-    if (!charset) return true;  // no Content-Type: msgfmt's own default, ASCII
-    std::string name;
-    for (const char c : *charset) {
-        if (c != ' ' && c != '-' && c != '_') name += char(std::tolower(static_cast<uint8_t>(c)));
-    }
-    return name == "utf8" || name == "ascii" || name == "usascii";
-}
-
 // "msgid\0msgid_plural" -> msgid; "a\0b\0c" -> its forms.
 std::vector<std::string_view> splitAtNul(std::string_view text) {
     std::vector<std::string_view> parts;
@@ -149,15 +130,15 @@ std::string localeFolderName(std::optional<std::string_view> value) {
     std::string_view code = *value;
     while (!code.empty() && code.front() == ' ') code.remove_prefix(1);
     while (!code.empty() && (code.back() == ' ' || code.back() == '\r')) code.remove_suffix(1);
-    const bool plain = !code.empty() && code.size() <= 16 &&
-                       std::all_of(code.begin(), code.end(), [](char c) {
-                           return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '@';
-                       });
+    const bool plain =
+        !code.empty() && code.size() <= 16 && std::all_of(code.begin(), code.end(), [](char c) {
+            return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '@';
+        });
     return plain ? std::string(code) : std::string();
 }
 
 bool readHeaderEntry(std::string_view header, Catalog& catalog) {
-    if (!isUtf8Charset(headerValue(header, "Content-Type:", "charset=", ';'))) return false;
+    if (!catalog_header::isUtf8Charset(catalog_header::charsetOf(header))) return false;
     const std::optional<std::string_view> nplurals =
         headerValue(header, "Plural-Forms:", "nplurals=", ';');
     const std::optional<std::string_view> expression =
@@ -236,7 +217,9 @@ bool loadMessageCatalog(std::span<const uint8_t> moFile) {
     return active != nullptr;
 }
 
-const char* catalogLanguage() { return active ? active->language.c_str() : ""; }
+const char* catalogLanguage() {
+    return active ? active->language.c_str() : "";
+}
 
 void forgetMessageCatalogs() {
     active = nullptr;

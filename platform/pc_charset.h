@@ -37,6 +37,9 @@ std::vector<uint8_t> pcCodesForUtf8(std::string_view utf8);
 // counts the characters that were not the set's own.
 std::string pcTextForUtf8(std::string_view utf8, size_t& lacking);
 
+// A Unicode character in UTF-8 (one to four bytes).
+std::string utf8OfCharacter(char32_t c);
+
 // The character of UTF-8 text at `at` (which moves past it); U+FFFD for a malformed sequence,
 // of which one byte is taken. `at` must be inside the text.
 char32_t nextUtf8Character(std::string_view text, size_t& at);

@@ -6,6 +6,7 @@
 #include <cctype>
 #include <cstdio>
 
+#include "core/people_dates.h"
 #include "core/translate.h"
 #include "platform/pc_charset.h"
 #include "results/missed_problems.h"
@@ -34,11 +35,6 @@ std::string csvField(const std::string& value, bool fromFile) {
     return quoted + "\"";
 }
 
-// The date texts stored in records are English, in every language.
-constexpr const char* kMonthNames[12] = {"January",   "February", "March",    "April",
-                                         "May",       "June",     "July",     "August",
-                                         "September", "October",  "November", "December"};
-
 bool sameLetters(std::string_view a, std::string_view b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
                return std::tolower(static_cast<unsigned char>(x)) ==
@@ -46,12 +42,13 @@ bool sameLetters(std::string_view a, std::string_view b) {
            });
 }
 
-// The month of a name: the English name or its first three letters, in any case; 0 for none.
+// The month of a name: the English name or its first three letters, in any case (the date
+// texts stored in records are English, in every language); 0 for none.
 int monthOf(std::string_view name) {
     if (!name.empty() && name.back() == '.') name.remove_suffix(1);
-    for (int m = 0; m < 12; ++m) {
-        const std::string_view full = kMonthNames[m];
-        if (sameLetters(name, full) || sameLetters(name, full.substr(0, 3))) return m + 1;
+    for (int m = 1; m <= 12; ++m) {
+        const std::string_view full = englishMonthName(m);
+        if (sameLetters(name, full) || sameLetters(name, full.substr(0, 3))) return m;
     }
     return 0;
 }

@@ -12,6 +12,7 @@
 
 #include "core/display.h"
 #include "core/dos_text.h"
+#include "core/people_dates.h"
 #include "core/translate.h"
 #include "platform/platform.h"
 #include "shell/shell_internal.h"
@@ -227,22 +228,14 @@ void waitTicksStamped(uint32_t n) {
     setEventTimestamps(false);
 }
 
-// The date text goes into the record files as it is, so it stays English in every language.
-std::string dateText(int year, int month, int day) {
-    static const char* const kMonths[] = {"January",   "February", "March",    "April",
-                                          "May",       "June",     "July",     "August",
-                                          "September", "October",  "November", "December"};
-    const char* name = month >= 1 && month <= 12 ? kMonths[month - 1] : "";
-    return std::string(name) + " " + std::to_string(day) + ", " + std::to_string(year);
-}
-
 bool runIntro() {
     if (!showProgramPicture("Entry.pak", 1))
         fatalError(shell::pictureFailedMessage("Entry.pak").c_str());
     if (!askStudentName()) return false;
     pickDate(80, 60);
     const plat::DosDate today = plat::dosGetDate();
-    const std::string text = dateText(today.year, today.month, today.day);
+    // The date text goes into the record files as it is, so it stays English in every language.
+    const std::string text = storedDateText(today.year, today.month, today.day);
     copyTextCutting(shellState.dateText, text.c_str());
     introSkipped = 0;
     if (inputWaiting()) return true;

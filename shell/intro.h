@@ -20,5 +20,3 @@ bool askStudentName();
 bool inputWaiting();
 // Waits n ticks with the queue stamping events with their tick count meanwhile.
 void waitTicksStamped(uint32_t n);
-// "January 5, 1990": the month's name, the day, a comma and a space, the four-digit year.
-std::string dateText(int year, int month, int day);

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "core/keys.h"
+#include "core/people_dates.h"
 #include "core/translate.h"
 #include "platform/platform.h"
 #include "wiz/wiz.h"
@@ -22,37 +23,6 @@ namespace {
 constexpr int16_t kMonthId = 0, kDayId = 1, kYearId = 2, kUpId = 3, kDownId = 4, kOkId = 5;
 constexpr int kControls = 6;
 constexpr int16_t kDialogId = 2;
-
-// The month field's text (index 0..11).
-const char* monthName(int index) {
-    const char* const names[12] = {
-        // TRANSLATORS: the date picker's month field, fits 56 pixels
-        trc("month", "January"),
-        // TRANSLATORS: the date picker's month field, fits 56 pixels
-        trc("month", "February"),
-        // TRANSLATORS: the date picker's month field, fits 56 pixels
-        trc("month", "March"),
-        // TRANSLATORS: the date picker's month field, fits 56 pixels
-        trc("month", "April"),
-        // TRANSLATORS: the date picker's month field, fits 56 pixels
-        trc("month", "May"),
-        // TRANSLATORS: the date picker's month field, fits 56 pixels
-        trc("month", "June"),
-        // TRANSLATORS: the date picker's month field, fits 56 pixels
-        trc("month", "July"),
-        // TRANSLATORS: the date picker's month field, fits 56 pixels
-        trc("month", "August"),
-        // TRANSLATORS: the date picker's month field, fits 56 pixels
-        trc("month", "September"),
-        // TRANSLATORS: the date picker's month field, fits 56 pixels
-        trc("month", "October"),
-        // TRANSLATORS: the date picker's month field, fits 56 pixels
-        trc("month", "November"),
-        // TRANSLATORS: the date picker's month field, fits 56 pixels
-        trc("month", "December"),
-    };
-    return names[index];
-}
 
 char dayText[8] = "";
 char yearText[8] = "";
@@ -114,7 +84,7 @@ void buildControl(int16_t id, const char* text) {
 void buildPicker() {
     static const char kUpArrow[] = {static_cast<char>(kTkGlyphUpArrow), '\0'};
     static const char kDownArrow[] = {static_cast<char>(kTkGlyphDownArrow), '\0'};
-    buildControl(kMonthId, monthName(0));
+    buildControl(kMonthId, monthForPeople(1));
     buildControl(kDayId, dayText);
     buildControl(kYearId, yearText);
     buildControl(kUpId, kUpArrow);
@@ -140,7 +110,7 @@ void buildPicker() {
 void writeDateTexts() {
     std::snprintf(dayText, sizeof dayText, "%d", pickerDate.dayIndex + 1);
     std::snprintf(yearText, sizeof yearText, "%d", pickerDate.year);
-    picker.controls[kMonthId].label.text = monthName(pickerDate.monthIndex);
+    picker.controls[kMonthId].label.text = monthForPeople(pickerDate.monthIndex + 1);
 }
 
 int16_t wrapped(int value, int first, int last) {

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The art's words per language: the PO reader, the texts painted from a catalog (only there,
-// and within their box), the language folders artc writes, the template fragment, and the
-// sample catalogs over the game's own art.
+// The art's words per language: the art's entries of a catalog, the texts painted from a catalog
+// (only there, and within their box), the language folders artc writes, the template fragment, and
+// the sample catalogs over the game's own art.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -20,20 +20,24 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// ----- the PO reader
+// ----- the art's entries of a catalog
 
-struct PoCase {
+ArtCatalog catalogOf(const std::string& po, const std::string& language = "fr") {
+    return artCatalogOf(po::parsePo(po, "test.po"), language);
+}
+
+struct ArtEntryCase {
     const char* name;
     const char* po;
     const char* english;
     const char* expect;  // the translation, or null for none
 };
 
-class PoReading : public ::testing::TestWithParam<PoCase> {};
+class ArtEntries : public ::testing::TestWithParam<ArtEntryCase> {};
 
-TEST_P(PoReading, TakesTranslatedArtEntriesOnly) {
-    const PoCase& c = GetParam();
-    const ArtCatalog catalog = parsePoText(c.po, "t.po", "fr");
+TEST_P(ArtEntries, TakesTranslatedArtEntriesOnly) {
+    const ArtEntryCase& c = GetParam();
+    const ArtCatalog catalog = catalogOf(c.po);
     const std::string* found = catalog.find(c.english);
     if (c.expect) {
         ASSERT_NE(found, nullptr);
@@ -44,53 +48,27 @@ TEST_P(PoReading, TakesTranslatedArtEntriesOnly) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, PoReading,
+    Cases, ArtEntries,
     ::testing::Values(
-        PoCase{"Plain", "msgctxt \"art\"\nmsgid \"Round\"\nmsgstr \"Tour\"\n", "Round", "Tour"},
-        PoCase{"ContinuedStrings",
-               "msgctxt \"art\"\nmsgid \"\"\n\"Game\\n\"\n\"over\"\nmsgstr \"\"\n\"Partie\\n\"\n"
-               "\"termin\xC3\xA9"
-               "e\"\n",
-               "Game\nover",
-               "Partie\ntermin\xC3\xA9"
-               "e"},
-        PoCase{"Escapes", "msgctxt \"art\"\nmsgid \"A \\\"b\\\"\"\nmsgstr \"\\\\ \\t\"\n",
-               "A \"b\"", "\\ \t"},
-        PoCase{"ProgramTextIsNotArt", "msgid \"Round\"\nmsgstr \"Manche\"\n", "Round", nullptr},
-        PoCase{"OtherContext", "msgctxt \"month\"\nmsgid \"Round\"\nmsgstr \"x\"\n", "Round",
-               nullptr},
-        PoCase{"Fuzzy", "#, fuzzy\nmsgctxt \"art\"\nmsgid \"Round\"\nmsgstr \"Tour\"\n", "Round",
-               nullptr},
-        PoCase{"FuzzyDoesNotCarryOver",
-               "#, fuzzy\nmsgctxt \"art\"\nmsgid \"Zap\"\nmsgstr \"Z\"\n\n#. a note\n"
-               "msgctxt \"art\"\nmsgid \"Round\"\nmsgstr \"Tour\"\n",
-               "Round", "Tour"},
-        PoCase{"Untranslated", "msgctxt \"art\"\nmsgid \"Round\"\nmsgstr \"\"\n", "Round", nullptr},
-        PoCase{"ObsoleteEntry", "#~ msgctxt \"art\"\n#~ msgid \"Round\"\n#~ msgstr \"Tour\"\n",
-               "Round", nullptr},
-        PoCase{"HeaderInUtf8",
-               "msgid \"\"\nmsgstr \"Content-Type: text/plain; charset=UTF-8\\n\"\n\n"
-               "msgctxt \"art\"\nmsgid \"Zap\"\nmsgstr \"Zapper\"\n",
-               "Zap", "Zapper"}),
+        ArtEntryCase{"Plain", "msgctxt \"art\"\nmsgid \"Round\"\nmsgstr \"Tour\"\n", "Round",
+                     "Tour"},
+        ArtEntryCase{"ProgramTextIsNotArt", "msgid \"Round\"\nmsgstr \"Manche\"\n", "Round",
+                     nullptr},
+        ArtEntryCase{"OtherContext", "msgctxt \"month\"\nmsgid \"Round\"\nmsgstr \"x\"\n", "Round",
+                     nullptr},
+        ArtEntryCase{"Fuzzy", "#, fuzzy\nmsgctxt \"art\"\nmsgid \"Round\"\nmsgstr \"Tour\"\n",
+                     "Round", nullptr},
+        ArtEntryCase{"FuzzyDoesNotCarryOver",
+                     "#, fuzzy\nmsgctxt \"art\"\nmsgid \"Zap\"\nmsgstr \"Z\"\n\n#. a note\n"
+                     "msgctxt \"art\"\nmsgid \"Round\"\nmsgstr \"Tour\"\n",
+                     "Round", "Tour"},
+        ArtEntryCase{"Untranslated", "msgctxt \"art\"\nmsgid \"Round\"\nmsgstr \"\"\n", "Round",
+                     nullptr},
+        ArtEntryCase{"Plural",
+                     "msgctxt \"art\"\nmsgid \"Round\"\nmsgid_plural \"Rounds\"\n"
+                     "msgstr[0] \"Tour\"\nmsgstr[1] \"Tours\"\n",
+                     "Round", nullptr}),
     [](const auto& info) { return std::string(info.param.name); });
-
-TEST(PoReading, RefusesWhatItCannotReadNamingTheLine) {
-    const char* const bad[] = {
-        "msgid \"a\"\nmsgstr \"b\n",      // unclosed quote
-        "msgid \"a\"\nmsgstr \"\\q\"\n",  // unknown escape
-        "msgstr \"b\"\n",                 // a translation without its id
-        "msgid \"a\"\nmsgfoo \"b\"\n",    // unknown keyword
-        "msgid \"\"\nmsgstr \"Content-Type: text/plain; charset=ISO-8859-1\\n\"\n",
-    };
-    for (const char* po : bad) {
-        try {
-            parsePoText(po, "t.po", "fr");
-            ADD_FAILURE() << "accepted: " << po;
-        } catch (const CatalogError& e) {
-            EXPECT_EQ(std::string(e.what()).rfind("t.po:", 0), 0u) << e.what();
-        }
-    }
-}
 
 // ----- painting from a catalog
 
@@ -128,10 +106,6 @@ ArtSource smallSource(const fs::path& dir) {
     parseArtFile(QUORBIX_SOURCE_DIR "/assets/art/font.art", source);
     parseArtFile((dir / "box.art").string(), source);
     return source;
-}
-
-ArtCatalog catalogOf(const std::string& po, const std::string& language = "fr") {
-    return parsePoText(po, "test.po", language);
 }
 
 const BuiltFile& fileOf(const ArtBuild& build, const std::string& dir, const std::string& name) {
@@ -369,7 +343,7 @@ class SampleCatalog : public ::testing::TestWithParam<const char*> {};
 TEST_P(SampleCatalog, TranslatesEveryWordOfTheArtAndFits) {
     ArtSource source;
     for (const auto& path : gameArtSources()) parseArtFile(path, source);
-    const ArtCatalog catalog = readPoFile(
+    const ArtCatalog catalog = readArtCatalog(
         std::string(QUORBIX_SOURCE_DIR "/tests/art/catalogs/") + GetParam() + ".po", GetParam());
     for (const auto& text : translatableTexts(source)) {
         EXPECT_NE(catalog.find(text.spec.text), nullptr)

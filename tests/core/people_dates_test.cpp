@@ -38,6 +38,16 @@ TEST_F(PeopleDates, EnglishIsTheSignInsOwnForm) {
         EXPECT_EQ(storedDateForPeople(stored), stored);
 }
 
+// The stored form stays English whatever catalog is in effect.
+TEST_F(PeopleDates, StoredDatesAreMonthDayCommaYearInEnglish) {
+    ASSERT_TRUE(loadTestCatalog("fr"));
+    EXPECT_EQ(storedDateText(1990, 1, 5), "January 5, 1990");
+    EXPECT_EQ(storedDateText(2024, 12, 31), "December 31, 2024");
+    EXPECT_EQ(storedDateText(2000, 2, 29), "February 29, 2000");
+    EXPECT_STREQ(englishMonthName(9), "September");
+    EXPECT_STREQ(englishMonthName(13), "");
+}
+
 TEST_F(PeopleDates, EachLanguageOrdersAndNamesItsOwnWay) {
     struct Case {
         const char* catalog;

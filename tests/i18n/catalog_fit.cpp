@@ -2,7 +2,6 @@
 #include "tests/i18n/catalog_fit.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstring>
 #include <functional>
 #include <regex>
@@ -16,113 +15,6 @@ namespace {
 constexpr int kScreenWidth = 320;
 constexpr size_t kDrawnCharacters = 80;  // what tkDrawText draws of a text
 constexpr int kButtonFrameColumns = 2;   // the frame's inside less a clear column each side
-
-// ---------------------------------------------------------------------------------------------
-// Reading .po text
-
-bool startsWith(std::string_view s, std::string_view prefix) {
-    return s.substr(0, prefix.size()) == prefix;
-}
-
-int hexDigit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
-}
-
-// The C escapes of a quoted string; false for a string that is not one.
-bool unquote(std::string_view s, std::string& out) {
-    while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back()))) s.remove_suffix(1);
-    if (s.size() < 2 || s.front() != '"' || s.back() != '"') return false;
-    s = s.substr(1, s.size() - 2);
-    for (size_t i = 0; i < s.size(); ++i) {
-        if (s[i] != '\\') {
-            out += s[i];
-            continue;
-        }
-        if (++i == s.size()) return false;
-        const char e = s[i];
-        static constexpr std::string_view kNamed = "ntrabfv\"\\";
-        static constexpr std::string_view kMeant = "\n\t\r\a\b\f\v\"\\";
-        if (const size_t at = kNamed.find(e); at != std::string_view::npos) {
-            out += kMeant[at];
-        } else if (e >= '0' && e <= '7') {
-            int value = 0;
-            for (int n = 0; n < 3 && i < s.size() && s[i] >= '0' && s[i] <= '7'; ++n, ++i)
-                value = value * 8 + (s[i] - '0');
-            --i;
-            out += static_cast<char>(value);
-        } else if (e == 'x') {
-            int value = 0;
-            while (i + 1 < s.size() && hexDigit(s[i + 1]) >= 0)
-                value = value * 16 + hexDigit(s[++i]);
-            out += static_cast<char>(value);
-        } else {
-            return false;
-        }
-    }
-    return true;
-}
-
-struct PoReader {
-    std::vector<PoEntry> entries;
-    PoEntry entry;
-    std::string* field = nullptr;
-    bool started = false;  // a msgid or msgctxt was read
-
-    void finish() {
-        if (started && !entry.english.empty()) entries.push_back(std::move(entry));
-        entry = PoEntry{};
-        field = nullptr;
-        started = false;
-    }
-
-    // A keyword line: which string it starts. A msgctxt or msgid after a translation starts
-    // the next entry.
-    std::string* keywordField(std::string_view keyword, int lineNumber) {
-        const bool startsEntry = keyword == "msgctxt" || keyword == "msgid";
-        if (startsEntry && !entry.translations.empty()) finish();
-        if (keyword == "msgctxt") {
-            started = true;
-            return &entry.context;
-        }
-        if (keyword == "msgid") {
-            started = true;
-            entry.line = lineNumber;
-            return &entry.english;
-        }
-        if (keyword == "msgid_plural") return &entry.englishPlural;
-        if (keyword == "msgstr" || startsWith(keyword, "msgstr[")) {
-            entry.translations.emplace_back();
-            return &entry.translations.back();
-        }
-        return nullptr;
-    }
-
-    bool line(std::string_view text, int lineNumber) {
-        if (text.empty()) {
-            finish();
-            return true;
-        }
-        if (startsWith(text, "#")) {
-            if (started && !entry.translations.empty()) finish();
-            if (startsWith(text, "#.")) {
-                std::string_view comment = text.substr(2);
-                if (startsWith(comment, " ")) comment.remove_prefix(1);
-                if (!entry.comments.empty()) entry.comments += '\n';
-                entry.comments += comment;
-            } else if (startsWith(text, "#,")) {
-                entry.fuzzy = entry.fuzzy || text.find("fuzzy") != std::string_view::npos;
-            }
-            return true;
-        }
-        if (text.front() == '"') return field && unquote(text, *field);
-        const size_t space = text.find(' ');
-        if (space == std::string_view::npos) return false;
-        field = keywordField(text.substr(0, space), lineNumber);
-        return field && unquote(text.substr(space + 1), *field);
-    }
-};
 
 // ---------------------------------------------------------------------------------------------
 // Comments
@@ -189,26 +81,6 @@ uint8_t pcCodeOf(char32_t c) {
             return static_cast<uint8_t>(code);
     }
     return 0;
-}
-
-std::string utf8Of(char32_t c) {
-    std::string out;
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | c >> 6);
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | c >> 12);
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | c >> 18);
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-    return out;
 }
 
 // The stand-in of one printf directive starting at text[at] ('%'); `at` moves past it.
@@ -290,23 +162,6 @@ bool everyLine(const std::string& pcText, const std::function<bool(const std::st
 
 }  // namespace
 
-std::vector<PoEntry> readPo(std::string_view text, std::string& error) {
-    PoReader reader;
-    int number = 0;
-    for (size_t start = 0; start < text.size();) {
-        size_t end = text.find('\n', start);
-        if (end == std::string_view::npos) end = text.size();
-        std::string_view line = text.substr(start, end - start);
-        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-        ++number;
-        start = end + 1;
-        if (!reader.line(line, number) && error.empty())
-            error = "line " + std::to_string(number) + ": " + std::string(line);
-    }
-    reader.finish();
-    return std::move(reader.entries);
-}
-
 Limits limitsOf(std::string_view comments) {
     Limits limits;
     const std::vector<std::string> places = commentsOfEachPlace(comments);
@@ -329,7 +184,7 @@ std::string pcTextOf(std::string_view utf8, std::string_view english, std::strin
         }
         const uint8_t code = pcCodeOf(c);
         if (code == 0 || !tkFontHasGlyph(code)) {
-            const std::string letter = utf8Of(c);
+            const std::string letter = plat::utf8OfCharacter(c);
             if (missing.find(letter) == std::string::npos) missing += letter;
             out += '\x7F';
             continue;
@@ -339,22 +194,23 @@ std::string pcTextOf(std::string_view utf8, std::string_view english, std::strin
     return out;
 }
 
-std::vector<std::string> faultsOf(const std::vector<PoEntry>& entries, std::string_view language) {
+std::vector<std::string> faultsOf(const std::vector<po::Entry>& entries,
+                                  std::string_view language) {
     std::vector<std::string> faults;
-    for (const PoEntry& e : entries) {
-        if (e.fuzzy) continue;
+    for (const po::Entry& e : entries) {
+        if (e.fuzzy()) continue;
         const Limits limits = limitsOf(e.comments);
         std::string ignored;
-        const std::string english = pcTextOf(e.english, e.english, ignored);
+        const std::string english = pcTextOf(e.id, e.id, ignored);
         const bool onScreen =
             everyLine(english, [](const std::string& l) { return widthOf(l) <= kScreenWidth; });
         const bool drawnWhole =
             everyLine(english, [](const std::string& l) { return l.size() <= kDrawnCharacters; });
         for (const std::string& translation : e.translations) {
             if (translation.empty()) continue;
-            const Place place{std::string(language), translation, e.english};
+            const Place place{std::string(language), translation, e.id};
             std::string missing;
-            const std::string pc = pcTextOf(translation, e.english, missing);
+            const std::string pc = pcTextOf(translation, e.id, missing);
             if (!missing.empty())
                 faults.push_back(place.name() +
                                  " has characters the font does not draw: " + missing);

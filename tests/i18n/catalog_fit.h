@@ -9,22 +9,9 @@
 #include <string_view>
 #include <vector>
 
+#include "tools/po/po_file.h"
+
 namespace catalog_fit {
-
-// One message of a .po file: its comments for translators, English and translations (UTF-8).
-struct PoEntry {
-    std::string comments;  // the "#." lines, joined by newlines
-    std::string context;
-    std::string english;
-    std::string englishPlural;
-    std::vector<std::string> translations;  // msgstr, or msgstr[0..n]
-    bool fuzzy = false;
-    int line = 0;  // where its msgid stands
-};
-
-// The entries of a .po file's text (its header and obsolete "#~" entries left out). A line
-// the reader cannot take is named in `error`.
-std::vector<PoEntry> readPo(std::string_view text, std::string& error);
 
 // What the comments for translators of one message allow:
 //   "at most N pixels", "fit(s) N pixels", "fit(s) about N pixels", "fit(s) in N pixels",
@@ -50,6 +37,6 @@ std::string pcTextOf(std::string_view utf8, std::string_view english, std::strin
 
 // Every fault of one catalog: "LANG: "TEXT" (msgid "ENGLISH") is 230 pixels wide, 15 more
 // than the 215 its comment allows". Untranslated and fuzzy messages are English, and fit.
-std::vector<std::string> faultsOf(const std::vector<PoEntry>& entries, std::string_view language);
+std::vector<std::string> faultsOf(const std::vector<po::Entry>& entries, std::string_view language);
 
 }  // namespace catalog_fit

@@ -1,14 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Every catalog's translations fit where they are drawn, in the built-in font's widths: the
 // catalogs of po/ (or the files QUORBIX_FIT_CATALOGS lists, separated by ':'), then the
-// reading of .po text, of the translators' comments and the faults the check names.
+// reading of the translators' comments and the faults the check names.
 #include "tests/i18n/catalog_fit.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 
 #include "toolkit/toolkit.h"
@@ -32,70 +31,21 @@ std::vector<std::filesystem::path> catalogs() {
     return found;
 }
 
-std::string contents(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 TEST(CatalogFit, EveryTranslationFitsItsPlace) {
     const auto files = catalogs();
     if (files.empty()) GTEST_SKIP() << "no catalogs in po/";
     for (const auto& file : files) {
-        std::string error;
-        const std::vector<PoEntry> entries = readPo(contents(file), error);
-        EXPECT_EQ(error, "") << file;
-        EXPECT_FALSE(entries.empty()) << file;
-        for (const std::string& fault : faultsOf(entries, file.stem().string()))
+        po::Catalog catalog;
+        try {
+            catalog = po::readPoFile(file.string());
+        } catch (const po::PoError& e) {
+            ADD_FAILURE() << e.what();
+            continue;
+        }
+        EXPECT_FALSE(catalog.entries.empty()) << file;
+        for (const std::string& fault : faultsOf(catalog.entries, file.stem().string()))
             ADD_FAILURE() << fault;
     }
-}
-
-TEST(PoReading, EntriesWithContextsPluralsEscapesAndContinuedStrings) {
-    const std::string text =
-        "# a translator's note\n"
-        "msgid \"\"\n"
-        "msgstr \"Content-Type: text/plain; charset=UTF-8\\n\"\n"
-        "\n"
-        "#. TRANSLATORS: button 45 pixels wide\n"
-        "#: wiz/wiz_msgbox.cpp:10\n"
-        "msgid \"Cancel\"\n"
-        "msgstr \"Annuler\"\n"
-        "\n"
-        "#, fuzzy, c-format\n"
-        "msgctxt \"month\"\n"
-        "msgid \"May\"\n"
-        "msgstr \"Mai\"\n"
-        "msgid \"%d problem\"\n"
-        "msgid_plural \"%d problems\"\n"
-        "msgstr[0] \"%d probl\xC3\xA8me\"\n"
-        "msgstr[1] \"%d \"\n"
-        "\"probl\xC3\xA8mes\\n\\\"\\\\\\t\"\n"
-        "\n"
-        "#~ msgid \"Gone\"\n"
-        "#~ msgstr \"Parti\"\n";
-    std::string error;
-    const std::vector<PoEntry> entries = readPo(text, error);
-    EXPECT_EQ(error, "");
-    ASSERT_EQ(entries.size(), 3u);
-    EXPECT_EQ(entries[0].comments, "TRANSLATORS: button 45 pixels wide");
-    EXPECT_EQ(entries[0].english, "Cancel");
-    EXPECT_EQ(entries[0].translations, std::vector<std::string>{"Annuler"});
-    EXPECT_EQ(entries[0].line, 7);
-    EXPECT_FALSE(entries[0].fuzzy);
-    EXPECT_TRUE(entries[1].fuzzy);
-    EXPECT_EQ(entries[1].context, "month");
-    EXPECT_EQ(entries[2].englishPlural, "%d problems");
-    EXPECT_FALSE(entries[2].fuzzy);
-    EXPECT_EQ(entries[2].translations,
-              (std::vector<std::string>{"%d probl\xC3\xA8me", "%d probl\xC3\xA8mes\n\"\\\t"}));
-}
-
-TEST(PoReading, ALineThatIsNoPoIsNamed) {
-    std::string error;
-    readPo("msgid \"A\"\nmsgstr \"B\nmsgid \"C\"\n", error);
-    EXPECT_EQ(error, "line 2: msgstr \"B");
 }
 
 // The phrasings of the translators' comments the check understands.
@@ -146,16 +96,16 @@ TEST(TranslatorComments, LimitsTheyState) {
     }
 }
 
-PoEntry entry(const char* comments, const char* english, std::vector<std::string> translations) {
-    PoEntry e;
+po::Entry entry(const char* comments, const char* english, std::vector<std::string> translations) {
+    po::Entry e;
     e.comments = comments;
-    e.english = english;
+    e.id = english;
     e.translations = std::move(translations);
     return e;
 }
 
 TEST(CatalogFaults, TranslationsThatFitHaveNone) {
-    const std::vector<PoEntry> entries = {
+    const std::vector<po::Entry> entries = {
         entry("TRANSLATORS: button 45 pixels wide, at most 41 pixels of text", "Cancel",
               {"Annuler"}),
         entry("TRANSLATORS: at most 6 letters", "Start", {"D\xC3\xA9part"}),  // Départ
@@ -163,8 +113,8 @@ TEST(CatalogFaults, TranslationsThatFitHaveNone) {
         entry("", "Untranslated", {""}),
         entry("TRANSLATORS: fits 10 pixels", "Fuzzy", {"Much too wide for ten pixels"}),
     };
-    std::vector<PoEntry> withFuzzy = entries;
-    withFuzzy.back().fuzzy = true;
+    std::vector<po::Entry> withFuzzy = entries;
+    withFuzzy.back().flags.push_back("fuzzy");
     EXPECT_EQ(faultsOf(withFuzzy, "fr"), std::vector<std::string>{});
 }
 
@@ -172,7 +122,7 @@ TEST(CatalogFaults, EachFaultNamesTheMessageTheLanguageAndByHowMuch) {
     const std::string tooWideForScreen(54, 'w');  // 54 x 8 pixels
     const std::string tooLong(81, 'i');           // 162 pixels, 81 characters
     struct Case {
-        PoEntry entry;
+        po::Entry entry;
         std::string fault;
     };
     const Case cases[] = {
@@ -205,9 +155,9 @@ TEST(CatalogFaults, EachFaultNamesTheMessageTheLanguageAndByHowMuch) {
          "the font does not draw: \xE2\x80\x9E\xE2\x80\x9C\xE2\x95\x90"},
         // Plural forms are each measured.
         {[] {
-             PoEntry e = entry("TRANSLATORS: at most 60 pixels", "%d problem",
-                               {"%d Aufgabe", "%d Aufgabenbl\xC3\xA4tter"});
-             e.englishPlural = "%d problems";
+             po::Entry e = entry("TRANSLATORS: at most 60 pixels", "%d problem",
+                                 {"%d Aufgabe", "%d Aufgabenbl\xC3\xA4tter"});
+             e.idPlural = "%d problems";
              return e;
          }(),
          "de: \"%d Aufgabenbl\xC3\xA4tter\" (msgid \"%d problem\") is 91 pixels wide, 31 more "

@@ -74,6 +74,27 @@ TEST(PcCharset, CodesAndCharactersGoBothWays) {
     EXPECT_EQ(plat::pcTextToUtf8("\xC4\xDB\xE0\xFE"), "─█α■");
 }
 
+// Characters of each UTF-8 length, at the edges of the lengths, read back as written.
+TEST(PcCharset, Utf8OfACharacterReadsBack) {
+    const std::pair<char32_t, const char*> cases[] = {
+        {U'A', "A"},
+        {0x7F, "\x7F"},
+        {0xE9, "\xC3\xA9"},
+        {0x7FF, "\xDF\xBF"},
+        {0x800, "\xE0\xA0\x80"},
+        {0x201E, "\xE2\x80\x9E"},
+        {0xFFFD, "\xEF\xBF\xBD"},
+        {0x10000, "\xF0\x90\x80\x80"},
+        {0x10FFFF, "\xF4\x8F\xBF\xBF"},
+    };
+    for (const auto& [c, utf8] : cases) {
+        EXPECT_EQ(plat::utf8OfCharacter(c), utf8) << std::hex << uint32_t(c);
+        size_t at = 0;
+        EXPECT_EQ(plat::nextUtf8Character(utf8, at), c) << std::hex << uint32_t(c);
+        EXPECT_EQ(at, std::string(utf8).size());
+    }
+}
+
 TEST(PcCharset, CatalogTextsTakeEveryCodeOfTheSetAndNameWhatItLacks) {
     struct Case {
         const char* utf8;

@@ -147,11 +147,5 @@ INSTANTIATE_TEST_SUITE_P(Cases, StartUpPicture,
                                            PictureCase{"DamagedMain", "Main.pak", true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST(DateText, MonthDayCommaYear) {
-    EXPECT_EQ(dateText(1990, 1, 5), "January 5, 1990");
-    EXPECT_EQ(dateText(2024, 12, 31), "December 31, 2024");
-    EXPECT_EQ(dateText(2000, 2, 29), "February 29, 2000");
-}
-
 }  // namespace
 }  // namespace shell_test

@@ -269,8 +269,9 @@ private:
                          const std::string& shown, const std::string& language) {
         if (box.contains(placed.bounds)) return;
         std::ostringstream message;
-        message << '"' << poQuoted(spec.text) << '"';
-        if (!language.empty()) message << " in " << language << " (\"" << poQuoted(shown) << "\")";
+        message << '"' << po::poQuoted(spec.text) << '"';
+        if (!language.empty())
+            message << " in " << language << " (\"" << po::poQuoted(shown) << "\")";
         message << " does not fit its box " << box.text() << ": it takes " << placed.bounds.width()
                 << " x " << placed.bounds.height() << " pixels at " << placed.bounds.text();
         throw ArtSourceError(spec.pos, message.str());

@@ -7,6 +7,7 @@
 #include <sstream>
 #include <tuple>
 
+#include "platform/pc_charset.h"
 #include "tools/art/art_catalog.h"
 
 void ArtRect::add(const ArtRect& r) {
@@ -53,26 +54,6 @@ std::string withLineBreaks(const std::string& word) {
     return text;
 }
 
-std::string utf8Of(char32_t c) {
-    std::string out;
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-    return out;
-}
-
 std::vector<std::string> linesOf(const std::string& text) {
     std::vector<std::string> lines;
     std::istringstream in(text);
@@ -101,8 +82,8 @@ Canvas textLine(const TextSpec& spec, const FontDef& font, const std::string& te
         if (g == font.glyphs.end()) {
             const std::string in =
                 language.empty() ? "" : " (in " + language + ": \"" + text + "\")";
-            throw ArtSourceError(spec.pos,
-                                 "the font " + spec.font + " has no '" + utf8Of(ch) + "'" + in);
+            throw ArtSourceError(spec.pos, "the font " + spec.font + " has no '" +
+                                               plat::utf8OfCharacter(ch) + "'" + in);
         }
         width += static_cast<int>(g->second[0].size()) + spec.spacing;
     }
@@ -317,7 +298,7 @@ std::string artPotText(const ArtSource& source) {
         const auto& [comments, places] = entries.at(english);
         pot += (pot.empty() ? "" : "\n") + comments + places;
         pot += std::string("msgctxt \"") + kArtContext + "\"\n";
-        pot += "msgid \"" + poQuoted(english) + "\"\nmsgstr \"\"\n";
+        pot += "msgid \"" + po::poQuoted(english) + "\"\nmsgstr \"\"\n";
     }
     return pot;
 }

@@ -245,7 +245,7 @@ int main(int argc, char** argv) {
         for (const auto& path : o.sources) parseArtFile(path, source);
         build = buildArt(source);
         for (const auto& [language, path] : o.catalogs) {
-            const ArtCatalog catalog = readPoFile(path, language);
+            const ArtCatalog catalog = readArtCatalog(path, language);
             languages.push_back(
                 {language, languageFiles(build, buildArt(source, &catalog), language)});
         }
