@@ -67,8 +67,11 @@ void noteSoundStart(const int16_t* out, size_t n) {
     }
     if (s.zerosInARow + first >= kSilenceBeforeStart) {
         const int64_t ahead = std::max<int64_t>(device::delayUs(), 0);
-        s.soundHeardUs =
+        const int64_t heard =
             detail::processMicros() + ahead + static_cast<int64_t>(first) * 1000000 / kSampleRate;
+        // The earliest start not yet traced stays: a later one must not hide it.
+        int64_t none = -1;
+        s.soundHeardUs.compare_exchange_strong(none, heard);
     }
     size_t last = n - 1;
     while (out[last] == 0) --last;
@@ -171,6 +174,18 @@ void sayNoDevice(const std::string& why) {
     writeStderr("quorbix: no audio device (" + why + "); running without sound\n");
 }
 
+// Drops what the device rendered ahead. Window runs trace what that cut from a sound still
+// playing (the `flush` line): the part of it that is never heard.
+void restartDevice() {
+    const bool sounding = !machineSilent();
+    const int64_t dropped = device::restart();
+    if (dropped <= 0) return;
+    TraceEvent("flush")
+        .num("us", detail::processMicros())
+        .num("cut_us", sounding ? dropped : 0)
+        .emit();
+}
+
 }  // namespace
 
 void start(const Options& options) {
@@ -231,7 +246,7 @@ void soundQueued() {
     AudioState& s = state();
     if (hw::onMachineThread) return;
     if (s.output == Output::device) {
-        device::restart();
+        restartDevice();
     } else if (s.output == Output::programClock && s.deviceAsleep) {
         passProgramTime();
         wakeDevice();

@@ -96,8 +96,8 @@ void play() {
     }
 }
 
-void restart() {
-    if (throughServer) pulse::restart();
+int64_t restart() {
+    return throughServer ? pulse::restart() : 0;
 }
 
 void close() {

@@ -43,6 +43,7 @@ class ThreadClock:
     def __init__(self, interval=0.05):
         self.interval = interval
         self.last = {}  # (pid, tid) -> [ns, voluntary switches]
+        self.names = {}  # (pid, tid) -> the thread's name
         self.pids = set()
         self.lock = threading.Lock()
         self.running = True
@@ -72,12 +73,14 @@ class ThreadClock:
                 with open(f"/proc/{pid}/task/{tid}/schedstat") as f:
                     ns = int(f.read().split()[0])
                 with open(f"/proc/{pid}/task/{tid}/status") as f:
-                    switches = next(int(line.split()[1]) for line in f
-                                    if line.startswith("voluntary_ctxt_switches"))
-            except (OSError, StopIteration, ValueError):
+                    fields = dict(line.rstrip("\n").split(":\t", 1) for line in f
+                                  if ":\t" in line)
+                switches = int(fields["voluntary_ctxt_switches"])
+            except (OSError, KeyError, ValueError):
                 continue
             with self.lock:
                 self.last[(pid, int(tid))] = [ns, switches]
+                self.names[(pid, int(tid))] = fields.get("Name", "?")
 
     def totals(self, pid):
         """(CPU ns, wake-ups) of the process so far, every thread it ever had."""
@@ -86,9 +89,17 @@ class ThreadClock:
             rows = [v for (p, _), v in self.last.items() if p == pid]
         return sum(r[0] for r in rows), sum(r[1] for r in rows)
 
-    def threads(self, pid):
+    def by_thread(self, pid):
+        """{thread name: (CPU ns, wake-ups)} of the process so far, threads of one name added."""
+        self.read(pid)
+        out = {}
         with self.lock:
-            return sum(1 for (p, _) in self.last if p == pid)
+            for (p, tid), (ns, wakes) in self.last.items():
+                if p == pid:
+                    name = self.names.get((p, tid), "?")
+                    a, b = out.get(name, (0, 0))
+                    out[name] = (a + ns, b + wakes)
+        return out
 
     def stop(self):
         self.running = False
@@ -177,6 +188,7 @@ class Sample:
     def __init__(self, clock, groups):
         self.t = time.monotonic()
         self.figures = {name: [clock.totals(p) for p in pids] for name, pids in groups.items()}
+        self.threads = clock.by_thread(groups["game"][0])
 
     def share(self, later, name):
         """(% of one core, wake-ups a second) of a group of processes between two samples."""
@@ -184,6 +196,15 @@ class Sample:
         ns = sum(b[0] - a[0] for a, b in zip(self.figures[name], later.figures[name]))
         wakes = sum(b[1] - a[1] for a, b in zip(self.figures[name], later.figures[name]))
         return 100.0 * ns / 1e9 / dt, wakes / dt
+
+    def thread_shares(self, later):
+        """{game thread name: (% of one core, wake-ups a second)} between two samples."""
+        dt = later.t - self.t
+        out = {}
+        for name, (ns, wakes) in later.threads.items():
+            ns0, wakes0 = self.threads.get(name, (0, 0))
+            out[name] = (round(100.0 * (ns - ns0) / 1e9 / dt, 3), round((wakes - wakes0) / dt, 1))
+        return out
 
 
 class Run:
@@ -271,11 +292,11 @@ class Run:
     def sample(self):
         return Sample(self.clock, self.groups)
 
-    def measure(self, label, seconds=None, during=None):
-        """The figures of `seconds` at a screen; `during` drives it meanwhile (an animation the
-        pupil steers)."""
+    def measure(self, label, seconds=None, during=None, settle=1.0):
+        """The figures of `seconds` at a screen, after `settle` seconds; `during` drives it
+        meanwhile (an animation the pupil steers)."""
         seconds = seconds or self.args.seconds
-        time.sleep(1.0)  # let the screen settle
+        time.sleep(settle)
         a = self.sample()
         if during:
             during(a.t + seconds)
@@ -289,9 +310,13 @@ class Run:
                    rss_kb=status_kb(self.game.pid, "VmRSS"))
         for name in self.groups:
             row[name], row[name + "_wakeups"] = a.share(b, name)
+        row["game_threads"] = a.thread_shares(b)
         self.results.append(row)
         print(f"  {label}: " + ", ".join(f"{n} {row[n]:.2f} % ({row[n + '_wakeups']:.1f}/s)"
                                           for n in self.groups), file=sys.stderr)
+        if self.args.threads:
+            print("    threads: " + ", ".join(f"{n} {c:.2f} % ({w:.1f}/s)" for n, (c, w) in
+                                             sorted(row["game_threads"].items())), file=sys.stderr)
 
     def start_display(self):
         self.spawn(["Xvfb", self.display, "-screen", "0", self.args.screen, "-nolisten", "tcp"])
@@ -387,10 +412,14 @@ class Run:
         return i
 
     def answer_problems(self, since):
-        """Answers Rezari Rodururu's problems of MYSET.DAT (3 + 4 = 7, 12 + 5 = 17) right."""
-        for _ in range(5):
+        """Answers Rezari Rodururu's problems of MYSET.DAT (3 + 4 = 7, 12 + 5 = 17) right. The
+        problem after the first answer is measured from its appearance: the seconds after the
+        praise sound, while the sound device is still open or just closing."""
+        for n in range(5):
             i = self.trace.wait_for(ev("problem"), since)
             glyphs = self.trace.lines[i]["glyphs"]
+            if n == 1:
+                self.measure("drill problem, the 3 s after a sound", seconds=3.0, settle=0.0)
             time.sleep(1.0)
             self.type("17" if 129 in glyphs else "7")
             self.keys("Return")
@@ -610,6 +639,8 @@ def main():
     ap.add_argument("--no-dosbox", action="store_true", help="leave DOSBox out even if installed")
     ap.add_argument("--wrap", default="", help="a command to run the game under (gdb ...); the "
                     "figures are then that command's")
+    ap.add_argument("--threads", action="store_true",
+                    help="also print the game's figures thread by thread")
     ap.add_argument("--json")
     ap.add_argument("--keep-trace", help="copy the (last) game's trace there")
     ap.add_argument("extra", nargs="*", help="more options for the game")
