@@ -23,6 +23,9 @@ namespace {
 // A sound heard after at least this much silence at the device is a sound's start (the
 // `audio` trace line), not a quiet moment inside one.
 constexpr uint64_t kSilenceBeforeStart = kSampleRate / 100;
+// A sound queued while the device sleeps has begun by then, if it is one (several passes of
+// the drivers' interrupt).
+constexpr uint64_t kQueuedSoundStartsWithin = kSampleRate / 50;
 
 // Without a device, or while it sleeps, the program's own thread keeps the machine's time
 // (programClock).
@@ -40,6 +43,10 @@ struct AudioState {
     bool toldNoDevice = false;
     std::atomic<uint64_t> silentSamples{0};  // written by the device's callback
     bool deviceAsleep = false;               // closed for silence, reopened at the next sound
+    // The program queued something while the device slept: the program's clock runs the
+    // interrupt soon, and the device opens if that makes the machine sound (a stop does not).
+    bool queuedWhileAsleep = false;
+    uint64_t queuedAtSample = 0;
     // The device's callback: zero samples in a row it has rendered, and when the first sample
     // of a sound after silence is heard (process microseconds, -1 when none is to be traced).
     uint64_t zerosInARow = 0;
@@ -121,12 +128,14 @@ bool machineSilent() {
 
 // Called on the program's thread, never inside the machine's lock (closing and opening wait
 // for the device's callback, which takes that lock).
+uint64_t silenceBeforeSleep() {
+    return static_cast<uint64_t>(device::silenceBeforeCloseMs()) * kSampleRate / 1000;
+}
+
 void sleepDeviceWhenSilent() {
     AudioState& s = state();
     if (s.output != Output::device) return;
-    const auto silenceBeforeSleep =
-        static_cast<uint64_t>(device::silenceBeforeCloseMs()) * kSampleRate / 1000;
-    if (s.silentSamples < silenceBeforeSleep) return;
+    if (s.silentSamples < silenceBeforeSleep()) return;
     device::close();
     s.deviceAsleep = true;
     startProgramClock();
@@ -237,11 +246,14 @@ void keepTime() {
     if (s.output != Output::programClock) return;
     passProgramTime();
     wakeDeviceWhenSounding();
+    if (!s.deviceAsleep || s.samplesKept - s.queuedAtSample > kQueuedSoundStartsWithin) {
+        s.queuedWhileAsleep = false;
+    }
 }
 
-// The interrupt has something new: the device's next samples should carry it. A device asleep
-// opens now (its first block starts at the machine's present, before the interrupt has
-// started the sound); an open one drops what it rendered ahead.
+// The interrupt has something new: the device's next samples should carry it. An open device
+// drops what it rendered ahead; one asleep opens when the interrupt has made the machine sound
+// (the program looks again within a millisecond or two), from the sample where it began.
 void soundQueued() {
     AudioState& s = state();
     if (hw::onMachineThread) return;
@@ -249,7 +261,8 @@ void soundQueued() {
         restartDevice();
     } else if (s.output == Output::programClock && s.deviceAsleep) {
         passProgramTime();
-        wakeDevice();
+        s.queuedWhileAsleep = true;
+        s.queuedAtSample = s.samplesKept;
     }
 }
 
@@ -259,6 +272,15 @@ void afterPortWrite() {
 
 bool deviceOpen() {
     return state().output == Output::device;
+}
+
+int msUntilAudioLooks() {
+    AudioState& s = state();
+    if (s.queuedWhileAsleep) return 1;
+    if (s.output != Output::device) return -1;
+    const uint64_t silent = s.silentSamples, needed = silenceBeforeSleep();
+    const uint64_t left = silent >= needed ? 0 : needed - silent;
+    return static_cast<int>(left * 1000 / kSampleRate) + 1;
 }
 
 void advanceVirtualTime(double ms) {

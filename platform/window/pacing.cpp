@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <chrono>
 
+#include "platform/audio/audio.h"
 #include "platform/platform_state.h"
 
 namespace plat {
@@ -72,10 +73,16 @@ int msUntilTick(uint32_t tick, int capMs) {
     return static_cast<int>(std::clamp<int64_t>((dueUs - clockMicros() + 999) / 1000, 1, capMs));
 }
 
+// The sound device opens and closes when the program looks: an idle does not sleep past a
+// silence that closes it (it would go on waking the sound thread and the sound server) or
+// the start of a sound queued while it slept.
 int idleSleepMs(int64_t msSinceInput) {
     if (state().onlyLook) return 1;
     const bool acting = msSinceInput < kActingAfterInputMs;
-    return msUntilTick(wakeTick(), acting ? kActingSleepMs : kLongestSleepMs);
+    int capMs = acting ? kActingSleepMs : kLongestSleepMs;
+    const int untilAudioLooks = audio::msUntilAudioLooks();
+    if (untilAudioLooks >= 0) capMs = std::min(capMs, untilAudioLooks);
+    return msUntilTick(wakeTick(), capMs);
 }
 
 int64_t usUntilPresentAllowed(int64_t sincePresentUs) {
