@@ -378,6 +378,36 @@ TEST_F(Window, ABeepStartedWhileTheDeviceSleepsOpensItAndIsPlayedWhole) {
     plat::audio::stop();
 }
 
+// A stop queued while the device sleeps leaves it asleep: nothing sounds. A sound queued then
+// opens it once the interrupt starts it, while the program only idles.
+TEST_F(Window, OnlyAQueuedSoundThatSoundsWakesTheSleepingDevice) {
+    if (!openDeviceUntilItSleeps()) GTEST_SKIP() << "no dummy audio device";
+    plat::soundQueued();
+    plat::idleFor(50);
+    EXPECT_FALSE(plat::audio::deviceOpen()) << "opened for a stop";
+
+    playBeeps({{3, 30}});
+    plat::soundQueued();
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::milliseconds(50);
+    while (!plat::audio::deviceOpen() && std::chrono::steady_clock::now() < giveUp) plat::idle();
+    EXPECT_TRUE(plat::audio::deviceOpen()) << "the queued beep passed unheard";
+    plat::setTimerInterrupt(nullptr);
+    plat::audio::stop();
+}
+
+// The open device is closed when the program looks after a silence: an idle with nothing due
+// for a long while still wakes for that, not only at its next timer.
+TEST_F(Window, AnIdleDoesNotSleepPastTheSilenceThatClosesTheDevice) {
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    plat::audio::start(plat::Options{});
+    unsetenv("SDL_AUDIODRIVER");
+    if (!plat::audio::deviceOpen()) GTEST_SKIP() << "no dummy audio device";
+    std::this_thread::sleep_for(std::chrono::milliseconds(600));  // silence played meanwhile
+    plat::timerDueAt(plat::biosTicks() + 100);                    // nothing due for 5 s
+    EXPECT_LE(plat::detail::idleSleepMs(100'000), 500);
+    plat::audio::stop();
+}
+
 int64_t traceMicros(const std::string& line) {
     const size_t at = line.find("\"us\":");
     return at == std::string::npos ? -1 : std::stoll(line.substr(at + 5));

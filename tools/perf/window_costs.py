@@ -589,30 +589,61 @@ class Run:
         return delays, start
 
 
+# How many times cheaper than DOSBox (with its sound server, when there is one) each kind of
+# screen must be, with a sound server per program and with SDL's dummy driver.
+GOALS = {("server", "animation"): 5, ("server", "waiting"): 30,
+         ("dummy", "animation"): 10, ("dummy", "waiting"): 100}
+PEAK_MEMORY_GOAL_MB = 20.0
+
+
+def kind(screen):
+    return "animation" if "(animation)" in screen else "waiting"
+
+
 def report(run, args):
-    groups = ["game"] + [g for g in ("server", "dosbox") if any(g in r for r in run.results)]
-    head = "| screen | " + " | ".join(f"{g} % of a core (wake-ups/s)" for g in groups)
-    with_peer = "dosbox" in groups
-    print(head + (" | DOSBox / Quorbix |" if with_peer else " |") + " RSS MB |")
-    print("|---" * (len(groups) + 2 + with_peer) + "|")
+    with_server = any("server" in r for r in run.results)
+    with_peer = any("dosbox" in r for r in run.results)
+    sound = "a PulseAudio server per program" if with_server else "SDL's dummy audio driver"
+    print(f"Sound: {sound}. Per cent of one core over the stretch measured (wake-ups a second); "
+          "Quorbix counts its sound server.\n")
+    head = ["screen", "Quorbix % (wake-ups/s)"]
+    if with_server:
+        head.append("of which its server")
+    if with_peer:
+        head += ["DOSBox % (wake-ups/s)", "DOSBox / Quorbix", "goal", "met"]
+    head.append("RSS MB")
+    print("| " + " | ".join(head) + " |")
+    print("|" + "---|" * len(head))
     for r in run.results:
-        cells = [f"{r[g]:.2f} ({r[g + '_wakeups']:.1f})" if g in r else "" for g in groups]
-        line = f"| {r['screen']} ({r['seconds']:.0f} s) | " + " | ".join(cells)
+        ours = r["game"] + r.get("server", 0.0)
+        wakes = r["game_wakeups"] + r.get("server_wakeups", 0.0)
+        cells = [f"{r['screen']} ({r['seconds']:.0f} s)", f"{ours:.2f} ({wakes:.1f})"]
+        if with_server:
+            cells.append(f"{r.get('server', 0.0):.2f} ({r.get('server_wakeups', 0.0):.1f})")
         if with_peer:
-            ours = r["game"] + r.get("server", 0.0)
-            line += f" | {r['dosbox'] / ours:.0f}" if ours > 0 else " | inf"
-        print(line + f" | {r['rss_kb'] / 1024:.1f} |")
+            goal = GOALS[(args.audio, kind(r["screen"]))]
+            ratio = r["dosbox"] / ours if ours > 0 else float("inf")
+            cells += [f"{r['dosbox']:.2f} ({r['dosbox_wakeups']:.0f})", f"{ratio:.1f}",
+                      f"{goal}", "yes" if ratio >= goal else "**no**"]
+        cells.append(f"{r['rss_kb'] / 1024:.1f}")
+        print("| " + " | ".join(cells) + " |")
+    print()
+    menus = [r for r in run.results if r["screen"].startswith("menu")]
+    for r in menus:
+        print(f"wake-ups of the game with a menu open ({r['screen']}): {r['game_wakeups']:.1f} a second")
     if run.delays:
         us = sorted(d for d, _ in run.delays)
         worst = sorted(run.delays, reverse=True)[:3]
-        print(f"\ninput to present: {len(us)} inputs, median {statistics.median(us) / 1000:.1f} ms, "
+        print(f"input to present: {len(us)} inputs, median {statistics.median(us) / 1000:.1f} ms, "
               f"90th percentile {us[int(len(us) * 0.9)] / 1000:.1f} ms, worst "
               + ", ".join(f"{d / 1000:.0f} ms ({k})" for d, k in worst))
     if run.startup:
         print(f"start-up to the title picture: {min(run.startup) / 1000:.1f} ms")
     memory = getattr(run, "memory", None)
     if memory:
-        print(f"peak memory with SDL_FRAMEBUFFER_ACCELERATION=1: {memory['peak_kb'] / 1024:.1f} MB, "
+        mb = memory["peak_kb"] / 1024
+        print(f"peak memory in a window with SDL_FRAMEBUFFER_ACCELERATION=1: {mb:.1f} MB "
+              f"(goal {PEAK_MEMORY_GOAL_MB:.0f} MB: {'met' if mb <= PEAK_MEMORY_GOAL_MB else 'not met'}), "
               f"{memory['threads']} threads")
     if args.json:
         with open(args.json, "w") as f:
