@@ -107,9 +107,12 @@ int waitMs(const WindowLoop& loop, int64_t limitMs) {
 
 }  // namespace
 
+// An idle that only looks (the first in a tick after a poll) waits for nothing: its
+// millisecond would be one more wake-up in every step of an animation.
 void pacedIdle(const WindowLoop& loop) {
     loop.takeEvents();  // the wait asks the system for new events first
     loop.present();
+    if (state().onlyLook) return;
     loop.waitForEvent(waitMs(loop, idleSleepMs(loop.nowMs() - loop.lastInputMs())));
     loop.present();
 }
