@@ -547,13 +547,14 @@ class Run:
         time.sleep(3.0)
         self.memory = dict(peak_kb=status_kb(self.game.pid, "VmHWM"),
                            threads=len(os.listdir(f"/proc/{self.game.pid}/task")))
+        self.memory_runs = getattr(self, "memory_runs", []) + [self.memory]
         print(f"  with SDL_FRAMEBUFFER_ACCELERATION=1: peak {self.memory['peak_kb'] / 1024:.1f} MB, "
               f"{self.memory['threads']} threads", file=sys.stderr)
         self.quit_game()
 
-    def play(self, scene):
+    def play(self, scene, round_=0):
         extra = {"SDL_FRAMEBUFFER_ACCELERATION": "1"} if scene == "memory" else None
-        self.start_game(scene, extra)
+        self.start_game(f"{scene}-{round_}", extra)
         if scene == "tour":
             self.scene_tour()
         elif scene == "recycler":
@@ -600,55 +601,84 @@ def kind(screen):
     return "animation" if "(animation)" in screen else "waiting"
 
 
-def report(run, args):
-    with_server = any("server" in r for r in run.results)
-    with_peer = any("dosbox" in r for r in run.results)
+def report(results, memory_runs, delays, startup, args):
+    """The tables of docs/PERFORMANCE.md: each screen's median over the runs (and the worst
+    ratio, when there were several), its goal and whether the median meets it."""
+    with_server = any("server" in r for r in results)
+    with_peer = any("dosbox" in r for r in results)
+    screens = {}
+    for r in results:
+        screens.setdefault(r["screen"], []).append(r)
+    runs = max(len(rows) for rows in screens.values()) if screens else 0
     sound = "a PulseAudio server per program" if with_server else "SDL's dummy audio driver"
-    print(f"Sound: {sound}. Per cent of one core over the stretch measured (wake-ups a second); "
-          "Quorbix counts its sound server.\n")
+    print(f"Sound: {sound}. Per cent of one core over the stretch measured (wake-ups a second), "
+          f"the median of {runs} run(s); Quorbix counts its sound server.\n")
     head = ["screen", "Quorbix % (wake-ups/s)"]
     if with_server:
         head.append("of which its server")
     if with_peer:
-        head += ["DOSBox % (wake-ups/s)", "DOSBox / Quorbix", "goal", "met"]
+        head += ["DOSBox % (wake-ups/s)", "DOSBox / Quorbix"]
+        if runs > 1:
+            head.append("worst run")
+        head += ["goal", "met"]
     head.append("RSS MB")
     print("| " + " | ".join(head) + " |")
     print("|" + "---|" * len(head))
-    for r in run.results:
-        ours = r["game"] + r.get("server", 0.0)
-        wakes = r["game_wakeups"] + r.get("server_wakeups", 0.0)
-        cells = [f"{r['screen']} ({r['seconds']:.0f} s)", f"{ours:.2f} ({wakes:.1f})"]
+    med = statistics.median
+    for label, rows in screens.items():
+        ours = [r["game"] + r.get("server", 0.0) for r in rows]
+        wakes = [r["game_wakeups"] + r.get("server_wakeups", 0.0) for r in rows]
+        cells = [f"{label} ({rows[0]['seconds']:.0f} s)", f"{med(ours):.2f} ({med(wakes):.1f})"]
         if with_server:
-            cells.append(f"{r.get('server', 0.0):.2f} ({r.get('server_wakeups', 0.0):.1f})")
+            cells.append(f"{med(r.get('server', 0.0) for r in rows):.2f} "
+                         f"({med(r.get('server_wakeups', 0.0) for r in rows):.1f})")
         if with_peer:
-            goal = GOALS[(args.audio, kind(r["screen"]))]
-            ratio = r["dosbox"] / ours if ours > 0 else float("inf")
-            cells += [f"{r['dosbox']:.2f} ({r['dosbox_wakeups']:.0f})", f"{ratio:.1f}",
-                      f"{goal}", "yes" if ratio >= goal else "**no**"]
-        cells.append(f"{r['rss_kb'] / 1024:.1f}")
+            goal = GOALS[("server" if with_server else "dummy", kind(label))]
+            ratios = [r["dosbox"] / o if o > 0 else float("inf") for r, o in zip(rows, ours)]
+            cells += [f"{med(r['dosbox'] for r in rows):.2f} "
+                      f"({med(r['dosbox_wakeups'] for r in rows):.0f})", f"{med(ratios):.1f}"]
+            if runs > 1:
+                cells.append(f"{min(ratios):.1f}")
+            cells += [f"{goal}", "yes" if med(ratios) >= goal else "**no**"]
+        cells.append(f"{max(r['rss_kb'] for r in rows) / 1024:.1f}")
         print("| " + " | ".join(cells) + " |")
     print()
-    menus = [r for r in run.results if r["screen"].startswith("menu")]
-    for r in menus:
-        print(f"wake-ups of the game with a menu open ({r['screen']}): {r['game_wakeups']:.1f} a second")
-    if run.delays:
-        us = sorted(d for d, _ in run.delays)
-        worst = sorted(run.delays, reverse=True)[:3]
+    for label, rows in screens.items():
+        if label.startswith("menu"):
+            print(f"wake-ups of the game with a menu open ({label}): "
+                  f"{med(r['game_wakeups'] for r in rows):.1f} a second")
+    if delays:
+        us = sorted(d for d, _ in delays)
+        worst = sorted(delays, reverse=True)[:3]
         print(f"input to present: {len(us)} inputs, median {statistics.median(us) / 1000:.1f} ms, "
               f"90th percentile {us[int(len(us) * 0.9)] / 1000:.1f} ms, worst "
               + ", ".join(f"{d / 1000:.0f} ms ({k})" for d, k in worst))
-    if run.startup:
-        print(f"start-up to the title picture: {min(run.startup) / 1000:.1f} ms")
-    memory = getattr(run, "memory", None)
-    if memory:
-        mb = memory["peak_kb"] / 1024
+    if startup:
+        print(f"start-up to the title picture: {min(startup) / 1000:.1f} ms")
+    if memory_runs:
+        mb = max(m["peak_kb"] for m in memory_runs) / 1024
         print(f"peak memory in a window with SDL_FRAMEBUFFER_ACCELERATION=1: {mb:.1f} MB "
               f"(goal {PEAK_MEMORY_GOAL_MB:.0f} MB: {'met' if mb <= PEAK_MEMORY_GOAL_MB else 'not met'}), "
-              f"{memory['threads']} threads")
+              f"{max(m['threads'] for m in memory_runs)} threads")
     if args.json:
         with open(args.json, "w") as f:
-            json.dump(dict(screens=run.results, delays_us=run.delays, startup_us=run.startup,
-                           memory=memory, audio=args.audio), f, indent=1)
+            json.dump(dict(screens=results, delays_us=delays, startup_us=startup,
+                           memory_runs=memory_runs, audio=args.audio), f, indent=1)
+
+
+def merge(files, args):
+    """One report from the JSON files of several runs (of the same kind of sound)."""
+    results, memory_runs, delays, startup = [], [], [], []
+    for name in files:
+        with open(name) as f:
+            d = json.load(f)
+        results += d["screens"]
+        memory_runs += d.get("memory_runs") or ([d["memory"]] if d.get("memory") else [])
+        delays += [tuple(x) for x in d["delays_us"]]
+        startup += d["startup_us"]
+        args.audio = d["audio"]
+    args.json = None
+    report(results, memory_runs, delays, startup, args)
 
 
 def main():
@@ -670,12 +700,19 @@ def main():
     ap.add_argument("--no-dosbox", action="store_true", help="leave DOSBox out even if installed")
     ap.add_argument("--wrap", default="", help="a command to run the game under (gdb ...); the "
                     "figures are then that command's")
+    ap.add_argument("--repeat", type=int, default=1,
+                    help="play the scenes this many times; the tables give each screen's median")
+    ap.add_argument("--merge", nargs="+", metavar="JSON",
+                    help="print one report from the --json files of earlier runs, run nothing")
     ap.add_argument("--threads", action="store_true",
                     help="also print the game's figures thread by thread")
     ap.add_argument("--json")
     ap.add_argument("--keep-trace", help="copy the (last) game's trace there")
     ap.add_argument("extra", nargs="*", help="more options for the game")
     args = ap.parse_args()
+    if args.merge:
+        merge(args.merge, args)
+        return
     args.game = os.path.abspath(args.game)
     args.scenarios = os.path.abspath(args.scenarios)
     missing = [p for p in ("Xvfb", "openbox", "xdotool") if not shutil.which(p)]
@@ -686,10 +723,10 @@ def main():
     try:
         run.start_display()
         run.start_peer()
-        for scene in args.scenes.split(","):
+        for scene, round_ in [(s, r) for r in range(args.repeat) for s in args.scenes.split(",")]:
             print(f"{scene}:", file=sys.stderr)
             try:
-                run.play(scene)
+                run.play(scene, round_)
             except Exception:
                 if shutil.which("import"):
                     subprocess.run(["import", "-window", "root", "/tmp/window_costs_failed.png"],
@@ -698,7 +735,7 @@ def main():
                 for line in run.trace.lines[-5:]:
                     print("   ", json.dumps(line)[:200], file=sys.stderr)
                 raise
-        report(run, args)
+        report(run.results, getattr(run, "memory_runs", []), run.delays, run.startup, args)
     finally:
         run.stop()
 
