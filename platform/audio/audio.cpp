@@ -23,8 +23,8 @@ namespace {
 // A sound heard after at least this much silence at the device is a sound's start (the
 // `audio` trace line), not a quiet moment inside one.
 constexpr uint64_t kSilenceBeforeStart = kSampleRate / 100;
-// A sound queued while the device sleeps has begun by then, if it is one (several passes of
-// the drivers' interrupt).
+// A device opened for something queued that has sounded nothing after this much (a stop, which
+// the drivers queue too) sleeps again at once, without the usual silence.
 constexpr uint64_t kQueuedSoundStartsWithin = kSampleRate / 50;
 
 // Without a device, or while it sleeps, the program's own thread keeps the machine's time
@@ -43,10 +43,8 @@ struct AudioState {
     bool toldNoDevice = false;
     std::atomic<uint64_t> silentSamples{0};  // written by the device's callback
     bool deviceAsleep = false;               // closed for silence, reopened at the next sound
-    // The program queued something while the device slept: the program's clock runs the
-    // interrupt soon, and the device opens if that makes the machine sound (a stop does not).
-    bool queuedWhileAsleep = false;
-    uint64_t queuedAtSample = 0;
+    // Opened because the program queued something, and the machine has not sounded since.
+    std::atomic<bool> openedForNothingYet{false};
     // The device's callback: zero samples in a row it has rendered, and when the first sample
     // of a sound after silence is heard (process microseconds, -1 when none is to be traced).
     uint64_t zerosInARow = 0;
@@ -63,14 +61,15 @@ void runSilently(size_t samples) {
 }
 
 // When the first sample of a sound after a silence will be heard: now, plus what the device
-// still has to play before this block, plus the sample's place in the block.
-void noteSoundStart(const int16_t* out, size_t n) {
+// still has to play before this block, plus the sample's place in the block. False when the
+// block is all silence.
+bool noteSoundStart(const int16_t* out, size_t n) {
     AudioState& s = state();
     size_t first = 0;
     while (first < n && out[first] == 0) ++first;
     if (first == n) {
         s.zerosInARow += n;
-        return;
+        return false;
     }
     if (s.zerosInARow + first >= kSilenceBeforeStart) {
         const int64_t ahead = std::max<int64_t>(device::delayUs(), 0);
@@ -83,6 +82,7 @@ void noteSoundStart(const int16_t* out, size_t n) {
     size_t last = n - 1;
     while (out[last] == 0) --last;
     s.zerosInARow = n - 1 - last;
+    return true;
 }
 
 void fillFromMachine(int16_t* out, size_t n) {
@@ -91,7 +91,7 @@ void fillFromMachine(int16_t* out, size_t n) {
         m.run(out, n);
         silence = m.silent() ? silence + n : 0;
     });
-    noteSoundStart(out, n);
+    if (noteSoundStart(out, n) || silence == 0) state().openedForNothingYet = false;
 }
 
 // Window runs: the `audio` line, when a sound's first sample is heard (written on the
@@ -129,6 +129,7 @@ bool machineSilent() {
 // Called on the program's thread, never inside the machine's lock (closing and opening wait
 // for the device's callback, which takes that lock).
 uint64_t silenceBeforeSleep() {
+    if (state().openedForNothingYet) return kQueuedSoundStartsWithin;
     return static_cast<uint64_t>(device::silenceBeforeCloseMs()) * kSampleRate / 1000;
 }
 
@@ -138,6 +139,7 @@ void sleepDeviceWhenSilent() {
     if (s.silentSamples < silenceBeforeSleep()) return;
     device::close();
     s.deviceAsleep = true;
+    s.openedForNothingYet = false;
     startProgramClock();
 }
 
@@ -246,14 +248,13 @@ void keepTime() {
     if (s.output != Output::programClock) return;
     passProgramTime();
     wakeDeviceWhenSounding();
-    if (!s.deviceAsleep || s.samplesKept - s.queuedAtSample > kQueuedSoundStartsWithin) {
-        s.queuedWhileAsleep = false;
-    }
 }
 
 // The interrupt has something new: the device's next samples should carry it. An open device
-// drops what it rendered ahead; one asleep opens when the interrupt has made the machine sound
-// (the program looks again within a millisecond or two), from the sample where it began.
+// drops what it rendered ahead. One asleep opens now (its first block starts at the machine's
+// present, before the interrupt has started the sound, which is then heard at once whatever
+// the program does meanwhile); if nothing sounds (a stop), it sleeps again after its first
+// block.
 void soundQueued() {
     AudioState& s = state();
     if (hw::onMachineThread) return;
@@ -261,8 +262,9 @@ void soundQueued() {
         restartDevice();
     } else if (s.output == Output::programClock && s.deviceAsleep) {
         passProgramTime();
-        s.queuedWhileAsleep = true;
-        s.queuedAtSample = s.samplesKept;
+        s.openedForNothingYet = true;  // before the device's first block
+        wakeDevice();
+        if (s.output != Output::device) s.openedForNothingYet = false;
     }
 }
 
@@ -276,7 +278,6 @@ bool deviceOpen() {
 
 int msUntilAudioLooks() {
     AudioState& s = state();
-    if (s.queuedWhileAsleep) return 1;
     if (s.output != Output::device) return -1;
     const uint64_t silent = s.silentSamples, needed = silenceBeforeSleep();
     const uint64_t left = silent >= needed ? 0 : needed - silent;

@@ -73,9 +73,8 @@ int msUntilTick(uint32_t tick, int capMs) {
     return static_cast<int>(std::clamp<int64_t>((dueUs - clockMicros() + 999) / 1000, 1, capMs));
 }
 
-// The sound device opens and closes when the program looks: an idle does not sleep past a
-// silence that closes it (it would go on waking the sound thread and the sound server) or
-// the start of a sound queued while it slept.
+// The sound device is closed when the program looks after a silence: an idle does not sleep
+// past that (the device would go on waking the sound thread and the sound server).
 int idleSleepMs(int64_t msSinceInput) {
     if (state().onlyLook) return 1;
     const bool acting = msSinceInput < kActingAfterInputMs;

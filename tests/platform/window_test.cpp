@@ -378,19 +378,22 @@ TEST_F(Window, ABeepStartedWhileTheDeviceSleepsOpensItAndIsPlayedWhole) {
     plat::audio::stop();
 }
 
-// A stop queued while the device sleeps leaves it asleep: nothing sounds. A sound queued then
-// opens it once the interrupt starts it, while the program only idles.
-TEST_F(Window, OnlyAQueuedSoundThatSoundsWakesTheSleepingDevice) {
+// A stop queued while the device sleeps opens it only for its first block: nothing sounds,
+// so it does not wait out the usual second of silence. A sound queued then opens it at once,
+// before the interrupt has started it, and keeps it open.
+TEST_F(Window, AStopQueuedWhileTheDeviceSleepsWakesItOnlyBriefly) {
     if (!openDeviceUntilItSleeps()) GTEST_SKIP() << "no dummy audio device";
     plat::soundQueued();
-    plat::idleFor(50);
-    EXPECT_FALSE(plat::audio::deviceOpen()) << "opened for a stop";
+    EXPECT_TRUE(plat::audio::deviceOpen());
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::milliseconds(400);
+    while (plat::audio::deviceOpen() && std::chrono::steady_clock::now() < giveUp) plat::idle();
+    EXPECT_FALSE(plat::audio::deviceOpen()) << "open 400 ms after a stop";
 
-    playBeeps({{3, 30}});
+    playBeeps({{3, 300}});
     plat::soundQueued();
-    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::milliseconds(50);
-    while (!plat::audio::deviceOpen() && std::chrono::steady_clock::now() < giveUp) plat::idle();
-    EXPECT_TRUE(plat::audio::deviceOpen()) << "the queued beep passed unheard";
+    EXPECT_TRUE(plat::audio::deviceOpen());
+    plat::idleFor(250);
+    EXPECT_TRUE(plat::audio::deviceOpen()) << "closed while the beep plays";
     plat::setTimerInterrupt(nullptr);
     plat::audio::stop();
 }
