@@ -611,8 +611,9 @@ def report(results, memory_runs, delays, startup, args):
         screens.setdefault(r["screen"], []).append(r)
     runs = max(len(rows) for rows in screens.values()) if screens else 0
     sound = "a PulseAudio server per program" if with_server else "SDL's dummy audio driver"
+    counted = "; Quorbix counts its sound server" if with_server else ""
     print(f"Sound: {sound}. Per cent of one core over the stretch measured (wake-ups a second), "
-          f"the median of {runs} run(s); Quorbix counts its sound server.\n")
+          f"the median of {runs} run(s){counted}.\n")
     head = ["screen", "Quorbix % (wake-ups/s)"]
     if with_server:
         head.append("of which its server")
