@@ -126,13 +126,14 @@ bool machineSilent() {
     return hw::withMachine([](hw::Machine& m) { return m.silent(); });
 }
 
-// Called on the program's thread, never inside the machine's lock (closing and opening wait
-// for the device's callback, which takes that lock).
+// The silence, in samples, after which the open device sleeps.
 uint64_t silenceBeforeSleep() {
     if (state().openedForNothingYet) return kQueuedSoundStartsWithin;
     return static_cast<uint64_t>(device::silenceBeforeCloseMs()) * kSampleRate / 1000;
 }
 
+// Called on the program's thread, never inside the machine's lock (closing and opening wait
+// for the device's callback, which takes that lock).
 void sleepDeviceWhenSilent() {
     AudioState& s = state();
     if (s.output != Output::device) return;
