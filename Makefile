@@ -14,6 +14,9 @@ DEB_PACKAGES := cmake g++ make pkg-config libsdl2-dev libpulse-dev libadplug-dev
                 dbus-daemon gnome-keyring libsecret-tools fonts-dejavu-core poppler-utils \
                 desktop-file-utils appstream groff-base dpkg-dev file lintian gettext
 FUZZ_PACKAGES := clang libclang-rt-14-dev
+# `make bench`: a real window under Xvfb and a window manager, input by xdotool, a sound server
+# per program, and DOSBox as the yardstick.
+BENCH_PACKAGES := xvfb openbox xdotool pulseaudio dosbox
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
 BUILD := build
@@ -66,17 +69,23 @@ fuzz:
 fuzz-long:
 	@$(MAKE) --no-print-directory fuzz FUZZ_SECONDS=$(FUZZ_LONG_SECONDS)
 
-# The benchmarks, then the costs in a real window (tools/perf/window_costs.py: CPU, wake-ups and
-# memory per screen, with a sound server of its own) and the delay from a sound's event to its
-# first sample (tools/perf/sound_latency.py); those two need xvfb, openbox, xdotool and
-# pulseaudio, and are left out, saying so, where they are missing.
+# The benchmarks, then the figures of docs/PERFORMANCE.md: the costs in a real window next to
+# DOSBox (tools/perf/window_costs.py: CPU, wake-ups and memory per screen, once with a sound
+# server per program and once with SDL's dummy driver, each screen's goal and whether it is met)
+# and the delay from a sound's event to its first sample (tools/perf/sound_latency.py). Those
+# need xvfb, openbox, xdotool, pulseaudio and dosbox (installed first, as for the build), and
+# are left out, saying so, where they are missing. About 20 minutes.
 bench: build
+	@$(MAKE) --no-print-directory deps DEB_PACKAGES="$(DEB_PACKAGES) $(BENCH_PACKAGES)"
 	@for b in $(BUILD)/benchmarks/*; do [ -x "$$b" ] && "$$b"; done
 	@if command -v Xvfb >/dev/null && command -v openbox >/dev/null && command -v xdotool >/dev/null; then \
-	  /usr/bin/python3 tools/perf/window_costs.py --game $(BUILD)/game; \
-	  if command -v pulseaudio >/dev/null; then /usr/bin/python3 tools/perf/sound_latency.py --game $(BUILD)/game; \
-	  else echo "bench: no pulseaudio, so no sound latency figures"; fi; \
-	else echo "bench: no Xvfb, openbox or xdotool, so no window figures (apt-get install xvfb openbox xdotool pulseaudio)"; fi
+	  command -v dosbox >/dev/null || echo "bench: no dosbox, so no side-by-side ratios (apt-get install dosbox)"; \
+	  if command -v pulseaudio >/dev/null; then \
+	    /usr/bin/python3 tools/perf/window_costs.py --game $(BUILD)/game --audio server; \
+	  else echo "bench: no pulseaudio, so no figures with a sound server"; fi; \
+	  /usr/bin/python3 tools/perf/window_costs.py --game $(BUILD)/game --audio dummy; \
+	  if command -v pulseaudio >/dev/null; then /usr/bin/python3 tools/perf/sound_latency.py --game $(BUILD)/game --runs 3; fi; \
+	else echo "bench: no Xvfb, openbox or xdotool, so no window figures (apt-get install xvfb openbox xdotool pulseaudio dosbox)"; fi
 
 # The browser's build: a static site in $(WEB_BUILD)/site (and the program for Node.js that the
 # tests use), with Debian's emscripten. It takes the game directory of the desktop build.

@@ -23,6 +23,9 @@ namespace {
 // A sound heard after at least this much silence at the device is a sound's start (the
 // `audio` trace line), not a quiet moment inside one.
 constexpr uint64_t kSilenceBeforeStart = kSampleRate / 100;
+// A device opened for something queued that has sounded nothing after this much (a stop, which
+// the drivers queue too) sleeps again at once, without the usual silence.
+constexpr uint64_t kQueuedSoundStartsWithin = kSampleRate / 50;
 
 // Without a device, or while it sleeps, the program's own thread keeps the machine's time
 // (programClock).
@@ -40,6 +43,8 @@ struct AudioState {
     bool toldNoDevice = false;
     std::atomic<uint64_t> silentSamples{0};  // written by the device's callback
     bool deviceAsleep = false;               // closed for silence, reopened at the next sound
+    // Opened because the program queued something, and the machine has not sounded since.
+    std::atomic<bool> openedForNothingYet{false};
     // The device's callback: zero samples in a row it has rendered, and when the first sample
     // of a sound after silence is heard (process microseconds, -1 when none is to be traced).
     uint64_t zerosInARow = 0;
@@ -56,23 +61,28 @@ void runSilently(size_t samples) {
 }
 
 // When the first sample of a sound after a silence will be heard: now, plus what the device
-// still has to play before this block, plus the sample's place in the block.
-void noteSoundStart(const int16_t* out, size_t n) {
+// still has to play before this block, plus the sample's place in the block. False when the
+// block is all silence.
+bool noteSoundStart(const int16_t* out, size_t n) {
     AudioState& s = state();
     size_t first = 0;
     while (first < n && out[first] == 0) ++first;
     if (first == n) {
         s.zerosInARow += n;
-        return;
+        return false;
     }
     if (s.zerosInARow + first >= kSilenceBeforeStart) {
         const int64_t ahead = std::max<int64_t>(device::delayUs(), 0);
-        s.soundHeardUs =
+        const int64_t heard =
             detail::processMicros() + ahead + static_cast<int64_t>(first) * 1000000 / kSampleRate;
+        // The earliest start not yet traced stays: a later one must not hide it.
+        int64_t none = -1;
+        s.soundHeardUs.compare_exchange_strong(none, heard);
     }
     size_t last = n - 1;
     while (out[last] == 0) --last;
     s.zerosInARow = n - 1 - last;
+    return true;
 }
 
 void fillFromMachine(int16_t* out, size_t n) {
@@ -81,7 +91,7 @@ void fillFromMachine(int16_t* out, size_t n) {
         m.run(out, n);
         silence = m.silent() ? silence + n : 0;
     });
-    noteSoundStart(out, n);
+    if (noteSoundStart(out, n) || silence == 0) state().openedForNothingYet = false;
 }
 
 // Window runs: the `audio` line, when a sound's first sample is heard (written on the
@@ -116,16 +126,21 @@ bool machineSilent() {
     return hw::withMachine([](hw::Machine& m) { return m.silent(); });
 }
 
+// The silence, in samples, after which the open device sleeps.
+uint64_t silenceBeforeSleep() {
+    if (state().openedForNothingYet) return kQueuedSoundStartsWithin;
+    return static_cast<uint64_t>(device::silenceBeforeCloseMs()) * kSampleRate / 1000;
+}
+
 // Called on the program's thread, never inside the machine's lock (closing and opening wait
 // for the device's callback, which takes that lock).
 void sleepDeviceWhenSilent() {
     AudioState& s = state();
     if (s.output != Output::device) return;
-    const auto silenceBeforeSleep =
-        static_cast<uint64_t>(device::silenceBeforeCloseMs()) * kSampleRate / 1000;
-    if (s.silentSamples < silenceBeforeSleep) return;
+    if (s.silentSamples < silenceBeforeSleep()) return;
     device::close();
     s.deviceAsleep = true;
+    s.openedForNothingYet = false;
     startProgramClock();
 }
 
@@ -169,6 +184,18 @@ void sayNoDevice(const std::string& why) {
     if (s.toldNoDevice) return;
     s.toldNoDevice = true;
     writeStderr("quorbix: no audio device (" + why + "); running without sound\n");
+}
+
+// Drops what the device rendered ahead. Window runs trace what that cut from a sound still
+// playing (the `flush` line): the part of it that is never heard.
+void restartDevice() {
+    const bool sounding = !machineSilent();
+    const int64_t dropped = device::restart();
+    if (dropped <= 0) return;
+    TraceEvent("flush")
+        .num("us", detail::processMicros())
+        .num("cut_us", sounding ? dropped : 0)
+        .emit();
 }
 
 }  // namespace
@@ -224,17 +251,21 @@ void keepTime() {
     wakeDeviceWhenSounding();
 }
 
-// The interrupt has something new: the device's next samples should carry it. A device asleep
-// opens now (its first block starts at the machine's present, before the interrupt has
-// started the sound); an open one drops what it rendered ahead.
+// The interrupt has something new: the device's next samples should carry it. An open device
+// drops what it rendered ahead. One asleep opens now (its first block starts at the machine's
+// present, before the interrupt has started the sound, which is then heard at once whatever
+// the program does meanwhile); if nothing sounds (a stop), it sleeps again after its first
+// block.
 void soundQueued() {
     AudioState& s = state();
     if (hw::onMachineThread) return;
     if (s.output == Output::device) {
-        device::restart();
+        restartDevice();
     } else if (s.output == Output::programClock && s.deviceAsleep) {
         passProgramTime();
+        s.openedForNothingYet = true;  // before the device's first block
         wakeDevice();
+        if (s.output != Output::device) s.openedForNothingYet = false;
     }
 }
 
@@ -244,6 +275,14 @@ void afterPortWrite() {
 
 bool deviceOpen() {
     return state().output == Output::device;
+}
+
+int msUntilAudioLooks() {
+    AudioState& s = state();
+    if (s.output != Output::device) return -1;
+    const uint64_t silent = s.silentSamples, needed = silenceBeforeSleep();
+    const uint64_t left = silent >= needed ? 0 : needed - silent;
+    return static_cast<int>(left * 1000 / kSampleRate) + 1;
 }
 
 void advanceVirtualTime(double ms) {

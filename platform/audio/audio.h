@@ -36,6 +36,9 @@ void afterPortWrite();
 void soundQueued();
 // Tests: an audio device is open (not asleep, not missing).
 bool deviceOpen();
+// How long an idle may sleep before keepTime must run, -1 when it need not: an open device is
+// closed by it once it has played silence for a while (the whole while when it still sounds).
+int msUntilAudioLooks();
 
 // Runs the emulated machine for out.size() samples and writes the mix of speaker and FM card
 // there: the body of the audio device's callback.

@@ -19,8 +19,9 @@ bool open(int sampleRate, Fill fill);
 // Starts the callbacks of the open device.
 void play();
 // Drops what the device holds rendered ahead and not yet played, so that what the machine
-// plays next is heard at once (a device that cannot does nothing).
-void restart();
+// plays next is heard at once (a device that cannot does nothing). Answers the microseconds of
+// rendered sound it dropped.
+int64_t restart();
 // Closes the device, keeping what a quick reopening needs.
 void close();
 // Releases everything at the end of the run.

@@ -9,6 +9,10 @@
 
 #include <pulse/pulseaudio.h>
 
+#include <algorithm>
+
+#include "platform/platform_state.h"
+
 namespace plat::audio::pulse {
 namespace {
 
@@ -21,9 +25,14 @@ struct Connection {
     pa_stream* stream = nullptr;
     device::Fill fill = nullptr;
     // Since the last flush nothing was written: the server has rewound its sink, and what is
-    // written next is heard at once. (The stream's latency figures still count what the flush
-    // dropped until their next update.)
+    // written next is heard at once.
     bool flushed = true;
+    // What was written since the flush and when its first sample began to play: what is still
+    // ahead of the play position follows from them, without asking the server for its timing
+    // (a question after every flush would cost both sides a handful of wake-ups per sound).
+    int64_t playingSinceUs = 0;
+    uint64_t samplesSinceFlush = 0;
+    int sampleRate = 0;
     int64_t aheadUs = -1;  // before the block being written, for delayUs
     bool failed = false;   // no server: the other device is tried, and this one not again
 };
@@ -42,16 +51,25 @@ void onStreamState(pa_stream*, void* data) {
     signalLoop(data);
 }
 
-// The server asks for more: the machine renders it straight into the server's buffer.
-// How long until a sample written now is heard.
-int64_t playedAfter(pa_stream* stream) {
+// How long until a sample written now is heard: what was written since the flush, less what
+// has played since (an underrun makes it a little early).
+int64_t aheadOfPlayUs() {
     if (c.flushed) return 0;
-    pa_usec_t latency = 0;
-    int negative = 0;
-    if (pa_stream_get_latency(stream, &latency, &negative) != 0) return -1;
-    return negative ? 0 : static_cast<int64_t>(latency);
+    const auto written = static_cast<int64_t>(c.samplesSinceFlush * 1000000 / c.sampleRate);
+    return std::max<int64_t>(0, written - (detail::processMicros() - c.playingSinceUs));
 }
 
+// The first write after a flush is heard at once: the play position starts there.
+void noteWrite(size_t samples) {
+    if (c.flushed) {
+        c.flushed = false;
+        c.playingSinceUs = detail::processMicros();
+        c.samplesSinceFlush = 0;
+    }
+    c.samplesSinceFlush += samples;
+}
+
+// The server asks for more: the machine renders it straight into the server's buffer.
 // Closed, nothing is rendered: the machine's time is the program's then.
 void onWritable(pa_stream* stream, size_t bytes, void*) {
     if (!c.fill || bytes == 0 || bytes == static_cast<size_t>(-1)) return;
@@ -59,8 +77,8 @@ void onWritable(pa_stream* stream, size_t bytes, void*) {
     size_t size = bytes;
     if (pa_stream_begin_write(stream, &buffer, &size) != 0 || !buffer) return;
     size &= ~size_t{1};
-    c.aheadUs = playedAfter(stream);
-    c.flushed = false;
+    c.aheadUs = aheadOfPlayUs();
+    noteWrite(size / 2);
     c.fill(static_cast<int16_t*>(buffer), size / 2);
     pa_stream_write(stream, buffer, size, nullptr, 0, PA_SEEK_RELATIVE);
 }
@@ -95,6 +113,7 @@ bool connectContext() {
 }
 
 bool connectStream(int sampleRate) {
+    c.sampleRate = sampleRate;
     const pa_sample_spec spec{PA_SAMPLE_S16NE, static_cast<uint32_t>(sampleRate), 1};
     pa_threaded_mainloop_lock(c.loop);
     c.stream = pa_stream_new(c.context, "Quorbix", &spec, nullptr);
@@ -107,9 +126,8 @@ bool connectStream(int sampleRate) {
         pa_buffer_attr attr{};
         attr.maxlength = attr.prebuf = attr.minreq = attr.fragsize = UINT32_MAX;
         attr.tlength = static_cast<uint32_t>(kAheadSamples * 2);
-        const auto flags = static_cast<pa_stream_flags_t>(
-            PA_STREAM_ADJUST_LATENCY | PA_STREAM_START_CORKED | PA_STREAM_INTERPOLATE_TIMING |
-            PA_STREAM_AUTO_TIMING_UPDATE);
+        const auto flags =
+            static_cast<pa_stream_flags_t>(PA_STREAM_ADJUST_LATENCY | PA_STREAM_START_CORKED);
         ready =
             pa_stream_connect_playback(c.stream, nullptr, &attr, flags, nullptr, nullptr) == 0 &&
             waitFor([] { return pa_stream_get_state(c.stream); },
@@ -161,12 +179,14 @@ void play() {
     pa_threaded_mainloop_unlock(c.loop);
 }
 
-void restart() {
-    if (!c.stream) return;
+int64_t restart() {
+    if (!c.stream) return 0;
     pa_threaded_mainloop_lock(c.loop);
+    const int64_t dropped = aheadOfPlayUs();
     if (pa_operation* o = pa_stream_flush(c.stream, nullptr, nullptr)) pa_operation_unref(o);
     c.flushed = true;
     pa_threaded_mainloop_unlock(c.loop);
+    return dropped;
 }
 
 // The stream goes (a corked one would still keep the server's sink waking at its pace); the

@@ -12,7 +12,7 @@ namespace plat::audio::pulse {
 // False when no server answers (then never tried again in this run).
 bool open(int sampleRate, device::Fill fill);
 void play();
-void restart();
+int64_t restart();
 void close();
 void shutdown();
 // Microseconds until a sample written now is heard; -1 when unknown. On the device's thread.

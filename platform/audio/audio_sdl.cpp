@@ -35,9 +35,10 @@ void quietenAlsa() {
 // renders a whole block ahead; a driver that plays to nobody takes 4,096 (its thread wakes a
 // quarter as often).
 constexpr int kBlockSamples = 1024, kSilentDriverBlockSamples = 4096;
-// Closing an SDL device waits two blocks for it to drain.
+// Closing an SDL device waits two blocks for it to drain. The server's stream is closed once
+// the silence is longer than what it holds ahead, so that closing cuts nothing audible.
 constexpr int kSdlSilenceBeforeCloseMs = 1000;
-constexpr int kServerSilenceBeforeCloseMs = 250;
+constexpr int kServerSilenceBeforeCloseMs = 200;
 
 SDL_AudioDeviceID openDevice = 0;
 bool throughServer = false;  // the sound server's stream, not an SDL device
@@ -96,8 +97,8 @@ void play() {
     }
 }
 
-void restart() {
-    if (throughServer) pulse::restart();
+int64_t restart() {
+    return throughServer ? pulse::restart() : 0;
 }
 
 void close() {

@@ -74,8 +74,11 @@ void OplCard::writeData(uint8_t value) {
 }
 
 // Which channels (bits 0-8) and rhythm instruments (bits 9-13) are keyed on.
+// Only a key going on ends a silence: the drivers' other writes while every key is off (a
+// stop's key-offs and levels, the next instrument) leave a released note's inaudible tail as
+// it is, so they do not wake the sound device for nothing.
 void OplCard::noteKeys(uint8_t reg, uint8_t value) {
-    quietSamples_ = 0;
+    const uint16_t before = keysOn_;
     if (reg >= 0xB0 && reg <= 0xB8) {
         const auto bit = static_cast<uint16_t>(1u << (reg - 0xB0));
         keysOn_ = (value & 0x20) ? keysOn_ | bit : keysOn_ & ~bit;
@@ -83,6 +86,7 @@ void OplCard::noteKeys(uint8_t reg, uint8_t value) {
         const auto rhythm = static_cast<uint16_t>((value & 0x20) ? (value & 0x1F) << 9 : 0);
         keysOn_ = static_cast<uint16_t>((keysOn_ & 0x1FF) | rhythm);
     }
+    if (keysOn_ & ~before) quietSamples_ = 0;
 }
 
 uint8_t OplCard::readStatus() {
@@ -97,7 +101,8 @@ void OplCard::render(int16_t* out, int n) {
         return;
     }
     renderOplChip(*chip_, out, n);
-    const bool silent = keysOn_ == 0 && std::all_of(out, out + n, [](int16_t v) { return v == 0; });
+    const auto inaudible = [](int16_t v) { return v >= -kInaudibleLevel && v <= kInaudibleLevel; };
+    const bool silent = keysOn_ == 0 && std::all_of(out, out + n, inaudible);
     quietSamples_ = silent ? quietSamples_ + n : 0;
 }
 

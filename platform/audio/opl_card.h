@@ -46,16 +46,20 @@ public:
     void passTime(double microseconds) { timers_.passTime(microseconds); }
     // Renders n samples at 48 kHz, mono.
     void render(int16_t* out, int n);
-    // Real-time output: once every key is off and the chip has given only zeros for longer
-    // than a tremolo cycle, render zeros without running the chip until the next write. The
-    // chip's own counters then stand still, so virtual-time runs never do this.
+    // Real-time output: once every key is off and the chip has given nothing audible for a
+    // tenth of a second (longer than a wave of the lowest note, so not a zero crossing), render
+    // zeros without running the chip until a key goes on. The chip's own counters then stand
+    // still, so virtual-time runs never do this. A released note's last stretch, far below
+    // hearing, may take seconds to reach zero: it is not waited for (the sound device would
+    // stay open for it). Tremolo cannot lift such a tail by more than 5 dB.
     void setSkipSilence(bool on) { skipSilence_ = on; }
     bool skippingSilence() const {
         return skipSilence_ && keysOn_ == 0 && quietSamples_ >= kSettledSamples;
     }
 
 private:
-    static constexpr int kSettledSamples = 48000 * 3 / 10;  // 0.3 s
+    static constexpr int kSettledSamples = 48000 / 10;
+    static constexpr int16_t kInaudibleLevel = 32;  // about -60 dB of full scale
     void noteKeys(uint8_t reg, uint8_t value);
 
     OplChipPointer chip_;
@@ -63,7 +67,7 @@ private:
     uint8_t index_ = 0;
     bool skipSilence_ = false;
     uint16_t keysOn_ = 0;
-    int quietSamples_ = 0;  // zeros in a row since the last write, all keys off
+    int quietSamples_ = 0;  // inaudible samples in a row, all keys off
 };
 
 }  // namespace plat::hw

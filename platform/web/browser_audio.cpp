@@ -35,7 +35,9 @@ bool open(int sampleRate, Fill fill) {
     return web_audio_open(sampleRate, kBlockSamples) != 0;
 }
 
-void restart() {}
+int64_t restart() {
+    return 0;
+}
 
 int silenceBeforeCloseMs() {
     return kSilenceBeforeCloseMs;

@@ -26,7 +26,9 @@ bool open(int, Fill) {
     return false;
 }
 void play() {}
-void restart() {}
+int64_t restart() {
+    return 0;
+}
 void close() {}
 void shutdown() {}
 std::string lastError() {

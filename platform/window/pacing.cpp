@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <chrono>
 
+#include "platform/audio/audio.h"
 #include "platform/platform_state.h"
 
 namespace plat {
@@ -72,10 +73,15 @@ int msUntilTick(uint32_t tick, int capMs) {
     return static_cast<int>(std::clamp<int64_t>((dueUs - clockMicros() + 999) / 1000, 1, capMs));
 }
 
+// The sound device is closed when the program looks after a silence: an idle does not sleep
+// past that (the device would go on waking the sound thread and the sound server).
 int idleSleepMs(int64_t msSinceInput) {
     if (state().onlyLook) return 1;
     const bool acting = msSinceInput < kActingAfterInputMs;
-    return msUntilTick(wakeTick(), acting ? kActingSleepMs : kLongestSleepMs);
+    int capMs = acting ? kActingSleepMs : kLongestSleepMs;
+    const int untilAudioLooks = audio::msUntilAudioLooks();
+    if (untilAudioLooks >= 0) capMs = std::min(capMs, untilAudioLooks);
+    return msUntilTick(wakeTick(), capMs);
 }
 
 int64_t usUntilPresentAllowed(int64_t sincePresentUs) {
@@ -100,9 +106,12 @@ int waitMs(const WindowLoop& loop, int64_t limitMs) {
 
 }  // namespace
 
+// An idle that only looks (the first in a tick after a poll) waits for nothing: its
+// millisecond would be one more wake-up in every step of an animation.
 void pacedIdle(const WindowLoop& loop) {
     loop.takeEvents();  // the wait asks the system for new events first
     loop.present();
+    if (state().onlyLook) return;
     loop.waitForEvent(waitMs(loop, idleSleepMs(loop.nowMs() - loop.lastInputMs())));
     loop.present();
 }

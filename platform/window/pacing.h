@@ -12,8 +12,9 @@ namespace plat::detail {
 bool windowPaced();
 // How long an idle may sleep before it looks again, input aside: a millisecond for the first
 // idle in a tick after a poll that found nothing (or after a pause), so that an animation
-// step's own event fetch does not cost it another tick; at most 10 ms shortly after input;
-// otherwise until wakeTick.
+// step's own event fetch does not cost it another tick (a window's pacedIdle then only looks);
+// at most 10 ms shortly after input; otherwise until wakeTick, and never past the moment the
+// sound device wants a look (audio::msUntilAudioLooks).
 int idleSleepMs(int64_t msSinceInput);
 // The tick an idle sleeps until (input aside): the hinted one when every clock read since the
 // last idle came with a hint, else the next; and the milliseconds until it begins (1 to capMs).

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/platform_state.h"
 #include "platform/runner.h"
 #include "platform/window/pacing.h"
 
@@ -72,6 +73,15 @@ TEST_F(IdleLoop, AnIdleWaitsAsThePacingAndTheHeldBackPresentAllow) {
         const std::vector<std::string> expected = {"events", "present", c.wait, "present"};
         EXPECT_EQ(fake.calls, expected) << c.what;
     }
+}
+
+// The first idle in a tick after a poll only looks: events and picture, no wait (the step of
+// an animation that fetched an event goes on at once).
+TEST_F(IdleLoop, AnIdleThatOnlyLooksDoesNotWait) {
+    plat::detail::state().onlyLook = true;
+    plat::detail::pacedIdle(kFakeLoop);
+    const std::vector<std::string> expected = {"events", "present"};
+    EXPECT_EQ(fake.calls, expected);
 }
 
 TEST_F(IdleLoop, APauseKeepsPresentingAndEndsAtItsTime) {

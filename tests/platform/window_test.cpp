@@ -11,6 +11,8 @@
 #include <cstring>
 #include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "platform/audio/audio.h"
 #include "platform/platform.h"
@@ -329,18 +331,38 @@ TEST_F(Window, ASilentDeviceSleepsAndTheFirstNoteWakesIt) {
     plat::audio::stop();
 }
 
+// The speaker on at about 1 kHz (timer channel 2 at 1,193), as a sound driver starts a beep.
+void startBeep() {
+    plat::outPort(0x43, 0xB6);
+    plat::outPort(0x42, 0xA9);
+    plat::outPort(0x42, 0x04);
+    plat::outPort(0x61, 0x03);
+}
+
+// Timer channel 0 at 1,365: about 874 interrupts a second, the sound drivers' rate.
+void interruptAsTheDriversDo() {
+    plat::outPort(0x43, 0x36);
+    plat::outPort(0x40, 0x55);
+    plat::outPort(0x40, 0x05);
+}
+
+// The interrupts counted since the test began, and the beeps to play between them: on at
+// the first of a pair, off at the second.
 std::atomic<int> beepInterrupts{0};
-// A beep of about 30 ms from the third interrupt on, as a sound driver starts one.
-void beepBriefly() {
+std::vector<std::pair<int, int>> beepSchedule;
+void beepOnSchedule() {
     const int n = ++beepInterrupts;
-    if (n == 3) {
-        plat::outPort(0x43, 0xB6);
-        plat::outPort(0x42, 0xA9);  // 1,193: about 1 kHz
-        plat::outPort(0x42, 0x04);
-        plat::outPort(0x61, 0x03);
-    } else if (n == 30) {
-        plat::outPort(0x61, 0x00);
+    for (auto [on, off] : beepSchedule) {
+        if (n == on) startBeep();
+        if (n == off) plat::outPort(0x61, 0x00);
     }
+}
+
+void playBeeps(std::vector<std::pair<int, int>> schedule) {
+    interruptAsTheDriversDo();
+    beepInterrupts = 0;
+    beepSchedule = std::move(schedule);
+    plat::setTimerInterrupt(beepOnSchedule);
 }
 
 // A sound that the interrupt starts while the device sleeps is not lost: the time that passed
@@ -348,16 +370,71 @@ void beepBriefly() {
 TEST_F(Window, ABeepStartedWhileTheDeviceSleepsOpensItAndIsPlayedWhole) {
     if (!openDeviceUntilItSleeps()) GTEST_SKIP() << "no dummy audio device";
     ASSERT_FALSE(plat::audio::deviceOpen());
-    plat::outPort(0x43, 0x36);
-    plat::outPort(0x40, 0x55);  // 1,365: about 874 interrupts a second
-    plat::outPort(0x40, 0x05);
-    beepInterrupts = 0;
-    plat::setTimerInterrupt(beepBriefly);
+    playBeeps({{3, 30}});  // about 30 ms from the third interrupt on
     std::this_thread::sleep_for(std::chrono::milliseconds(100));  // busy, not looking
     plat::inPort(0x61);
     EXPECT_TRUE(plat::audio::deviceOpen()) << "the beep passed unheard";
     plat::setTimerInterrupt(nullptr);
     plat::audio::stop();
+}
+
+// A stop queued while the device sleeps opens it only for its first block: nothing sounds,
+// so it does not wait out the usual second of silence. A sound queued then opens it at once,
+// before the interrupt has started it, and keeps it open.
+TEST_F(Window, AStopQueuedWhileTheDeviceSleepsWakesItOnlyBriefly) {
+    if (!openDeviceUntilItSleeps()) GTEST_SKIP() << "no dummy audio device";
+    plat::soundQueued();
+    EXPECT_TRUE(plat::audio::deviceOpen());
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::milliseconds(400);
+    while (plat::audio::deviceOpen() && std::chrono::steady_clock::now() < giveUp) plat::idle();
+    EXPECT_FALSE(plat::audio::deviceOpen()) << "open 400 ms after a stop";
+
+    playBeeps({{3, 300}});
+    plat::soundQueued();
+    EXPECT_TRUE(plat::audio::deviceOpen());
+    plat::idleFor(250);
+    EXPECT_TRUE(plat::audio::deviceOpen()) << "closed while the beep plays";
+    plat::setTimerInterrupt(nullptr);
+    plat::audio::stop();
+}
+
+// The open device is closed when the program looks after a silence: an idle with nothing due
+// for a long while still wakes for that, not only at its next timer.
+TEST_F(Window, AnIdleDoesNotSleepPastTheSilenceThatClosesTheDevice) {
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    plat::audio::start(plat::Options{});
+    unsetenv("SDL_AUDIODRIVER");
+    if (!plat::audio::deviceOpen()) GTEST_SKIP() << "no dummy audio device";
+    std::this_thread::sleep_for(std::chrono::milliseconds(600));  // silence played meanwhile
+    plat::timerDueAt(plat::biosTicks() + 100);                    // nothing due for 5 s
+    EXPECT_LE(plat::detail::idleSleepMs(100'000), 500);
+    plat::audio::stop();
+}
+
+int64_t traceMicros(const std::string& line) {
+    const size_t at = line.find("\"us\":");
+    return at == std::string::npos ? -1 : std::stoll(line.substr(at + 5));
+}
+
+// The `audio` line says when the first sample of a sound is heard. The program writes it when
+// it next looks; a sound that starts before then must not hide the one before it.
+TEST_F(Window, TheFirstOfTwoSoundsHeardBeforeTheProgramLooksIsTheOneTraced) {
+    if (!openDeviceUntilItSleeps()) GTEST_SKIP() << "no dummy audio device";
+    ASSERT_FALSE(plat::audio::deviceOpen());
+    // Two beeps of about 10 ms, the second about 115 ms after the first: after a silence that
+    // makes it a sound's start too.
+    playBeeps({{3, 12}, {103, 112}});
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    const int64_t opened = plat::detail::processMicros();
+    plat::inPort(0x61);  // the first beep opens the device
+    ASSERT_TRUE(plat::audio::deviceOpen());
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));  // both played, not looking
+    plat::inPort(0x61);
+    plat::setTimerInterrupt(nullptr);
+    plat::audio::stop();
+    ASSERT_EQ(traceCount("audio"), 1);
+    const int64_t heard = traceMicros(lastTrace("audio"));
+    EXPECT_LT(heard - opened, 60'000) << "the second beep's start, not the first's";
 }
 
 TEST(WindowHints, HeadlessRunsIgnoreThem) {

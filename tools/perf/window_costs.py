@@ -43,6 +43,7 @@ class ThreadClock:
     def __init__(self, interval=0.05):
         self.interval = interval
         self.last = {}  # (pid, tid) -> [ns, voluntary switches]
+        self.names = {}  # (pid, tid) -> the thread's name
         self.pids = set()
         self.lock = threading.Lock()
         self.running = True
@@ -72,12 +73,14 @@ class ThreadClock:
                 with open(f"/proc/{pid}/task/{tid}/schedstat") as f:
                     ns = int(f.read().split()[0])
                 with open(f"/proc/{pid}/task/{tid}/status") as f:
-                    switches = next(int(line.split()[1]) for line in f
-                                    if line.startswith("voluntary_ctxt_switches"))
-            except (OSError, StopIteration, ValueError):
+                    fields = dict(line.rstrip("\n").split(":\t", 1) for line in f
+                                  if ":\t" in line)
+                switches = int(fields["voluntary_ctxt_switches"])
+            except (OSError, KeyError, ValueError):
                 continue
             with self.lock:
                 self.last[(pid, int(tid))] = [ns, switches]
+                self.names[(pid, int(tid))] = fields.get("Name", "?")
 
     def totals(self, pid):
         """(CPU ns, wake-ups) of the process so far, every thread it ever had."""
@@ -86,9 +89,17 @@ class ThreadClock:
             rows = [v for (p, _), v in self.last.items() if p == pid]
         return sum(r[0] for r in rows), sum(r[1] for r in rows)
 
-    def threads(self, pid):
+    def by_thread(self, pid):
+        """{thread name: (CPU ns, wake-ups)} of the process so far, threads of one name added."""
+        self.read(pid)
+        out = {}
         with self.lock:
-            return sum(1 for (p, _) in self.last if p == pid)
+            for (p, tid), (ns, wakes) in self.last.items():
+                if p == pid:
+                    name = self.names.get((p, tid), "?")
+                    a, b = out.get(name, (0, 0))
+                    out[name] = (a + ns, b + wakes)
+        return out
 
     def stop(self):
         self.running = False
@@ -177,6 +188,7 @@ class Sample:
     def __init__(self, clock, groups):
         self.t = time.monotonic()
         self.figures = {name: [clock.totals(p) for p in pids] for name, pids in groups.items()}
+        self.threads = clock.by_thread(groups["game"][0])
 
     def share(self, later, name):
         """(% of one core, wake-ups a second) of a group of processes between two samples."""
@@ -184,6 +196,15 @@ class Sample:
         ns = sum(b[0] - a[0] for a, b in zip(self.figures[name], later.figures[name]))
         wakes = sum(b[1] - a[1] for a, b in zip(self.figures[name], later.figures[name]))
         return 100.0 * ns / 1e9 / dt, wakes / dt
+
+    def thread_shares(self, later):
+        """{game thread name: (% of one core, wake-ups a second)} between two samples."""
+        dt = later.t - self.t
+        out = {}
+        for name, (ns, wakes) in later.threads.items():
+            ns0, wakes0 = self.threads.get(name, (0, 0))
+            out[name] = (round(100.0 * (ns - ns0) / 1e9 / dt, 3), round((wakes - wakes0) / dt, 1))
+        return out
 
 
 class Run:
@@ -271,11 +292,11 @@ class Run:
     def sample(self):
         return Sample(self.clock, self.groups)
 
-    def measure(self, label, seconds=None, during=None):
-        """The figures of `seconds` at a screen; `during` drives it meanwhile (an animation the
-        pupil steers)."""
+    def measure(self, label, seconds=None, during=None, settle=1.0):
+        """The figures of `seconds` at a screen, after `settle` seconds; `during` drives it
+        meanwhile (an animation the pupil steers)."""
         seconds = seconds or self.args.seconds
-        time.sleep(1.0)  # let the screen settle
+        time.sleep(settle)
         a = self.sample()
         if during:
             during(a.t + seconds)
@@ -289,9 +310,13 @@ class Run:
                    rss_kb=status_kb(self.game.pid, "VmRSS"))
         for name in self.groups:
             row[name], row[name + "_wakeups"] = a.share(b, name)
+        row["game_threads"] = a.thread_shares(b)
         self.results.append(row)
         print(f"  {label}: " + ", ".join(f"{n} {row[n]:.2f} % ({row[n + '_wakeups']:.1f}/s)"
                                           for n in self.groups), file=sys.stderr)
+        if self.args.threads:
+            print("    threads: " + ", ".join(f"{n} {c:.2f} % ({w:.1f}/s)" for n, (c, w) in
+                                             sorted(row["game_threads"].items())), file=sys.stderr)
 
     def start_display(self):
         self.spawn(["Xvfb", self.display, "-screen", "0", self.args.screen, "-nolisten", "tcp"])
@@ -387,10 +412,14 @@ class Run:
         return i
 
     def answer_problems(self, since):
-        """Answers Rezari Rodururu's problems of MYSET.DAT (3 + 4 = 7, 12 + 5 = 17) right."""
-        for _ in range(5):
+        """Answers Rezari Rodururu's problems of MYSET.DAT (3 + 4 = 7, 12 + 5 = 17) right. The
+        problem after the first answer is measured from its appearance: the seconds after the
+        praise sound, while the sound device is still open or just closing."""
+        for n in range(5):
             i = self.trace.wait_for(ev("problem"), since)
             glyphs = self.trace.lines[i]["glyphs"]
+            if n == 1:
+                self.measure("drill problem, the 3 s after a sound", seconds=3.0, settle=0.0)
             time.sleep(1.0)
             self.type("17" if 129 in glyphs else "7")
             self.keys("Return")
@@ -518,13 +547,14 @@ class Run:
         time.sleep(3.0)
         self.memory = dict(peak_kb=status_kb(self.game.pid, "VmHWM"),
                            threads=len(os.listdir(f"/proc/{self.game.pid}/task")))
+        self.memory_runs = getattr(self, "memory_runs", []) + [self.memory]
         print(f"  with SDL_FRAMEBUFFER_ACCELERATION=1: peak {self.memory['peak_kb'] / 1024:.1f} MB, "
               f"{self.memory['threads']} threads", file=sys.stderr)
         self.quit_game()
 
-    def play(self, scene):
+    def play(self, scene, round_=0):
         extra = {"SDL_FRAMEBUFFER_ACCELERATION": "1"} if scene == "memory" else None
-        self.start_game(scene, extra)
+        self.start_game(f"{scene}-{round_}", extra)
         if scene == "tour":
             self.scene_tour()
         elif scene == "recycler":
@@ -560,35 +590,96 @@ class Run:
         return delays, start
 
 
-def report(run, args):
-    groups = ["game"] + [g for g in ("server", "dosbox") if any(g in r for r in run.results)]
-    head = "| screen | " + " | ".join(f"{g} % of a core (wake-ups/s)" for g in groups)
-    with_peer = "dosbox" in groups
-    print(head + (" | DOSBox / Quorbix |" if with_peer else " |") + " RSS MB |")
-    print("|---" * (len(groups) + 2 + with_peer) + "|")
-    for r in run.results:
-        cells = [f"{r[g]:.2f} ({r[g + '_wakeups']:.1f})" if g in r else "" for g in groups]
-        line = f"| {r['screen']} ({r['seconds']:.0f} s) | " + " | ".join(cells)
+# How many times cheaper than DOSBox (with its sound server, when there is one) each kind of
+# screen must be, with a sound server per program and with SDL's dummy driver.
+GOALS = {("server", "animation"): 5, ("server", "waiting"): 30,
+         ("dummy", "animation"): 10, ("dummy", "waiting"): 100}
+PEAK_MEMORY_GOAL_MB = 20.0
+
+
+def kind(screen):
+    return "animation" if "(animation)" in screen else "waiting"
+
+
+def report(results, memory_runs, delays, startup, args):
+    """The tables of docs/PERFORMANCE.md: each screen's median over the runs (and the worst
+    ratio, when there were several), its goal and whether the median meets it."""
+    with_server = any("server" in r for r in results)
+    with_peer = any("dosbox" in r for r in results)
+    screens = {}
+    for r in results:
+        screens.setdefault(r["screen"], []).append(r)
+    runs = max(len(rows) for rows in screens.values()) if screens else 0
+    sound = "a PulseAudio server per program" if with_server else "SDL's dummy audio driver"
+    counted = "; Quorbix counts its sound server" if with_server else ""
+    print(f"Sound: {sound}. Per cent of one core over the stretch measured (wake-ups a second), "
+          f"the median of {runs} run(s){counted}.\n")
+    head = ["screen", "Quorbix % (wake-ups/s)"]
+    if with_server:
+        head.append("of which its server")
+    if with_peer:
+        head += ["DOSBox % (wake-ups/s)", "DOSBox / Quorbix"]
+        if runs > 1:
+            head.append("worst run")
+        head += ["goal", "met"]
+    head.append("RSS MB")
+    print("| " + " | ".join(head) + " |")
+    print("|" + "---|" * len(head))
+    med = statistics.median
+    for label, rows in screens.items():
+        ours = [r["game"] + r.get("server", 0.0) for r in rows]
+        wakes = [r["game_wakeups"] + r.get("server_wakeups", 0.0) for r in rows]
+        cells = [f"{label} ({rows[0]['seconds']:.0f} s)", f"{med(ours):.2f} ({med(wakes):.1f})"]
+        if with_server:
+            cells.append(f"{med(r.get('server', 0.0) for r in rows):.2f} "
+                         f"({med(r.get('server_wakeups', 0.0) for r in rows):.1f})")
         if with_peer:
-            ours = r["game"] + r.get("server", 0.0)
-            line += f" | {r['dosbox'] / ours:.0f}" if ours > 0 else " | inf"
-        print(line + f" | {r['rss_kb'] / 1024:.1f} |")
-    if run.delays:
-        us = sorted(d for d, _ in run.delays)
-        worst = sorted(run.delays, reverse=True)[:3]
-        print(f"\ninput to present: {len(us)} inputs, median {statistics.median(us) / 1000:.1f} ms, "
+            goal = GOALS[("server" if with_server else "dummy", kind(label))]
+            ratios = [r["dosbox"] / o if o > 0 else float("inf") for r, o in zip(rows, ours)]
+            cells += [f"{med(r['dosbox'] for r in rows):.2f} "
+                      f"({med(r['dosbox_wakeups'] for r in rows):.0f})", f"{med(ratios):.1f}"]
+            if runs > 1:
+                cells.append(f"{min(ratios):.1f}")
+            cells += [f"{goal}", "yes" if med(ratios) >= goal else "**no**"]
+        cells.append(f"{max(r['rss_kb'] for r in rows) / 1024:.1f}")
+        print("| " + " | ".join(cells) + " |")
+    print()
+    for label, rows in screens.items():
+        if label.startswith("menu"):
+            print(f"wake-ups of the game with a menu open ({label}): "
+                  f"{med(r['game_wakeups'] for r in rows):.1f} a second")
+    if delays:
+        us = sorted(d for d, _ in delays)
+        worst = sorted(delays, reverse=True)[:3]
+        print(f"input to present: {len(us)} inputs, median {statistics.median(us) / 1000:.1f} ms, "
               f"90th percentile {us[int(len(us) * 0.9)] / 1000:.1f} ms, worst "
               + ", ".join(f"{d / 1000:.0f} ms ({k})" for d, k in worst))
-    if run.startup:
-        print(f"start-up to the title picture: {min(run.startup) / 1000:.1f} ms")
-    memory = getattr(run, "memory", None)
-    if memory:
-        print(f"peak memory with SDL_FRAMEBUFFER_ACCELERATION=1: {memory['peak_kb'] / 1024:.1f} MB, "
-              f"{memory['threads']} threads")
+    if startup:
+        print(f"start-up to the title picture: {min(startup) / 1000:.1f} ms")
+    if memory_runs:
+        mb = max(m["peak_kb"] for m in memory_runs) / 1024
+        print(f"peak memory in a window with SDL_FRAMEBUFFER_ACCELERATION=1: {mb:.1f} MB "
+              f"(goal {PEAK_MEMORY_GOAL_MB:.0f} MB: {'met' if mb <= PEAK_MEMORY_GOAL_MB else 'not met'}), "
+              f"{max(m['threads'] for m in memory_runs)} threads")
     if args.json:
         with open(args.json, "w") as f:
-            json.dump(dict(screens=run.results, delays_us=run.delays, startup_us=run.startup,
-                           memory=memory, audio=args.audio), f, indent=1)
+            json.dump(dict(screens=results, delays_us=delays, startup_us=startup,
+                           memory_runs=memory_runs, audio=args.audio), f, indent=1)
+
+
+def merge(files, args):
+    """One report from the JSON files of several runs (of the same kind of sound)."""
+    results, memory_runs, delays, startup = [], [], [], []
+    for name in files:
+        with open(name) as f:
+            d = json.load(f)
+        results += d["screens"]
+        memory_runs += d.get("memory_runs") or ([d["memory"]] if d.get("memory") else [])
+        delays += [tuple(x) for x in d["delays_us"]]
+        startup += d["startup_us"]
+        args.audio = d["audio"]
+    args.json = None
+    report(results, memory_runs, delays, startup, args)
 
 
 def main():
@@ -610,10 +701,19 @@ def main():
     ap.add_argument("--no-dosbox", action="store_true", help="leave DOSBox out even if installed")
     ap.add_argument("--wrap", default="", help="a command to run the game under (gdb ...); the "
                     "figures are then that command's")
+    ap.add_argument("--repeat", type=int, default=1,
+                    help="play the scenes this many times; the tables give each screen's median")
+    ap.add_argument("--merge", nargs="+", metavar="JSON",
+                    help="print one report from the --json files of earlier runs, run nothing")
+    ap.add_argument("--threads", action="store_true",
+                    help="also print the game's figures thread by thread")
     ap.add_argument("--json")
     ap.add_argument("--keep-trace", help="copy the (last) game's trace there")
     ap.add_argument("extra", nargs="*", help="more options for the game")
     args = ap.parse_args()
+    if args.merge:
+        merge(args.merge, args)
+        return
     args.game = os.path.abspath(args.game)
     args.scenarios = os.path.abspath(args.scenarios)
     missing = [p for p in ("Xvfb", "openbox", "xdotool") if not shutil.which(p)]
@@ -624,10 +724,10 @@ def main():
     try:
         run.start_display()
         run.start_peer()
-        for scene in args.scenes.split(","):
+        for scene, round_ in [(s, r) for r in range(args.repeat) for s in args.scenes.split(",")]:
             print(f"{scene}:", file=sys.stderr)
             try:
-                run.play(scene)
+                run.play(scene, round_)
             except Exception:
                 if shutil.which("import"):
                     subprocess.run(["import", "-window", "root", "/tmp/window_costs_failed.png"],
@@ -636,7 +736,7 @@ def main():
                 for line in run.trace.lines[-5:]:
                     print("   ", json.dumps(line)[:200], file=sys.stderr)
                 raise
-        report(run, args)
+        report(run.results, getattr(run, "memory_runs", []), run.delays, run.startup, args)
     finally:
         run.stop()
 
