@@ -62,13 +62,15 @@ AnswerEntry readAnswer(const AnswerField& field, const AnswerInput& input) {
         WizEvent event{};
         input.fetch(&event);
         if (mustEndNow(input)) break;
+        const AnswerEntry shown = entry;
         const AnswerKeyEffect effect = applyAnswerEvent(entry, event);
         if (effect == AnswerKeyEffect::kEnter) {
             entry.entered = true;
             break;
         }
         if (effect == AnswerKeyEffect::kChanged) {
-            cursorX = redrawAnswerField(field, entry.typed, entry.count, cursorX);
+            cursorX = redrawAnswerField(field, shown.typed, shown.count, entry.typed, entry.count,
+                                        cursorX);
         }
     }
     if (entry.count < entry.length) drawAnswerCursor(field, cursorX, true);

@@ -160,6 +160,15 @@ void drawGlyph(int code, int x, int y) {
     drawFontGlyph(numberFont, code, x, y);
 }
 
+TkRect glyphBounds(int code, int x, int y) {
+    if (code < 0 || code >= kFontGlyphCount) code = kGlyphBlank;
+    const ImageRecord& r = numberFont.glyphs[code];
+    const int width = numberFont.file ? r.width : 0;
+    const int height = numberFont.file ? r.height : 0;
+    return {static_cast<int16_t>(x), static_cast<int16_t>(y), static_cast<int16_t>(x + width - 1),
+            static_cast<int16_t>(y + height)};
+}
+
 void drawFontGlyph(const NumberFont& font, int code, int x, int y) {
     if (code < 0 || code >= kFontGlyphCount) code = kGlyphBlank;
     if (!font.file) return;

@@ -54,6 +54,9 @@ int glyphAdvance(int code);
 // (keyed on the EGA display). Codes outside the font draw the blank.
 void drawGlyph(int code, int x, int y);
 void drawFontGlyph(const NumberFont& font, int code, int x, int y);
+// The rectangle drawGlyph(code, x, y) covers, by the bitmap's own size (empty when no font is
+// loaded or the glyph is 0 pixels wide).
+TkRect glyphBounds(int code, int x, int y);
 
 // Glyph styles of the drills: 1 Rezari Rodururu, 2 Raraz Uduvaz and the certificate.
 enum GlyphStyle : int { kGlyphStyleRocket = 1, kGlyphStyleLaser = 2 };

@@ -399,10 +399,27 @@ void drawAnswerCursor(const AnswerField& field, int cursorX, bool erase) {
     tkSetPort(&saved);
 }
 
-int redrawAnswerField(const AnswerField& field, const AnswerCells& cells, int count,
-                      int previousCursorX) {
-    drawAnswerCursor(field, previousCursorX, true);
+void eraseAnswerGlyphs(const AnswerField& field, const AnswerCells& cells, int count) {
+    TkPort saved;
+    tkGetPort(&saved);
+    tkPenMode(kTkCopy);
+    solidColour(field.background);
+    int x = field.x;
+    for (int i = 0; i < clampedCount(count); ++i) {
+        // Only a group's middle glyph leaves ink: the blanks around it are paper.
+        const TkRect ink =
+            glyphBounds(unmarkedGlyph(cells[i]), x + glyphAdvance(kGlyphBlank), field.y);
+        tkPaintRect(&ink);
+        x += typedAdvance(field, cells[i]);
+    }
+    tkSetPort(&saved);
     paintAnswerField(field);
+}
+
+int redrawAnswerField(const AnswerField& field, const AnswerCells& shown, int shownCount,
+                      const AnswerCells& cells, int count, int previousCursorX) {
+    drawAnswerCursor(field, previousCursorX, true);
+    eraseAnswerGlyphs(field, shown, shownCount);
     drawAnswerGlyphs(field, cells, count);
     const int cursorX = answerCursorX(field, cells, count);
     drawAnswerCursor(field, cursorX, false);

@@ -77,10 +77,13 @@ int drawAnswerGlyphs(const AnswerField& field, const AnswerCells& cells, int cou
 int answerCursorX(const AnswerField& field, const AnswerCells& cells, int count);
 // The 10-pixel cursor line at row y + 12, in the cursor or the background colour.
 void drawAnswerCursor(const AnswerField& field, int cursorX, bool erase);
-// Erases the cursor at previousCursorX, repaints the field with the typed cells and draws the
-// cursor after them; answers the new cursor x.
-int redrawAnswerField(const AnswerField& field, const AnswerCells& cells, int count,
-                      int previousCursorX);
+// Paints the box and, in the background colour too, the glyphs of the first `count` cells as
+// drawAnswerGlyphs drew them: a wide glyph reaches past the box on the right.
+void eraseAnswerGlyphs(const AnswerField& field, const AnswerCells& cells, int count);
+// Erases the cursor at previousCursorX and the `shown` cells on the screen, draws the typed
+// cells and the cursor after them; answers the new cursor x.
+int redrawAnswerField(const AnswerField& field, const AnswerCells& shown, int shownCount,
+                      const AnswerCells& cells, int count, int previousCursorX);
 
 // The problem as the pupil sees it, as a text of the PC set: the answer actmode hides as one
 // "?" (for example "7 + 5 = ?"), without the blanks before and after.

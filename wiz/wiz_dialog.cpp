@@ -176,9 +176,18 @@ WizDialog* topDialog() {
 
 WizDialog screenDialog{};
 
+// The dialog whose opening flushed the input, until DoDialog first runs on it.
+WizDialog* flushedAtOpen = nullptr;
+
 }  // namespace
 
 namespace wiz_detail {
+
+bool takeFlushAtOpen(const WizDialog* dialog) {
+    const bool fresh = dialog == flushedAtOpen;
+    flushedAtOpen = nullptr;
+    return fresh;
+}
 
 WizControl* linkControls(WizDialog* dialog) {
     WizControl* previous = nullptr;
@@ -209,6 +218,10 @@ int openWizDialog(WizDialog* dialog, int x, int y) {
         wizError = 1;
         return -1;
     }
+    // Input made before the dialog was asked for must not act on it; what comes while it zooms
+    // open is meant for it and is kept for DoDialog.
+    flushEvents();
+    flushedAtOpen = dialog;
     if (WizDialog* parent = topDialog()) parkState(parent);
     wizStack[--wizStackIndex] = dialog;
 
@@ -241,6 +254,7 @@ int closeWizDialog() {
         return -1;
     }
     wizStack[wizStackIndex++] = nullptr;
+    takeFlushAtOpen(dialog);
     if (dialog->flags & wiz_dialog::kSaveUnder) restoreUnder(dialog);
     PortKeeper port;
     if (dialog->flags & wiz_dialog::kZoomClose) zoom(dialogRect(dialog), zoomPoint(dialog));

@@ -118,6 +118,10 @@ bool handleScanKey(WizEvent* event);
 WizControl* linkControls(WizDialog* dialog);
 WizControl* firstFocusFlagged(WizDialog* dialog);
 
+// Whether opening this dialog flushed the input and DoDialog has not run on it since (then the
+// input is what came after it was asked for); forgets it either way.
+bool takeFlushAtOpen(const WizDialog* dialog);
+
 // A list is walked at most this far, so that a template whose chain loops cannot hang.
 constexpr int kMaxChain = 1024;
 

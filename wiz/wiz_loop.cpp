@@ -256,7 +256,7 @@ WizControl* DoDialog(WizEventHook callback) {
         wizError = 4;
         return kWizFailed;
     }
-    flushEvents();
+    if (!takeFlushAtOpen(d)) flushEvents();
     for (;;) {
         getEvent(&event);
         if (callback) callback(&event);

@@ -15,8 +15,9 @@
 
 // ---- the page's side (page.js)
 
-// Waits until an input event arrives or `ms` milliseconds have passed.
-EM_ASYNC_JS(void, web_wait, (int ms), { await Module.web.wait(ms); });
+// Waits until an input event arrives or `ms` milliseconds have passed; `showing` tells the page
+// whether a changed picture waits to be presented.
+EM_ASYNC_JS(void, web_wait, (int ms, int showing), { await Module.web.wait(ms, showing); });
 
 // The next input event: its kind (0 when there is none), three numbers and, for a key, its
 // `key` and `code` texts.
@@ -132,7 +133,7 @@ void presentIfChanged() {
 
 // Gives the browser its turn for up to `ms` milliseconds (less when an input event comes).
 void wait(int ms) {
-    web_wait(ms);
+    web_wait(ms, presentPending() ? 1 : 0);
     page.lastTurnMs = steadyMs();
     drainEvents();
 }

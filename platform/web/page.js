@@ -28,7 +28,14 @@ Module.web = (function () {
     if (waker) waker();
   }
 
-  function wait(ms) {
+  function wait(ms, showing) {
+    // The program took the input and waits with nothing new to show: the input changed nothing
+    // on the screen (a right answer's Enter is followed by the praise's pause), so the next
+    // picture is not its answer.
+    if (inputTaken && !showing) {
+      stats.pendingInputMs = -1;
+      inputTaken = false;
+    }
     return new Promise(function (resolve) {
       if (queue.length) { resolve(); return; }
       var timer = setTimeout(done, ms);
@@ -41,8 +48,13 @@ Module.web = (function () {
     });
   }
 
+  // A key or click of pendingInputMs has been taken by the program.
+  var inputTaken = false;
+
   function takeEvent() {
-    return queue.length ? queue.shift() : null;
+    if (!queue.length) return null;
+    inputTaken = stats.pendingInputMs >= 0;
+    return queue.shift();
   }
 
   function modifiers(e) {
@@ -60,6 +72,7 @@ Module.web = (function () {
       return;
     }
     stats.pendingInputMs = performance.now();
+    inputTaken = false;
     push({kind: EVENT.key, a: modifiers(e), key: e.key, code: e.code});
   }
 
@@ -97,6 +110,7 @@ Module.web = (function () {
       canvas.focus();
       if (canvas.setPointerCapture) canvas.setPointerCapture(e.pointerId);
       stats.pendingInputMs = performance.now();
+      inputTaken = false;
     }
     push({kind: e.type === "pointerdown" ? EVENT.buttonDown : EVENT.buttonUp, a: p.x, b: p.y, c: bit});
   }

@@ -4,10 +4,7 @@
 // error box's "Esc" and "Retry"; a file that is there is never reported missing, and never as
 // a write-protected disk.
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
-#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -16,9 +13,8 @@
 #include "shell/shell_state.h"
 #include "tests/hostile/hostile_support.h"
 #include "tests/results/results_fixture.h"
+#include "tests/support/host_faults.h"
 #include "tests/support/ordinary_user.h"
-
-extern char** environ;
 
 namespace {
 
@@ -26,42 +22,11 @@ using namespace hostile_test;
 using results_test::GameTest;
 using results_test::startGame;
 using test_support::asOrdinaryUser;
-
-// Runs the running test again in a child process with the fault shim preloaded and expects it
-// to pass; true in that child, which then goes on with the test's body.
-bool inChildWithTheShim() {
-    if (std::getenv("QUORBIX_SHIM_CHILD")) return true;
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    std::vector<std::string> args = {
-        "/proc/self/exe",
-        std::string("--gtest_filter=") + info->test_suite_name() + "." + info->name()};
-    std::vector<std::string> env;
-    for (char** e = environ; *e; ++e) {
-        if (std::strncmp(*e, "LD_PRELOAD=", 11) != 0 && std::strncmp(*e, "ASAN_OPTIONS=", 13) != 0)
-            env.emplace_back(*e);
-    }
-    const char* asan = std::getenv("ASAN_OPTIONS");
-    // The shim comes before the sanitizer's runtime.
-    env.push_back(std::string("ASAN_OPTIONS=") + (asan ? std::string(asan) + ":" : "") +
-                  "verify_asan_link_order=0");
-    env.push_back("LD_PRELOAD=" QUORBIX_FAULT_SHIM);
-    env.push_back("QUORBIX_SHIM_CHILD=1");
-    std::vector<char*> argv, envp;
-    for (std::string& a : args) argv.push_back(a.data());
-    for (std::string& e : env) envp.push_back(e.data());
-    argv.push_back(nullptr);
-    envp.push_back(nullptr);
-    pid_t pid = 0;
-    EXPECT_EQ(::posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), envp.data()), 0);
-    int status = 0;
-    EXPECT_EQ(::waitpid(pid, &status, 0), pid);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the run with the shim failed";
-    return false;
-}
+using test_support::HostFaults;
 
 // From now on every write into a file under `folder` fails as on a full disk.
-void fillTheDisk(const fs::path& folder) {
-    ::setenv("QUORBIX_SHIM_FULL_DISK", folder.c_str(), 1);
+HostFaults fullDisk(const fs::path& folder) {
+    return HostFaults("write=ENOSPC@" + folder.string());
 }
 
 // The record file kept in C:\CLASS.REC, appended to once; Esc answers every box.
@@ -91,10 +56,9 @@ protected:
 };
 
 TEST_F(FullDisk, AnAppendSaysTheDiskIsFull) {
-    if (!inChildWithTheShim()) return;
     const std::vector<uint8_t> before = results_test::recordFileImage(0, {});
     game_.write("CLASS.REC", before);
-    fillTheDisk(game_.root);
+    const HostFaults full = fullDisk(game_.root);
     run(kEscToEveryBox, appendToTheClassFile());
     EXPECT_EQ(boxesWith(boxes(), R"("lines":["The disk is full."],"left":"Esc","right":"Retry")"),
               1);
@@ -120,9 +84,8 @@ protected:
 };
 
 TEST_F(FullUserFolder, TheCopyOfAnInstalledRecordFileSaysTheDiskIsFull) {
-    if (!inChildWithTheShim()) return;
     test_support::writeFile(installed_ / "CLASS.REC", results_test::recordFileImage(0, {}));
-    fillTheDisk(game_.root);
+    const HostFaults full = fullDisk(game_.root);
     run(kEscToEveryBox, appendToTheClassFile());
     EXPECT_GE(boxesWith(boxes(), R"("lines":["The disk is full."])"), 1);
     EXPECT_EQ(boxesWith(boxes(), R"("lines":["Cannot open: C:\\CLASS.REC"])"), 1);

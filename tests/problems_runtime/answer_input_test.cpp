@@ -148,6 +148,47 @@ TEST_F(ReadAnswerTest, VerticalFieldAdvancesTenAndAShortAnswerErasesTheCursor) {
     for (int x = 10; x < 60; ++x) EXPECT_EQ(pixel(field.x + x, field.y + 12), 11) << x;
 }
 
+// A font whose glyphs are ink over their whole bitmap (the blank stays paper), so that every
+// pixel a glyph drew shows.
+std::vector<uint8_t> solidFontBytes() {
+    std::vector<PixelImage> glyphs;
+    for (int g = 0; g < kFontGlyphCount; ++g) {
+        glyphs.push_back(testGlyph(g));
+        if (g != kGlyphBlank)
+            std::fill(glyphs.back().pixels.begin(), glyphs.back().pixels.end(), kInk);
+    }
+    return encodeNumberFont(glyphs).bytes;
+}
+
+TEST_F(ReadAnswerTest, DeletingAWideGlyphLeavesNoInkBeyondTheBox) {
+    drive.write("ega/playnum.pak", solidFontBytes());
+    struct Case {
+        int length;
+        const char* keys;  // ends with a redraw that shows what `alone` shows
+        const char* alone;
+    };
+    // '%' is 12 pixels wide: from 9 pixels right of the field's x it reaches past a box of one
+    // cell, and past a box of two when it is the second glyph.
+    const Case cases[] = {{1, "key %\nkey Backspace\nkey 4\n", "key 4\n"},
+                          {2, "key 4\nkey %\nkey Backspace\n", "key 4\n"},
+                          {2, "type \"%%\"\nkey Backspace\nkey Backspace\nkey 7\n", "key 7\n"}};
+    for (const Case& c : cases) {
+        AnswerField field = rocketField(false);
+        field.length = c.length;
+        std::vector<uint8_t> planes[2];
+        for (int run = 0; run < 2; ++run) {
+            session.script(std::string("wait 2\n") + (run == 0 ? c.keys : c.alone) + "key Enter\n");
+            this->run([&] {
+                fillPlane(11);  // the activity's background, as around the field in a drill
+                readAnswer(field, kShellEvents);
+            });
+            planes[run].assign(plat::videoPlane(),
+                               plat::videoPlane() + plat::kPlaneWidth * plat::kPlaneHeight);
+        }
+        EXPECT_EQ(planes[0], planes[1]) << c.keys;
+    }
+}
+
 TEST_F(ReadAnswerTest, EscAndAChangedOptionEndTheEntryAtOnce) {
     for (const char* stopKey : {"Esc", "Ctrl+O"}) {
         session.script(std::string("wait 2\nkey 4\nkey ") + stopKey + "\nkey 2\nkey Enter\n");

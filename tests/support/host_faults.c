@@ -9,12 +9,13 @@
  *     CALL=ERRNO[@TEXT][/PASS:FAIL | /FIRST-LAST]
  *
  * CALL is "lock" (fcntl setting a read or write lock; unlocking always works), "fsync" (fsync
- * and fdatasync), "rename" (rename, renameat, renameat2) or "unlink" (unlink, unlinkat,
- * remove). ERRNO is ENOLCK, EINVAL, EIO, EACCES, ENOSPC or EPERM. With @TEXT only calls on a
- * path that contains TEXT fail (for locks and fsync, the open file's). The matching calls are
- * counted from 0 in each process: with /PASS:FAIL they fail in runs (PASS calls pass, then FAIL
- * calls fail, and so on), with /FIRST-LAST only those numbered FIRST to LAST fail. The variable is
- * read at every call, so a test may change it as it goes. */
+ * and fdatasync), "rename" (rename, renameat, renameat2), "unlink" (unlink, unlinkat, remove)
+ * or "write" (write with at least one byte to write; "write=ENOSPC@TEXT" is a full disk). ERRNO is
+ * ENOLCK, EINVAL, EIO, EACCES, ENOSPC or EPERM. With @TEXT only calls on a path that contains TEXT
+ * fail (for locks, fsync and writes, the open file's). The matching calls are counted from 0 in
+ * each process: with /PASS:FAIL they fail in runs (PASS calls pass, then FAIL calls fail, and so
+ * on), with /FIRST-LAST only those numbered FIRST to LAST fail. The variable is read at every call,
+ * so a test may change it as it goes. */
 #define _GNU_SOURCE
 #include <dlfcn.h>
 #include <errno.h>
@@ -198,6 +199,19 @@ int unlinkat(int dir, const char* path, int flags) {
 int remove(const char* path) {
     if (shouldFail("unlink", &unlinkCalls, path, NULL)) return -1;
     return ((int (*)(const char*))next("remove"))(path);
+}
+
+/* ---- writes */
+
+static long writeCalls;
+
+ssize_t write(int fd, const void* bytes, size_t count) {
+    char path[4096];
+    /* Every write of the process comes here: the open file's path is only looked up for a rule. */
+    if (count > 0 && getenv("QUORBIX_HOST_FAULTS") &&
+        shouldFail("write", &writeCalls, pathOf(fd, &path), NULL))
+        return -1;
+    return ((ssize_t(*)(int, const void*, size_t))next("write"))(fd, bytes, count);
 }
 
 /* Referenced by the tests that link this library, so that the linker keeps it. */

@@ -42,6 +42,7 @@ EGA = {0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xA
 
 # Rezari Rodururu's praise sounds (FM effect, speaker effect): one follows a right answer.
 PRAISE = {(10, 12), (11, 2), (15, 25)}
+PRAISE_PAUSE_MS = 10 * 54.9  # the 10 ticks it lasts
 
 # Plane points of the main screen's menus (the menu title, then the item).
 FILE_MENU = (5, 4)
@@ -375,10 +376,17 @@ def activity_1_answer_and_leave(game):
     problem = game.wait_for_event("problem", '"index"')
     answered_at = game.cursor
     answer = drill_problem_answer(problem)
+    delays_before = len(game.stats()["keyDelays"])
     game.press(answer, Keys.ENTER)
     following = game.wait_for_event("problem", '"index"')
+    game.wait_for_event("present")  # the next problem shown
     sounds = {(e["fm"], e["speaker"]) for e in game.events_since(answered_at, "sound")}
     check(sounds & PRAISE, "no praise after the answer %s; sounds %s" % (answer, sounds))
+    # The Enter changes nothing on the screen and the praise pauses 10 ticks: the next
+    # problem's picture is no key's answer.
+    paused = [round(d) for d in game.stats()["keyDelays"][delays_before:]
+              if d >= PRAISE_PAUSE_MS]
+    check(not paused, "the praise's pause counted as a key's delay: %s ms" % paused)
     progress("activity 1: answered %s right, next problem %d" % (answer, following["index"]))
     return answer
 

@@ -14,8 +14,8 @@ using MessageBoxTest = WizFixture;
 
 const uint16_t kLeftAligned[] = {wiz_align::kLeft, wiz_align::kLeft, wiz_align::kLeft};
 
-// Script lines for a box about to open: they start once its loop runs (keys that come while a
-// dialog opens are flushed, as typed-ahead keys are), and the script lasts until it is done.
+// Script lines for a box about to open: they start once its loop runs, and the script lasts
+// until it is done.
 void later(plat::HeadlessSession& session, const std::string& lines) {
     session.script("wait 2\n" + lines + "wait 5\n");
 }
@@ -201,6 +201,32 @@ TEST_F(MessageBoxTest, InputBoxTakesTextAndEnterAnswersOne) {
     ASSERT_EQ(results.size(), 1u);
     EXPECT_NE(results[0].find("\"text\":\"xab \""), std::string::npos);
     ASSERT_EQ(session.traceEvents("inputbox").size(), 1u);
+}
+
+// The headless clock: the first millisecond of tick n.
+uint64_t firstMsOfTick(uint64_t tick) {
+    return (tick * 65536000u + 1193181u) / 1193182u;
+}
+
+// Lets virtual time pass, without polling, until two milliseconds before `tick` begins.
+void idleUntilJustBefore(uint32_t tick) {
+    while (getTicks() < tick - 1) plat::idle();
+    for (uint64_t ms = firstMsOfTick(tick - 1); ms + 2 < firstMsOfTick(tick); ++ms) plat::idle();
+}
+
+TEST_F(MessageBoxTest, KeysTypedWhileTheBoxZoomsOpenAreKeptThoseBeforeAreNot) {
+    // 'z' comes before the box is asked for; 'a' falls due during its zoom (the zoom's frames
+    // take three milliseconds of virtual time and read no input).
+    session.script("key z\nwait 10\ntype \"ab\"\nkey Enter\nwait 5\n");
+    char buffer[11] = "x";
+    run([&] {
+        pollInput();  // takes 'z' in
+        idleUntilJustBefore(11);
+        const char* lines[] = {"Your name:"};
+        EXPECT_EQ(showInputBox(20, 20, lines, kLeftAligned, 1, buffer, 10, "Cancel", "OK", nullptr),
+                  1);
+    });
+    EXPECT_STREQ(buffer, "xab");
 }
 
 TEST_F(MessageBoxTest, InputBoxWidthCoversTheField) {
