@@ -8,7 +8,7 @@
 #include <cstdlib>
 
 #include "platform/dos/keyring.h"
-#include "platform/dos/library_functions.h"
+#include "platform/library_functions.h"
 
 namespace plat::detail::keyring {
 namespace {

@@ -17,7 +17,7 @@
 #include <string_view>
 
 #include "platform/dos/keyring.h"
-#include "platform/dos/library_functions.h"
+#include "platform/library_functions.h"
 #include "platform/dos/webdav.h"
 
 namespace plat::detail::dav {
