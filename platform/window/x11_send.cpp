@@ -8,6 +8,8 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include <cstdint>
+
 #include "platform/library_functions.h"
 
 namespace plat::detail {
@@ -38,6 +40,11 @@ const X11Library& x11Library() {
     }();
     return library;
 }
+
+// Past this the pixels' copy through the socket (and the server's read of it) costs more than
+// the round trip of SDL's shared-memory update: a caret blink or a small sprite is sent here, a
+// scrolling rocket (150 x 335 window pixels a step) goes through SDL.
+constexpr int64_t kMostPixelsCopied = 16'384;
 
 struct Sender {
     Display* display = nullptr;
@@ -74,6 +81,9 @@ void stopX11Sending() {
 // The surface's pixels wrapped in an XImage for the requests only: its data stays SDL's.
 bool sendX11Rects(SDL_Surface* surface, const SDL_Rect* rects, int count) {
     if (!sender.gc || surface->format->BytesPerPixel != 4) return false;
+    int64_t pixels = 0;
+    for (int i = 0; i < count; ++i) pixels += int64_t{rects[i].w} * rects[i].h;
+    if (pixels > kMostPixelsCopied) return false;
     const X11Library& x = x11Library();
     XImage* image = x.createImage(sender.display, sender.visual, sender.depth, ZPixmap, 0,
                                   static_cast<char*>(surface->pixels), surface->w, surface->h, 32,
