@@ -71,11 +71,18 @@ bool readEntry(std::span<const uint8_t> bytes, size_t& at, Unsent& u) {
 }
 
 // The list as it stands; an entry cut short or out of bounds ends it (what came before stays).
+// The buffer is as large as the file, never the longest list's 16 MB: the list is read at every
+// start, and is mostly empty or missing.
 std::vector<Unsent> readUnsent() {
-    std::vector<uint8_t> bytes(kMaxUnsent * kMaxEntry);
-    const WholeFileRead read = readWholeFile(kUnsentRecordsPath, bytes);
+    const DosFile file(kUnsentRecordsPath, plat::OpenMode::read);
+    if (!file.ok()) return {};
+    const int32_t size = file.size();  // -1: not known, read up to the longest list
+    if (size == 0 || !plat::dosSeek(file.handle(), 0, plat::SeekFrom::start).ok()) return {};
+    const size_t longest = kMaxUnsent * kMaxEntry;
+    std::vector<uint8_t> bytes(size < 0 ? longest : std::min(static_cast<size_t>(size), longest));
+    const WholeFileRead read = readToEnd(file.handle(), bytes);
     std::vector<Unsent> list;
-    const std::span<const uint8_t> held(bytes.data(), read.opened ? read.size : 0);
+    const std::span<const uint8_t> held(bytes.data(), read.size);
     for (size_t at = 0; at < held.size() && list.size() < kMaxUnsent;) {
         Unsent u;
         if (!readEntry(held, at, u)) break;

@@ -2,13 +2,13 @@
 // The keyring through libsecret, reached with dlopen: a desktop without libsecret, without a
 // session bus or without a Secret Service runs all the same, with ~/.netrc alone. Nothing here
 // unlocks a collection or shows a prompt: a locked keyring is no keyring.
-#include <dlfcn.h>
 #include <libsecret/secret.h>
 #include <sys/stat.h>
 
 #include <cstdlib>
 
 #include "platform/dos/keyring.h"
+#include "platform/library_functions.h"
 
 namespace plat::detail::keyring {
 namespace {
@@ -33,33 +33,27 @@ struct SecretLibrary {
     bool loaded = false;
 };
 
-template <typename Function>
-bool take(void* library, const char* name, Function& function) {
-    function = reinterpret_cast<Function>(::dlsym(library, name));
-    return function != nullptr;
-}
-
 // Loaded once and kept: GLib's types cannot be unloaded.
 const SecretLibrary& secretLibrary() {
     static const SecretLibrary library = [] {
         SecretLibrary l;
         void* handle = ::dlopen("libsecret-1.so.0", RTLD_NOW | RTLD_LOCAL);
         if (!handle) return l;
-        l.loaded = take(handle, "secret_service_search_sync", l.search) &&
-                   take(handle, "secret_service_disconnect", l.disconnect) &&
-                   take(handle, "secret_item_get_attributes", l.attributesOf) &&
-                   take(handle, "secret_item_get_secret", l.secretOf) &&
-                   take(handle, "secret_value_get_text", l.textOf) &&
-                   take(handle, "secret_value_unref", l.unrefValue) &&
-                   take(handle, "g_hash_table_new", l.newTable) &&
-                   take(handle, "g_hash_table_insert", l.insert) &&
-                   take(handle, "g_hash_table_lookup", l.lookup) &&
-                   take(handle, "g_hash_table_unref", l.unrefTable) &&
-                   take(handle, "g_str_hash", l.stringHash) &&
-                   take(handle, "g_str_equal", l.stringEqual) &&
-                   take(handle, "g_list_free_full", l.freeList) &&
-                   take(handle, "g_object_unref", l.unrefObject) &&
-                   take(handle, "g_error_free", l.freeError);
+        l.loaded = takeFunction(handle, "secret_service_search_sync", l.search) &&
+                   takeFunction(handle, "secret_service_disconnect", l.disconnect) &&
+                   takeFunction(handle, "secret_item_get_attributes", l.attributesOf) &&
+                   takeFunction(handle, "secret_item_get_secret", l.secretOf) &&
+                   takeFunction(handle, "secret_value_get_text", l.textOf) &&
+                   takeFunction(handle, "secret_value_unref", l.unrefValue) &&
+                   takeFunction(handle, "g_hash_table_new", l.newTable) &&
+                   takeFunction(handle, "g_hash_table_insert", l.insert) &&
+                   takeFunction(handle, "g_hash_table_lookup", l.lookup) &&
+                   takeFunction(handle, "g_hash_table_unref", l.unrefTable) &&
+                   takeFunction(handle, "g_str_hash", l.stringHash) &&
+                   takeFunction(handle, "g_str_equal", l.stringEqual) &&
+                   takeFunction(handle, "g_list_free_full", l.freeList) &&
+                   takeFunction(handle, "g_object_unref", l.unrefObject) &&
+                   takeFunction(handle, "g_error_free", l.freeError);
         return l;
     }();
     return library;

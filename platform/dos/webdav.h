@@ -35,6 +35,9 @@ struct Request {
     std::string textBody;
 };
 Reply send(const Request& request);
+// The desktop's transport library, loaded at the first request ("libcurl.so.4"); tests name one
+// that is not there.
+void useTransportLibrary(const std::string& file);
 
 Reply get(const std::string& url);
 // A whole file. ifHeader: the lock token's "If" condition, or "" for none; ifMatch: an ETag the

@@ -2,7 +2,9 @@
 // The WebDAV requests through libcurl. One connection is kept and reused. Credentials come
 // from the user's ~/.netrc, only when no one else may read it (mode 0600), or, when the server
 // asks for a login that .netrc did not give, from the desktop's keyring; an address never
-// carries them.
+// carries them. libcurl is reached with dlopen at the first request: it and the two dozen
+// libraries it brings (TLS, Kerberos, LDAP...) take about 5 MB once loaded, and most runs map
+// no web drive. Without it a web drive never answers (drive not ready).
 #include <curl/curl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -15,6 +17,7 @@
 #include <string_view>
 
 #include "platform/dos/keyring.h"
+#include "platform/library_functions.h"
 #include "platform/dos/webdav.h"
 
 namespace plat::detail::dav {
@@ -22,6 +25,55 @@ namespace {
 
 constexpr long kConnectSeconds = 3;
 constexpr long kRequestSeconds = 15;
+
+std::string libraryFile = "libcurl.so.4";
+
+// The functions of libcurl that the requests use.
+struct CurlLibrary {
+    decltype(&curl_global_init) globalInit = nullptr;
+    decltype(&curl_easy_init) init = nullptr;
+    decltype(&curl_easy_reset) reset = nullptr;
+    decltype(&curl_easy_setopt) setopt = nullptr;
+    decltype(&curl_easy_perform) perform = nullptr;
+    decltype(&curl_easy_getinfo) getinfo = nullptr;
+    decltype(&curl_slist_append) appendHeader = nullptr;
+    decltype(&curl_slist_free_all) freeHeaders = nullptr;
+    decltype(&curl_url) newUrl = nullptr;
+    decltype(&curl_url_set) setUrl = nullptr;
+    decltype(&curl_url_get) urlPart = nullptr;
+    decltype(&curl_free) freeText = nullptr;
+    decltype(&curl_url_cleanup) freeUrl = nullptr;
+    bool loaded = false;
+};
+
+CurlLibrary loadCurl() {
+    CurlLibrary l;
+    void* handle = ::dlopen(libraryFile.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (handle)
+        l.loaded = takeFunction(handle, "curl_global_init", l.globalInit) &&
+                   takeFunction(handle, "curl_easy_init", l.init) &&
+                   takeFunction(handle, "curl_easy_reset", l.reset) &&
+                   takeFunction(handle, "curl_easy_setopt", l.setopt) &&
+                   takeFunction(handle, "curl_easy_perform", l.perform) &&
+                   takeFunction(handle, "curl_easy_getinfo", l.getinfo) &&
+                   takeFunction(handle, "curl_slist_append", l.appendHeader) &&
+                   takeFunction(handle, "curl_slist_free_all", l.freeHeaders) &&
+                   takeFunction(handle, "curl_url", l.newUrl) &&
+                   takeFunction(handle, "curl_url_set", l.setUrl) &&
+                   takeFunction(handle, "curl_url_get", l.urlPart) &&
+                   takeFunction(handle, "curl_free", l.freeText) &&
+                   takeFunction(handle, "curl_url_cleanup", l.freeUrl);
+    if (!l.loaded)
+        std::fprintf(stderr, "quorbix: %s could not be loaded (%s); web drives do not answer\n",
+                     libraryFile.c_str(), handle ? "a function is missing" : ::dlerror());
+    return l;
+}
+
+// Loaded once and kept: the connection lives as long as the program.
+const CurlLibrary& curl() {
+    static const CurlLibrary library = loadCurl();
+    return library;
+}
 
 // The user's ~/.netrc when only the user may read it; "" otherwise (said once on stderr).
 std::string netrcFile() {
@@ -43,12 +95,12 @@ std::string netrcFile() {
     return file;
 }
 
-CURL* connection() {
-    static CURL* curl = [] {
-        curl_global_init(CURL_GLOBAL_DEFAULT);
-        return curl_easy_init();
+CURL* connection(const CurlLibrary& lib) {
+    static CURL* handle = [&lib] {
+        lib.globalInit(CURL_GLOBAL_DEFAULT);
+        return lib.init();
     }();
-    return curl;
+    return handle;
 }
 
 size_t takeBody(char* data, size_t size, size_t count, void* user) {
@@ -83,31 +135,33 @@ size_t takeHeader(char* data, size_t size, size_t count, void* user) {
 
 Reply perform(const Request& request, const keyring::Login* login) {
     Reply reply;
-    CURL* curl = connection();
-    if (!curl) return reply;
-    curl_easy_reset(curl);
-    curl_easy_setopt(curl, CURLOPT_URL, request.url.c_str());
-    curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, request.method.c_str());
-    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, kConnectSeconds);
-    curl_easy_setopt(curl, CURLOPT_TIMEOUT, kRequestSeconds);
-    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, takeBody);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &reply.body);
-    curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, takeHeader);
-    curl_easy_setopt(curl, CURLOPT_HEADERDATA, &reply);
+    const CurlLibrary& lib = curl();
+    if (!lib.loaded) return reply;
+    CURL* handle = connection(lib);
+    if (!handle) return reply;
+    lib.reset(handle);
+    lib.setopt(handle, CURLOPT_URL, request.url.c_str());
+    lib.setopt(handle, CURLOPT_CUSTOMREQUEST, request.method.c_str());
+    lib.setopt(handle, CURLOPT_CONNECTTIMEOUT, kConnectSeconds);
+    lib.setopt(handle, CURLOPT_TIMEOUT, kRequestSeconds);
+    lib.setopt(handle, CURLOPT_NOSIGNAL, 1L);
+    lib.setopt(handle, CURLOPT_PROTOCOLS_STR, "http,https");
+    lib.setopt(handle, CURLOPT_WRITEFUNCTION, takeBody);
+    lib.setopt(handle, CURLOPT_WRITEDATA, &reply.body);
+    lib.setopt(handle, CURLOPT_HEADERFUNCTION, takeHeader);
+    lib.setopt(handle, CURLOPT_HEADERDATA, &reply);
     const std::string netrc = netrcFile();
     if (!netrc.empty()) {
-        curl_easy_setopt(curl, CURLOPT_NETRC, static_cast<long>(CURL_NETRC_OPTIONAL));
-        curl_easy_setopt(curl, CURLOPT_NETRC_FILE, netrc.c_str());
-        curl_easy_setopt(curl, CURLOPT_HTTPAUTH, CURLAUTH_BASIC | CURLAUTH_DIGEST);
+        lib.setopt(handle, CURLOPT_NETRC, static_cast<long>(CURL_NETRC_OPTIONAL));
+        lib.setopt(handle, CURLOPT_NETRC_FILE, netrc.c_str());
+        lib.setopt(handle, CURLOPT_HTTPAUTH, CURLAUTH_BASIC | CURLAUTH_DIGEST);
     }
     if (login) {
-        curl_easy_setopt(curl, CURLOPT_USERNAME, login->user.c_str());
-        curl_easy_setopt(curl, CURLOPT_PASSWORD, login->password.c_str());
-        curl_easy_setopt(curl, CURLOPT_HTTPAUTH, CURLAUTH_BASIC | CURLAUTH_DIGEST);
+        lib.setopt(handle, CURLOPT_USERNAME, login->user.c_str());
+        lib.setopt(handle, CURLOPT_PASSWORD, login->password.c_str());
+        lib.setopt(handle, CURLOPT_HTTPAUTH, CURLAUTH_BASIC | CURLAUTH_DIGEST);
     }
-    if (request.method == "HEAD") curl_easy_setopt(curl, CURLOPT_NOBODY, 1L);
+    if (request.method == "HEAD") lib.setopt(handle, CURLOPT_NOBODY, 1L);
     const std::vector<uint8_t> noBody;
     const char* bodyData = nullptr;
     size_t bodySize = 0;
@@ -119,18 +173,18 @@ Reply perform(const Request& request, const keyring::Login* login) {
         bodySize = request.textBody.size();
     }
     if (bodyData || request.method == "PUT") {
-        curl_easy_setopt(curl, CURLOPT_POSTFIELDS, bodyData ? bodyData : "");
-        curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(bodySize));
+        lib.setopt(handle, CURLOPT_POSTFIELDS, bodyData ? bodyData : "");
+        lib.setopt(handle, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(bodySize));
     }
     curl_slist* headers = nullptr;
     // A body of ours is never held back for a "100 Continue" that some servers never send.
-    headers = curl_slist_append(headers, "Expect:");
-    for (const std::string& h : request.headers) headers = curl_slist_append(headers, h.c_str());
-    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
-    const CURLcode done = curl_easy_perform(curl);
-    curl_slist_free_all(headers);
+    headers = lib.appendHeader(headers, "Expect:");
+    for (const std::string& h : request.headers) headers = lib.appendHeader(headers, h.c_str());
+    lib.setopt(handle, CURLOPT_HTTPHEADER, headers);
+    const CURLcode done = lib.perform(handle);
+    lib.freeHeaders(headers);
     if (done != CURLE_OK) return Reply{};
-    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &reply.status);
+    lib.getinfo(handle, CURLINFO_RESPONSE_CODE, &reply.status);
     return reply;
 }
 
@@ -143,23 +197,29 @@ struct Origin {
 };
 
 std::optional<Origin> originOf(const std::string& url) {
-    CURLU* parts = curl_url();
+    const CurlLibrary& lib = curl();
+    if (!lib.loaded) return std::nullopt;
+    CURLU* parts = lib.newUrl();
     if (!parts) return std::nullopt;
     std::optional<Origin> origin;
     char *scheme = nullptr, *host = nullptr, *port = nullptr;
-    if (curl_url_set(parts, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK &&
-        curl_url_get(parts, CURLUPART_SCHEME, &scheme, 0) == CURLUE_OK &&
-        curl_url_get(parts, CURLUPART_HOST, &host, 0) == CURLUE_OK &&
-        curl_url_get(parts, CURLUPART_PORT, &port, CURLU_DEFAULT_PORT) == CURLUE_OK)
+    if (lib.setUrl(parts, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK &&
+        lib.urlPart(parts, CURLUPART_SCHEME, &scheme, 0) == CURLUE_OK &&
+        lib.urlPart(parts, CURLUPART_HOST, &host, 0) == CURLUE_OK &&
+        lib.urlPart(parts, CURLUPART_PORT, &port, CURLU_DEFAULT_PORT) == CURLUE_OK)
         origin = Origin{scheme, host, std::strtol(port, nullptr, 10)};
-    curl_free(scheme);
-    curl_free(host);
-    curl_free(port);
-    curl_url_cleanup(parts);
+    lib.freeText(scheme);
+    lib.freeText(host);
+    lib.freeText(port);
+    lib.freeUrl(parts);
     return origin;
 }
 
 }  // namespace
+
+void useTransportLibrary(const std::string& file) {
+    libraryFile = file;
+}
 
 // A request to a server that wants a login .netrc did not give (401) is made again with the
 // keyring's login for it (looked up once for each server), and every later request to that

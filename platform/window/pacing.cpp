@@ -104,6 +104,16 @@ int waitMs(const WindowLoop& loop, int64_t limitMs) {
     return static_cast<int>(std::max<int64_t>(1, timeout));
 }
 
+// A pause that ends within this of the moment a held-back present may happen shows the
+// picture at its end: waking a few milliseconds earlier for it would cost one more wake-up in
+// every short step of an animation (the rocket's lift-off, the intro's first leg: 10 ms each).
+constexpr int64_t kPresentWorthAWakeMs = 5;
+
+int pauseWaitMs(const WindowLoop& loop, int64_t remainingMs) {
+    const int ms = waitMs(loop, remainingMs);
+    return remainingMs - ms < kPresentWorthAWakeMs ? static_cast<int>(remainingMs) : ms;
+}
+
 }  // namespace
 
 // An idle that only looks (the first in a tick after a poll) waits for nothing: its
@@ -123,7 +133,7 @@ void pacedIdleFor(const WindowLoop& loop, uint32_t ms) {
         loop.present();
         const int64_t remaining = deadline - loop.nowMs();
         if (remaining <= 0) break;
-        loop.waitForEvent(waitMs(loop, remaining));
+        loop.waitForEvent(pauseWaitMs(loop, remaining));
     }
 }
 

@@ -53,7 +53,8 @@ struct WindowLoop {
 // as long as the pacing allows (the input just handled counts), cut short when a held-back
 // present becomes allowed, and shows what changed again.
 void pacedIdle(const WindowLoop& loop);
-// A pacing pause: handles events and shows the picture until `ms` milliseconds have passed.
+// A pacing pause: handles events and shows the picture until `ms` milliseconds have passed; a
+// held-back present that may happen only a few milliseconds before the end waits for it.
 void pacedIdleFor(const WindowLoop& loop, uint32_t ms);
 
 }  // namespace plat::detail

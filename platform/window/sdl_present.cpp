@@ -14,6 +14,7 @@
 
 #include "platform/platform_state.h"
 #include "platform/window/pacing.h"
+#include "platform/window/x11_send.h"
 
 namespace plat::detail {
 namespace {
@@ -119,7 +120,8 @@ void show(bool everything) {
             SDL_BlitSurface(target, &from, surface, &to);
         }
     }
-    if (n > 0) SDL_UpdateWindowSurfaceRects(p.window, updated, n);
+    if (n > 0 && !sendX11Rects(surface, updated, n))
+        SDL_UpdateWindowSurfaceRects(p.window, updated, n);
     p.wholeWindow = false;
     p.lastPresentUs = processMicros();
     TraceEvent("present").micros().emit();
@@ -142,10 +144,12 @@ bool startPresenter(SDL_Window* window, std::string& error) {
         error = SDL_GetError();
         return false;
     }
+    startX11Sending(window);
     return true;
 }
 
 void stopPresenter() {
+    stopX11Sending();
     if (p.staging) SDL_FreeSurface(p.staging);
     p = Presenter{};
 }

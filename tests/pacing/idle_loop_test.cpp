@@ -95,4 +95,15 @@ TEST_F(IdleLoop, APauseKeepsPresentingAndEndsAtItsTime) {
     EXPECT_EQ(fake.nowMs, 10'030);
 }
 
+// A short step of an animation: a present allowed only just before the pause ends waits for
+// that end instead of waking the program once more.
+TEST_F(IdleLoop, AShortPauseShowsAPresentHeldBackToItsEndAtTheEnd) {
+    fake.pending = true;
+    fake.usUntilPresent = 6'000;
+    plat::detail::pacedIdleFor(kFakeLoop, 10);
+    const std::vector<std::string> expected = {"events", "present", "wait 10", "events", "present"};
+    EXPECT_EQ(fake.calls, expected);
+    EXPECT_EQ(fake.nowMs, 10'010);
+}
+
 }  // namespace
