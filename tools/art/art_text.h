@@ -62,13 +62,13 @@ struct PlacedText {
     ArtRect bounds;  // the ink, outline, shadow and backing
 };
 
-// Lays `text` (UTF-8) out as the spec says; throws ArtSourceError for a character the font
-// lacks, naming `language` when it is a translation's.
+// Lays `text` (UTF-8) out as its `text` command says; throws ArtSourceError for a character
+// the font lacks, naming `language` when it is a translation's.
 PlacedText placeText(const ArtSource& source, const TextSpec& spec, const std::string& text,
                      const std::string& language);
 void drawPlacedText(Canvas& canvas, const PlacedText& placed);
 
-// The box a translation of the spec's text must fit in a drawing of this size.
+// The box a translation of the command's text must fit in a drawing of this size.
 ArtRect fitBox(const TextSpec& spec, int drawingWidth, int drawingHeight);
 
 // The texts marked "translate" in every drawing of the sources, in source order.
