@@ -304,6 +304,18 @@ void runRetakeRound() {
     launchWhenPerfect();
 }
 
+void beginDrill(int16_t activity, uint8_t background, uint8_t cursorColour, int glyphStyle,
+                const DrillSkin& skin) {
+    shellState.stopRequested = 0;
+    drillState = DrillState{};
+    drillState.activity = activity;
+    drillState.option = kOptionSolve;
+    drillState.background = background;
+    drillState.cursorColour = cursorColour;
+    drillState.glyphStyle = glyphStyle;
+    drillState.skin = &skin;
+}
+
 void runDrillActivity() {
     DrillState& d = drillState;
     d.layout.startActivity(shellState.format);

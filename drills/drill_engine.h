@@ -13,8 +13,11 @@ constexpr int kProblemAreaLeft = 67, kProblemAreaTop = 30, kProblemAreaRight = 2
               kProblemAreaBottom = 103;
 constexpr int kPromptLeft = 80, kPromptTop = 103, kPromptRight = 240, kPromptBottom = 121;
 
-// The whole activity from entry to the return to the main screen. The entry has set the
-// activity, its colours and skin, and cleared the quit flag.
+// An entry of an activity: the quit flag and the drill state cleared, Solve to begin with, the
+// activity's colours, glyph style and skin set.
+void beginDrill(int16_t activity, uint8_t background, uint8_t cursorColour, int glyphStyle,
+                const DrillSkin& skin);
+// The whole activity from entry to the return to the main screen, after beginDrill.
 void runDrillActivity();
 // One round through the problem set, one round through the missed list.
 void runDrillRound();

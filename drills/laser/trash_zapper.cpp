@@ -110,14 +110,7 @@ constexpr int16_t kButtonY = 124;
 }  // namespace
 
 void runTrashZapper() {
-    shellState.stopRequested = 0;
-    drillState = DrillState{};
-    drillState.activity = kDrillLaser;
-    drillState.option = kOptionSolve;
-    drillState.background = kLaserBackground;
-    drillState.cursorColour = kLaserCursor;
-    drillState.glyphStyle = kGlyphStyleLaser;
-    drillState.skin = &kLaserSkin;
+    beginDrill(kDrillLaser, kLaserBackground, kLaserCursor, kGlyphStyleLaser, kLaserSkin);
     if (!problemsToDrill()) return;  // before the opening scene, which would be for nothing
     if (!showProgramPicture(kBackground, 0)) {
         showPictureKeepsActivityOut(kBackground);

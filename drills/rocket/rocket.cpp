@@ -120,14 +120,7 @@ void drawPart(int part, int16_t variant) {
 }  // namespace
 
 void runRocketLauncher() {
-    shellState.stopRequested = 0;
-    drillState = DrillState{};
-    drillState.activity = kDrillRocket;
-    drillState.option = kOptionSolve;
-    drillState.background = kRocketBackground;
-    drillState.cursorColour = kRocketCursor;
-    drillState.glyphStyle = kGlyphStyleRocket;
-    drillState.skin = &kRocketSkin;
+    beginDrill(kDrillRocket, kRocketBackground, kRocketCursor, kGlyphStyleRocket, kRocketSkin);
     runDrillActivity();
     freeRocketPictures();
 }
